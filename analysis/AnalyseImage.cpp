@@ -1,0 +1,30 @@
+#include "AnalyseImage.h"
+
+#include "LoadWorkingImage.h"
+#include "PropagateLabels.h"
+
+namespace tess {
+
+void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
+                  SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
+{
+    out = ChannelStatistics{};
+    state.resetImageCounters();
+    LoadWorkingImage(state, bitmaps, path);
+    DetectAndLabel(state, bitmaps.RgbBitmap, bitmaps.LabelBitmap, settings.mode, settings.channel, settings.threshold,
+                   hooks.progress);
+    PropagateLabels(state, bitmaps.LabelBitmap, settings.passItem, settings.fixedSizes, hooks.progress);
+    if (hooks.thresholded)
+        hooks.thresholded();
+    UpdateSizeScale(state, lower, upper);
+    CopyUnfilteredLabels(bitmaps.LabelBitmap, bitmaps.LabelCopyBitmap);
+    StatisticsSettings statistics;
+    statistics.channel = settings.channel;
+    statistics.fixedModeMayApply = true;
+    statistics.fixedSizes = settings.fixedSizes;
+    statistics.fixedMeanText = settings.fixedMeanText;
+    statistics.decimalSeparator = settings.decimalSeparator;
+    ComputeChannelStatistics(state, bitmaps.LabelBitmap, statistics, out);
+}
+
+} // namespace tess

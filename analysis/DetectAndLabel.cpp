@@ -1,0 +1,153 @@
+#include "DetectAndLabel.h"
+
+#include "Error.h"
+
+#include <algorithm>
+
+namespace tess {
+namespace {
+
+// One detector per mode and channel; each sees a pixel's blue, green and red bytes.
+struct RedOverGreen {
+    int t;
+    bool operator()(int b, int g, int r) const { return (void)b, r - g > t; }
+};
+struct GreenOverRed {
+    int t;
+    bool operator()(int b, int g, int r) const { return (void)b, g - r > t; }
+};
+// Blue has no pair of its own in the difference mode: it must stand out above both other channels.
+struct BlueOverBoth {
+    int t;
+    bool operator()(int b, int g, int r) const { return b - std::max(r, g) > t; }
+};
+template <int Byte> struct SingleChannel {
+    int t;
+    bool operator()(int b, int g, int r) const
+    {
+        const int v[3] = {b, g, r};
+        return v[Byte] > t;
+    }
+};
+// The weighted sum in integers: a double evaluation of 0.299 R + 0.587 G + 0.114 B can land just
+// above T where the exact sum equals T (R = 1, G = 113, B = 205 at T = 90).
+struct WeightedSum {
+    int t;
+    bool operator()(int b, int g, int r) const { return 299 * r + 587 * g + 114 * b > 1000 * t; }
+};
+
+template <class Detect>
+void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, Detect detect,
+                    const Progress &progress)
+{
+    const uint32_t height = rgb.height;
+    const uint32_t width = rgb.width;
+    std::vector<uint32_t> &sizes = state.LabelSizes;
+    uint32_t newest = state.LabelCount;
+    if (sizes.size() < size_t(newest) + 1)
+        sizes.resize(size_t(newest) + 1, 0);
+    uint64_t detected = 0;
+
+    for (uint32_t r = 0; r < height; ++r) {
+        uint8_t *px = rgb.row(r);
+        uint32_t *lab = labels.row(r);
+        const uint32_t *above = r > 0 ? labels.row(r - 1) : nullptr;
+        // The first pass walks back from a merging pixel along its run, turning the newest label
+        // into the merge target, but never reaches column 0 unless it starts there. Within one run
+        // the newest label cannot change (a new label is issued only at a run's start), so the
+        // pixels a walk would still find with it are exactly those since the run's start (from
+        // column 1) or since the last merge: they wait in [pending, c). Relabelling them at once
+        // gives the walk's result with every pixel touched at most once.
+        uint32_t pending = 1;
+        for (uint32_t c = 0; c < width; ++c) {
+            uint8_t *p = px + 3 * size_t(c);
+            if (!detect(p[0], p[1], p[2])) {
+                p[0] = p[1] = p[2] = 0;
+                continue;
+            }
+            ++detected;
+            const uint32_t left = c > 0 ? lab[c - 1] : 0;
+            const uint32_t up = above ? above[c] : 0;
+            if (left == 0) {
+                pending = std::max(c, 1u);
+                if (up == 0) {
+                    ++newest;
+                    sizes.push_back(0);
+                }
+            }
+            uint32_t target = newest;
+            if (above) {
+                if (left != 0 && left < target)
+                    target = left;
+                if (up != 0 && up < target)
+                    target = up;
+            }
+            lab[c] = target;
+            ++sizes[target];
+            if (target == newest)
+                continue;
+            for (uint32_t k = pending; k < c; ++k)
+                lab[k] = target;
+            const uint32_t moved = c - std::min(pending, c);
+            sizes[newest] -= moved;
+            sizes[target] += moved;
+            pending = c + 1;
+        }
+        report(progress, r, height);
+    }
+    state.LabelCount = newest;
+    state.RedPixelTotal += double(detected);
+    state.GreenPixelTotal += double(detected);
+    state.BluePixelTotal += double(detected);
+}
+
+Error unknownSetting(DetectionMode mode, int channel)
+{
+    return Error(QStringLiteral("Unknown detection setting (mode %1, channel %2)").arg(int(mode)).arg(channel));
+}
+
+// The one place where mode and channel choose a detector.
+template <class Visit> void withDetector(DetectionMode mode, int channel, int t, Visit visit)
+{
+    switch (mode) {
+    case DetectionMode::Difference:
+        if (channel == 0)
+            return visit(RedOverGreen{t});
+        if (channel == 1)
+            return visit(GreenOverRed{t});
+        if (channel == 2)
+            return visit(BlueOverBoth{t});
+        break;
+    case DetectionMode::Single:
+        if (channel == 0)
+            return visit(SingleChannel<2>{t});
+        if (channel == 1)
+            return visit(SingleChannel<1>{t});
+        if (channel == 2)
+            return visit(SingleChannel<0>{t});
+        break;
+    case DetectionMode::Sum:
+        if (channel >= 0 && channel <= 2)
+            return visit(WeightedSum{t});
+        break;
+    }
+    throw unknownSetting(mode, channel);
+}
+
+} // namespace
+
+bool isDetected(DetectionMode mode, int channel, int threshold, uint8_t r, uint8_t g, uint8_t b)
+{
+    bool detected = false;
+    withDetector(mode, channel, threshold, [&](auto detect) { detected = detect(b, g, r); });
+    return detected;
+}
+
+void DetectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, DetectionMode mode, int channel,
+                    int threshold, const Progress &progress)
+{
+    withDetector(mode, channel, threshold,
+                 [&](auto detect) { detectAndLabel(state, rgb, labels, detect, progress); });
+}
+
+} // namespace tess

@@ -1,0 +1,34 @@
+#include "LoadWorkingImage.h"
+
+#include "ImageIntake.h"
+
+#include <QFileInfo>
+
+namespace tess {
+
+void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path)
+{
+    // Decoding is the only step that can refuse the file; everything is changed after it.
+    QImage picture = decodePicture(path);
+    const bool icon = QFileInfo(path).suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0;
+
+    bitmaps.Picture = std::move(picture);
+    convertToRgb(bitmaps.Picture, icon, bitmaps.RgbBitmap);
+    state.ImageHeight = bitmaps.RgbBitmap.height;
+    state.ImageWidth = bitmaps.RgbBitmap.width;
+    bitmaps.LabelBitmap.resize(state.ImageWidth, state.ImageHeight);
+    // The kept copy is replaced as a whole by CopyUnfilteredLabels; until then it holds nothing.
+    bitmaps.LabelCopyBitmap = LabelRaster{};
+
+    state.LabelSizes.assign(1, 0);
+    state.RedCellSizes.clear();
+    state.GreenCellSizes.clear();
+    state.BlueCellSizes.clear();
+}
+
+void CopyUnfilteredLabels(const LabelRaster &labels, LabelRaster &copy)
+{
+    copy = labels;
+}
+
+} // namespace tess

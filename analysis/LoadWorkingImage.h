@@ -1,0 +1,19 @@
+#pragma once
+
+#include "analysis/AnalysisState.h"
+#include "analysis/WorkingBitmaps.h"
+
+#include <QString>
+
+namespace tess {
+
+// Loads an image file into the working bitmaps and prepares the state for it: the image size,
+// an all-background label raster, and empty per-label sizes and accepted-size lists.
+// The decoder is chosen by the extension (bmp, jpg, jpeg, tif, tiff, ico, png, gif, webp, in any
+// letter case). A file that is refused throws tess::Error and leaves state and bitmaps unchanged.
+void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path);
+
+// Keeps a copy of the label raster as it is before the size filter.
+void CopyUnfilteredLabels(const LabelRaster &labels, LabelRaster &copy);
+
+} // namespace tess

@@ -1,0 +1,108 @@
+#include "PropagateLabels.h"
+
+#include <vector>
+
+namespace tess {
+namespace {
+
+// n replaces m when n is a label (not 0) below m; m is never 0. With unsigned wrap-around,
+// n - 1 < m - 1 says both at once.
+inline uint32_t smaller(uint32_t m, uint32_t n)
+{
+    return n - 1u < m - 1u ? n : m;
+}
+
+// Every sweep ends each pixel at the smallest non-zero label of itself and the neighbours it reads,
+// whatever the order they are applied in; the count moves once, in effect, from the old label to the
+// new one.
+inline void settle(uint32_t *pixel, uint32_t smallest, std::vector<uint32_t> &sizes)
+{
+    const uint32_t current = *pixel;
+    if (smallest != current) {
+        *pixel = smallest;
+        --sizes[current];
+        ++sizes[smallest];
+    }
+}
+
+// The backward sweeps visit rows from the bottom and pixels from the right. The row sweep reads the
+// right and lower neighbours; the column sweep all four. A column sweep reads its four neighbours and
+// writes only the pixel itself, and when it reaches a pixel, its lower and right neighbours are already
+// visited and its upper and left ones are not; the same holds in row order. So the column sweep run in
+// row order gives the same raster, and reads the memory in the order it lies in.
+template <bool AllFour>
+void backwardSweep(LabelRaster &labels, std::vector<uint32_t> &sizes, const uint32_t *zeroRow,
+                   const Progress &progress)
+{
+    const uint32_t width = labels.width;
+    const uint32_t height = labels.height;
+    for (uint32_t r = height; r-- > 0;) {
+        uint32_t *lab = labels.row(r);
+        const uint32_t *below = r + 1 < height ? labels.row(r + 1) : zeroRow;
+        const uint32_t *above = r > 0 ? labels.row(r - 1) : zeroRow;
+        for (uint32_t c = width; c-- > 0;) {
+            const uint32_t current = lab[c];
+            if (current == 0)
+                continue;
+            uint32_t m = smaller(current, below[c]);
+            if (c + 1 < width)
+                m = smaller(m, lab[c + 1]);
+            if constexpr (AllFour) {
+                m = smaller(m, above[c]);
+                if (c > 0)
+                    m = smaller(m, lab[c - 1]);
+            }
+            settle(lab + c, m, sizes);
+        }
+        report(progress, r, height);
+    }
+}
+
+// The forward sweeps visit rows from the top and pixels from the left, reading the upper and left
+// neighbours, and for the column sweep also the lower and right ones (same argument as above).
+template <bool AllFour>
+void forwardSweep(LabelRaster &labels, std::vector<uint32_t> &sizes, const uint32_t *zeroRow,
+                  const Progress &progress)
+{
+    const uint32_t width = labels.width;
+    const uint32_t height = labels.height;
+    for (uint32_t r = 0; r < height; ++r) {
+        uint32_t *lab = labels.row(r);
+        const uint32_t *above = r > 0 ? labels.row(r - 1) : zeroRow;
+        const uint32_t *below = r + 1 < height ? labels.row(r + 1) : zeroRow;
+        for (uint32_t c = 0; c < width; ++c) {
+            const uint32_t current = lab[c];
+            if (current == 0)
+                continue;
+            uint32_t m = smaller(current, above[c]);
+            if (c > 0)
+                m = smaller(m, lab[c - 1]);
+            if constexpr (AllFour) {
+                m = smaller(m, below[c]);
+                if (c + 1 < width)
+                    m = smaller(m, lab[c + 1]);
+            }
+            settle(lab + c, m, sizes);
+        }
+        report(progress, r, height);
+    }
+}
+
+} // namespace
+
+void PropagateLabels(AnalysisState &state, LabelRaster &labels, int passItem, bool fixedSizes,
+                     const Progress &progress)
+{
+    if (fixedSizes || passItem < 1 || labels.empty())
+        return;
+    std::vector<uint32_t> &sizes = state.LabelSizes;
+    const std::vector<uint32_t> zeroRow(labels.width, 0);
+    backwardSweep<false>(labels, sizes, zeroRow.data(), progress);
+    forwardSweep<false>(labels, sizes, zeroRow.data(), progress);
+    for (int pair = 2; pair <= passItem && pair <= 4; ++pair) {
+        backwardSweep<true>(labels, sizes, zeroRow.data(), progress);
+        forwardSweep<true>(labels, sizes, zeroRow.data(), progress);
+    }
+}
+
+} // namespace tess

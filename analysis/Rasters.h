@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tess {
+
+// The image being analysed: three bytes per pixel in the order blue, green, red, rows top to bottom.
+struct RgbRaster {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+
+    void resize(uint32_t w, uint32_t h)
+    {
+        width = w;
+        height = h;
+        pixels.assign(size_t(w) * h * 3, 0);
+    }
+    uint8_t *row(uint32_t r) { return pixels.data() + size_t(r) * width * 3; }
+    const uint8_t *row(uint32_t r) const { return pixels.data() + size_t(r) * width * 3; }
+    bool empty() const { return width == 0 || height == 0; }
+};
+
+// One unsigned 32-bit label per pixel: 0 is background, labels count from 1.
+// Shown as a colour image, the lowest byte is blue, the second green and the third red.
+struct LabelRaster {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint32_t> labels;
+
+    void resize(uint32_t w, uint32_t h)
+    {
+        width = w;
+        height = h;
+        labels.assign(size_t(w) * h, 0);
+    }
+    uint32_t *row(uint32_t r) { return labels.data() + size_t(r) * width; }
+    const uint32_t *row(uint32_t r) const { return labels.data() + size_t(r) * width; }
+    uint32_t at(uint32_t r, uint32_t c) const
+    {
+        assert(r < height && c < width);
+        return labels[size_t(r) * width + c];
+    }
+    size_t pixelCount() const { return size_t(width) * height; }
+    bool empty() const { return width == 0 || height == 0; }
+    bool operator==(const LabelRaster &) const = default;
+};
+
+// A cell the user excluded by hand; shown as pure red.
+inline constexpr uint32_t MarkedLabel = 0xFF0000;
+
+} // namespace tess

@@ -1,0 +1,63 @@
+#include "SizeScale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tess {
+
+uint32_t sizeForPosition(int position)
+{
+    // The power is truncated, not rounded: positions 0 to 693 all stand for 1 pixel.
+    return static_cast<uint32_t>(std::pow(1.001L, static_cast<long double>(position)));
+}
+
+int scaleMaximum(uint32_t width, uint32_t height)
+{
+    const uint32_t n = width * height; // wraps like the 32-bit product it stands for
+    if (n <= 1)
+        return 0;
+    // Both logarithms in double precision, their quotient in extended precision.
+    const long double quotient = static_cast<long double>(std::log(double(n))) / std::log(1.001);
+    return static_cast<int>(quotient);
+}
+
+PlainSlider::PlainSlider(int maximum, int position, int frequency)
+    : max(std::max(maximum, 0)), pos(std::clamp(position, 0, std::max(maximum, 0))), freq(frequency)
+{
+}
+
+void PlainSlider::setPosition(int position)
+{
+    const int clamped = std::clamp(position, 0, max);
+    if (clamped == pos)
+        return;
+    pos = clamped;
+    if (onChange)
+        onChange(pos);
+}
+
+void PlainSlider::setMaximum(int maximum)
+{
+    if (maximum < 0)
+        return;
+    max = maximum;
+    setPosition(pos);
+}
+
+void UpdateSizeScale(AnalysisState &state, SizeSlider &lower, SizeSlider &upper)
+{
+    const int top = scaleMaximum(state.ImageWidth, state.ImageHeight);
+    if (lower.position() == 0) {
+        lower.setMaximum(top);
+        lower.setFrequency(1);
+    }
+    if (upper.position() == upper.maximum()) {
+        upper.setMaximum(top);
+        upper.setFrequency(1);
+        upper.setPosition(top);
+    }
+    state.MinCellSize = sizeForPosition(lower.position());
+    state.MaxCellSize = sizeForPosition(upper.position());
+}
+
+} // namespace tess

@@ -1,0 +1,151 @@
+#include "analysis/ComputeChannelStatistics.h"
+#include "analysis/Error.h"
+#include "support/TestImages.h"
+
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+// Labels 1 to 5 with sizes 1, 2, 5, 9 and 0 (emptied), a label 6 without a size entry, and
+// MarkedLabel, in a small raster; the sizes are set by hand so the bounds can be placed on them.
+struct Fixture {
+    AnalysisState state;
+    LabelRaster labels = test::labels({"1 2 3 4 5", "6 2 3 4 0", "16711680 0 3 4 0"});
+    Fixture(uint32_t low, uint32_t high)
+    {
+        state.LabelSizes = {0, 1, 2, 5, 9, 0};
+        state.LabelCount = 6;
+        state.MinCellSize = low;
+        state.MaxCellSize = high;
+        state.RedPixelTotal = state.GreenPixelTotal = state.BluePixelTotal = 17;
+    }
+    ChannelStatistics run(int channel)
+    {
+        StatisticsSettings settings;
+        settings.channel = channel;
+        ChannelStatistics out;
+        ComputeChannelStatistics(state, labels, settings, out);
+        return out;
+    }
+};
+
+TEST(ComputeChannelStatistics, AcceptanceIsStrictButTheFilterKeepsTheBounds)
+{
+    Fixture f(2, 9); // accepts 5 only; keeps 2, 5 and 9 on view
+    const ChannelStatistics out = f.run(1);
+    EXPECT_TRUE(out.ran);
+    EXPECT_EQ(out.channel, Channel::Green);
+    EXPECT_EQ(f.state.GreenCellSizes, std::vector<uint32_t>{5});
+    EXPECT_EQ(f.state.GreenCellCount, 1u);
+    EXPECT_EQ(f.state.GreenMeanCellSize, 5.0);
+    EXPECT_EQ(out.totalText, QStringLiteral("17"));
+    EXPECT_EQ(out.countText, QStringLiteral("1"));
+    EXPECT_EQ(out.meanText, QStringLiteral("5"));
+    EXPECT_EQ(out.effectiveText, QStringLiteral("3.4"));
+    EXPECT_EQ(out.tableText, QStringLiteral("3.400"));
+    EXPECT_TRUE(out.filtered);
+    EXPECT_EQ(f.labels, test::labels({"0 2 3 4 0", "0 2 3 4 0", "0 0 3 4 0"}));
+    EXPECT_EQ(f.state.RedCellCount, 0u);
+}
+
+TEST(ComputeChannelStatistics, MeanInSizeOrderAndExtendedQuotient)
+{
+    Fixture f(1, 10); // accepts 2, 5 and 9 in label order
+    const ChannelStatistics out = f.run(0);
+    EXPECT_EQ(f.state.RedCellSizes, (std::vector<uint32_t>{2, 5, 9}));
+    EXPECT_EQ(out.meanText, QStringLiteral("5.33333333333333"));
+    EXPECT_EQ(out.effectiveText, QStringLiteral("3.1875"));
+    EXPECT_EQ(out.tableText, QStringLiteral("3.188"));
+}
+
+TEST(ComputeChannelStatistics, NoAcceptedCellWritesNoTableText)
+{
+    Fixture f(9, 2); // lower bound above the upper one
+    const ChannelStatistics out = f.run(2);
+    EXPECT_EQ(out.countText, QStringLiteral("0"));
+    EXPECT_EQ(out.meanText, QStringLiteral("0"));
+    EXPECT_EQ(out.effectiveText, QString());
+    EXPECT_FALSE(out.tableText.has_value());
+    EXPECT_EQ(f.labels, test::labels({"0 0 0 0 0", "0 0 0 0 0", "0 0 0 0 0"}));
+}
+
+TEST(ComputeChannelStatistics, WholeImageObjectIsNeitherCountedNorShown)
+{
+    Fixture f(1, 1047660); // the range of a 1024 x 1024 image
+    f.state.LabelSizes = {0, 1048576, 2, 1};
+    f.labels = test::labels({"1 2 3"});
+    f.run(0);
+    EXPECT_EQ(f.state.RedCellSizes, std::vector<uint32_t>{2});
+    EXPECT_EQ(f.labels, test::labels({"0 2 3"}));
+}
+
+TEST(ComputeChannelStatistics, FixedSizeModeUsesTheMeanText)
+{
+    Fixture f(2, 9);
+    f.state.GreenPixelTotal = 1150;
+    const LabelRaster before = f.labels;
+    StatisticsSettings settings;
+    settings.channel = 1;
+    settings.fixedSizes = true;
+    settings.fixedMeanText = QStringLiteral("57,5");
+    settings.decimalSeparator = QLatin1Char(',');
+    ChannelStatistics out;
+    ComputeChannelStatistics(f.state, f.labels, settings, out);
+    EXPECT_EQ(out.totalText, QStringLiteral("1150"));
+    EXPECT_FALSE(out.countText.has_value());
+    EXPECT_FALSE(out.meanText.has_value());
+    EXPECT_EQ(out.effectiveText, QStringLiteral("20"));
+    EXPECT_EQ(out.tableText, QStringLiteral("20,000"));
+    EXPECT_FALSE(out.filtered);
+    EXPECT_EQ(f.labels, before);
+
+    // not allowed (re-application of a range): recomputes whatever the box says
+    settings.fixedModeMayApply = false;
+    ComputeChannelStatistics(f.state, f.labels, settings, out);
+    EXPECT_EQ(out.countText, QStringLiteral("1"));
+    EXPECT_TRUE(out.filtered);
+}
+
+TEST(ComputeChannelStatistics, FixedSizeModeWithoutANumberFailsAfterTheTotal)
+{
+    Fixture f(2, 9);
+    StatisticsSettings settings;
+    settings.channel = 0;
+    settings.fixedSizes = true;
+    ChannelStatistics out;
+    try {
+        ComputeChannelStatistics(f.state, f.labels, settings, out);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'' is not a valid floating point value"));
+    }
+    EXPECT_EQ(out.totalText, QStringLiteral("17"));
+    EXPECT_FALSE(out.effectiveText.has_value());
+    EXPECT_FALSE(out.tableText.has_value());
+}
+
+TEST(ComputeChannelStatistics, NegativeMeanIsUsedAsTyped)
+{
+    Fixture f(2, 9);
+    StatisticsSettings settings;
+    settings.fixedSizes = true;
+    settings.fixedMeanText = QStringLiteral("-4");
+    ChannelStatistics out;
+    ComputeChannelStatistics(f.state, f.labels, settings, out);
+    EXPECT_EQ(out.effectiveText, QStringLiteral("-4.25"));
+    EXPECT_EQ(out.tableText, QStringLiteral("-4.250"));
+}
+
+TEST(ComputeChannelStatistics, NoChannelChangesNothing)
+{
+    Fixture f(2, 9);
+    const LabelRaster before = f.labels;
+    const ChannelStatistics out = f.run(-1);
+    EXPECT_FALSE(out.ran);
+    EXPECT_FALSE(out.totalText.has_value());
+    EXPECT_EQ(f.labels, before);
+}
+
+} // namespace
+} // namespace tess
