@@ -1,0 +1,113 @@
+#include "RefreshResults.h"
+
+#include "results/CellNumber.h"
+
+#include "analysis/NumberText.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tess {
+
+const QList<QPointF> &ChartSeriesData::series(int index) const
+{
+    Q_ASSERT(index >= 0 && index < 2 * ResultTableCount);
+    return index < ResultTableCount ? points[size_t(index)] : means[size_t(index - ResultTableCount)];
+}
+
+void ChartSeriesData::clear()
+{
+    for (auto &list : points)
+        list.clear();
+    for (auto &list : means)
+        list.clear();
+}
+
+namespace {
+
+// The fraction of one cell: the checked numerator terms over the checked denominator terms, each a
+// channel's value in that cell; empty cells add nothing. Only a positive denominator writes the
+// cell, and only a finite quotient, whose text can be read back when the fraction is plotted.
+void fractionStep(ResultsTables &tables, const RefreshSettings &settings, int c, int r)
+{
+    const QChar separator = settings.decimalSeparator;
+    double FractionNumerator = 0.0;
+    double FractionDenominator = 0.0;
+    for (int channel = RedTable; channel <= BlueTable; ++channel) {
+        const QString &text = tables.values[size_t(channel)].text(c, r);
+        if (settings.numerator[size_t(channel)] && !text.isEmpty())
+            FractionNumerator += cellNumber(text, separator);
+    }
+    for (int channel = RedTable; channel <= BlueTable; ++channel) {
+        const QString &text = tables.values[size_t(channel)].text(c, r);
+        if (settings.denominator[size_t(channel)] && !text.isEmpty())
+            FractionDenominator += cellNumber(text, separator);
+    }
+    if (FractionDenominator > 0) {
+        const double quotient = FractionNumerator / FractionDenominator;
+        if (std::isfinite(quotient))
+            tables.values[FractionTable].setText(c, r, generalText(quotient, separator));
+    }
+}
+
+void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out)
+{
+    const QChar separator = settings.decimalSeparator;
+    for (int c = 0; c < ResultColumnCount; ++c) {
+        // RedColumnSum .. FractionColumnSum and RedPointCount .. FractionPointCount, by ResultTable.
+        std::array<double, ResultTableCount> ColumnSum = {};
+        std::array<int, ResultTableCount> PointCount = {};
+        for (int r = 0; r < ResultRowCount; ++r) {
+            // The fraction series reads the cell this step has just written.
+            fractionStep(tables, settings, c, r);
+            for (size_t k = 0; k < ResultTableCount; ++k) {
+                if (!settings.shown[k])
+                    continue;
+                const QString &header = tables.headers[k].text(c, 0);
+                const QString &value = tables.values[k].text(c, r);
+                if (header.isEmpty() || value.isEmpty())
+                    continue;
+                const double x = cellNumber(header, separator);
+                const double y = cellNumber(value, separator);
+                out.points[k].append(QPointF(x, y));
+                ColumnSum[k] += y;
+                ++PointCount[k];
+            }
+        }
+        for (size_t k = 0; k < ResultTableCount; ++k) {
+            // A counted column had a non-empty header that was read without error.
+            if (settings.shown[k] && PointCount[k] != 0)
+                out.means[k].append(
+                    QPointF(cellNumber(tables.headers[k].text(c, 0), separator), ColumnSum[k] / PointCount[k]));
+        }
+    }
+}
+
+// Every series keeps its points in ascending X, a new point going after all points of lower or
+// equal X. Adding in column order and sorting stably once gives the same sequence.
+void sortByX(ChartSeriesData &data)
+{
+    const auto byX = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
+    for (auto &list : data.points)
+        std::stable_sort(list.begin(), list.end(), byX);
+    for (auto &list : data.means)
+        std::stable_sort(list.begin(), list.end(), byX);
+}
+
+} // namespace
+
+void RefreshResults(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out)
+{
+    out.clear();
+    try {
+        refreshColumns(tables, settings, out);
+    } catch (...) {
+        sortByX(out);
+        throw;
+    }
+    sortByX(out);
+}
+
+} // namespace tess

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace tess {
+
+constexpr int ResultColumnCount = 7;
+constexpr int ResultRowCount = 100;
+
+// The four results tables, in the order the chart series, the list items and the workbook's
+// sheets use them.
+enum ResultTable : int { RedTable = 0, GreenTable = 1, BlueTable = 2, FractionTable = 3 };
+constexpr int ResultTableCount = 4;
+
+// A grid of text cells; the empty text means the cell has no value. Cell (column, row).
+class TextTable {
+public:
+    TextTable(int columns, int rows);
+
+    int columnCount() const { return columns; }
+    int rowCount() const { return rows; }
+    const QString &text(int column, int row) const;
+    void setText(int column, int row, const QString &text);
+
+private:
+    int columns;
+    int rows;
+    std::vector<QString> cells; // column-major, as the refresh and the export walk them
+};
+
+// The value tables (7 x 100: StringGrid4 red, StringGrid3 green, StringGrid7 blue, StringGrid1
+// fraction) and their one-row header tables (StringGrid2 red, the editable one, StringGrid5,
+// StringGrid6, StringGrid8), indexed by ResultTable.
+struct ResultsTables {
+    // As the window is created: empty value tables, every header row "1" to "7".
+    ResultsTables();
+
+    std::array<TextTable, ResultTableCount> values;
+    std::array<TextTable, ResultTableCount> headers;
+};
+
+// A click on the red header: its row is copied into the green, blue and fraction headers, so that
+// their series use the red table's X values from the next refresh on. Value tables stay as they are.
+void propagateHeaderRow(ResultsTables &tables);
+
+} // namespace tess

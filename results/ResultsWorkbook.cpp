@@ -1,0 +1,106 @@
+#include "ResultsWorkbook.h"
+
+#include "results/CellNumber.h"
+
+#include "analysis/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <xlsxwriter.h>
+
+#include <memory>
+
+namespace tess {
+namespace {
+
+Error writeError(const QString &path, const QString &reason)
+{
+    return Error(QStringLiteral("The results workbook \"%1\" could not be written: %2")
+                     .arg(QDir::toNativeSeparators(path), reason));
+}
+
+// A workbook abandoned by an error is freed without being written.
+struct WorkbookFree {
+    void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
+};
+using WorkbookPointer = std::unique_ptr<lxw_workbook, WorkbookFree>;
+
+void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QString &text, QChar decimalSeparator,
+               const QString &path)
+{
+    if (text.isEmpty())
+        return;
+    const std::optional<double> number = cellNumberIfAny(text, decimalSeparator);
+    const lxw_error result = number ? worksheet_write_number(sheet, row, column, *number, nullptr)
+                                    : worksheet_write_string(sheet, row, column, text.toUtf8().constData(), nullptr);
+    if (result != LXW_NO_ERROR)
+        throw writeError(path, QString::fromUtf8(lxw_strerror(result)));
+}
+
+void writeSheets(const ResultsTables &tables, const QString &path, QChar decimalSeparator)
+{
+    const QByteArray nativePath = QFile::encodeName(path);
+    WorkbookPointer workbook(workbook_new(nativePath.constData()));
+    if (!workbook)
+        throw writeError(path, QStringLiteral("the workbook could not be created"));
+
+    for (int k = 0; k < ResultTableCount; ++k) {
+        // A null name gives the spreadsheet's default, Sheet1 to Sheet4 in the order added.
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), nullptr);
+        if (!sheet)
+            throw writeError(path, QStringLiteral("a sheet could not be added"));
+        const TextTable &header = tables.headers[size_t(k)];
+        const TextTable &values = tables.values[size_t(k)];
+        for (int c = 0; c < ResultColumnCount; ++c) {
+            const auto column = lxw_col_t(c);
+            writeCell(sheet, 0, column, header.text(c, 0), decimalSeparator, path);
+            for (int r = 0; r < ResultRowCount; ++r)
+                writeCell(sheet, lxw_row_t(r + 1), column, values.text(c, r), decimalSeparator, path);
+        }
+    }
+
+    const lxw_error result = workbook_close(workbook.release());
+    if (result != LXW_NO_ERROR)
+        throw writeError(path, QString::fromUtf8(lxw_strerror(result)));
+}
+
+} // namespace
+
+void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator)
+{
+    // The library opens the file only when it closes the workbook and then reports no more than a
+    // code; opening it here first gives the system's own reason for a folder that cannot be written.
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw writeError(path, probe.errorString());
+    }
+    try {
+        writeSheets(tables, path, decimalSeparator);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+}
+
+QString resultsWorkbookPath(const QString &folder, const QDateTime &time)
+{
+    const QString stem = QStringLiteral("Tessarine results ") + time.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QDir dir(folder);
+    QString path = dir.filePath(stem + QStringLiteral(".xlsx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(stem + QStringLiteral(" (%1).xlsx").arg(n));
+    return path;
+}
+
+QString exportResultsWorkbook(const ResultsTables &tables, QChar decimalSeparator, const QString &folder)
+{
+    const QString path =
+        resultsWorkbookPath(folder.isEmpty() ? QDir::tempPath() : folder, QDateTime::currentDateTime());
+    writeResultsWorkbook(tables, path, decimalSeparator);
+    return path;
+}
+
+} // namespace tess
