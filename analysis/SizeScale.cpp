@@ -1,14 +1,20 @@
 #include "SizeScale.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace tess {
 
 uint32_t sizeForPosition(int position)
 {
-    // The power is truncated, not rounded: positions 0 to 693 all stand for 1 pixel.
-    return static_cast<uint32_t>(std::pow(1.001L, static_cast<long double>(position)));
+    // The power is truncated, not rounded: positions 0 to 693 all stand for 1 pixel. Positions past
+    // every 32-bit size (a slider never gets there, a typed position may) stand for the largest size.
+    const long double size = std::pow(1.001L, static_cast<long double>(std::max(position, 0)));
+    if (size >= 4294967295.0L)
+        return UINT32_MAX;
+    return static_cast<uint32_t>(size);
 }
 
 int scaleMaximum(uint32_t width, uint32_t height)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "BatchOptions.h"
+
+#include <QStringList>
+
+#include <ostream>
+
+namespace tess::cli {
+
+// Analyses the images one after the other with one analysis state and one pair of size sliders, as
+// the window does with a drop, and prints a record per image. A file that cannot be analysed gets an
+// error line on err instead; the others go on. Returns 1 when any file failed, 0 otherwise.
+int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, bool showProgress);
+
+// The whole command: reads the arguments (without the program name) and runs the batch.
+// Exit status 2 for a bad command line.
+int runCommandLine(const QStringList &arguments, std::ostream &out, std::ostream &err, bool showProgress);
+
+} // namespace tess::cli

@@ -1,0 +1,144 @@
+#include "BatchOptions.h"
+
+#include "analysis/Error.h"
+#include "analysis/NumberText.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace tess::cli {
+namespace {
+
+struct Definitions {
+    QCommandLineOption channel{QStringLiteral("channel"), QStringLiteral("Channel to count (default red)."),
+                               QStringLiteral("red|green|blue")};
+    QCommandLineOption mode{QStringLiteral("mode"),
+                            QStringLiteral("Detection mode (default diff)."),
+                            QStringLiteral("diff|single|sum")};
+    QCommandLineOption threshold{QStringLiteral("threshold"), QStringLiteral("Threshold T, 0 to 255 (default 30)."),
+                                 QStringLiteral("T")};
+    QCommandLineOption passes{QStringLiteral("passes"), QStringLiteral("Labelling passes, 1 3 5 7 or 9 (default 5)."),
+                              QStringLiteral("N")};
+    QCommandLineOption minPos{QStringLiteral("min-pos"),
+                              QStringLiteral("Lower size slider (default 0)."),
+                              QStringLiteral("P")};
+    QCommandLineOption maxPos{QStringLiteral("max-pos"),
+                              QStringLiteral("Upper size slider, pulled back from its right end "
+                                             "(default: at the end, fitted to each image)."),
+                              QStringLiteral("P")};
+    QCommandLineOption fixedMean{QStringLiteral("fixed-mean"),
+                                 QStringLiteral("Fixed-size mode with mean cell size M, no sweeps "
+                                                "(default off)."),
+                                 QStringLiteral("M")};
+    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per image per line instead of CSV.")};
+    QCommandLineOption sizes{QStringLiteral("sizes"),
+                             QStringLiteral("With --json: add accepted_sizes, the accepted cell sizes in label order.")};
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
+                       "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
+                       "A size slider at position P stands for trunc(1.001^P) pixels."));
+        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, fixedMean, json, sizes, help, version});
+        parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
+                                     QStringLiteral("IMAGE..."));
+    }
+};
+
+int wholeNumber(const QString &text, const QString &option, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        throw Error(QStringLiteral("--%1 takes a whole number from %2 to %3, not '%4'").arg(option).arg(low).arg(high).arg(text));
+    return value;
+}
+
+int choice(const QString &text, const QString &option, const QStringList &choices)
+{
+    const qsizetype index = choices.indexOf(text);
+    if (index < 0)
+        throw Error(QStringLiteral("--%1 takes one of %2, not '%3'").arg(option, choices.join(QStringLiteral(", ")), text));
+    return int(index);
+}
+
+BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
+{
+    BatchOptions o;
+    if (parser.isSet(d.channel))
+        o.analysis.channel =
+            choice(parser.value(d.channel), QStringLiteral("channel"), {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+    if (parser.isSet(d.mode))
+        o.analysis.mode = DetectionMode(
+            choice(parser.value(d.mode), QStringLiteral("mode"), {QStringLiteral("diff"), QStringLiteral("single"), QStringLiteral("sum")}));
+    if (parser.isSet(d.threshold))
+        o.analysis.threshold = wholeNumber(parser.value(d.threshold), QStringLiteral("threshold"), 0, 255);
+    if (parser.isSet(d.passes))
+        o.analysis.passItem = choice(parser.value(d.passes), QStringLiteral("passes"),
+                                     {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
+                                      QStringLiteral("9")});
+    if (parser.isSet(d.minPos))
+        o.minPosition = wholeNumber(parser.value(d.minPos), QStringLiteral("min-pos"), 0, 1000000);
+    if (parser.isSet(d.maxPos))
+        o.maxPosition = wholeNumber(parser.value(d.maxPos), QStringLiteral("max-pos"), 0, 1000000);
+    if (parser.isSet(d.fixedMean)) {
+        const QString text = parser.value(d.fixedMean);
+        try {
+            o.fixedMean = double(textToFloat(text, QLatin1Char('.')));
+        } catch (const Error &) {
+            throw Error(QStringLiteral("--fixed-mean takes a number such as 57.5, not '%1'").arg(text));
+        }
+        o.analysis.fixedSizes = true;
+        o.analysis.fixedMeanText = text;
+    }
+    o.json = parser.isSet(d.json);
+    o.sizes = parser.isSet(d.sizes);
+    if (o.sizes && !o.json)
+        throw Error(QStringLiteral("--sizes goes with --json"));
+    o.images = parser.positionalArguments();
+    if (o.images.isEmpty())
+        throw Error(QStringLiteral("no image given"));
+    return o;
+}
+
+} // namespace
+
+QString usageText()
+{
+    return QStringLiteral("Usage: tessarine-cli [options] IMAGE...\nRun tessarine-cli --help for the options.\n");
+}
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments)
+{
+    ParsedCommandLine result;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    Definitions d;
+    d.addTo(parser);
+    if (!parser.parse(QStringList{QStringLiteral("tessarine-cli")} + arguments)) {
+        result.error = parser.errorText();
+        result.exitStatus = 2;
+        return result;
+    }
+    if (parser.isSet(d.help)) {
+        result.output = parser.helpText().replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
+                                                  QStringLiteral("Usage: tessarine-cli"));
+        return result;
+    }
+    if (parser.isSet(d.version)) {
+        result.output = QStringLiteral("tessarine-cli %1\n").arg(QStringLiteral(TESSARINE_VERSION));
+        return result;
+    }
+    try {
+        result.options = readOptions(parser, d);
+    } catch (const Error &e) {
+        result.error = e.message();
+        result.exitStatus = 2;
+    }
+    return result;
+}
+
+} // namespace tess::cli

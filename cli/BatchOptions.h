@@ -1,0 +1,35 @@
+#pragma once
+
+#include "analysis/AnalyseImage.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tess::cli {
+
+// What the command line asks for.
+struct BatchOptions {
+    AnalysisSettings analysis;        // channel, mode, threshold, passes, fixed mean (C locale)
+    int minPosition = 0;              // lower size slider
+    std::optional<int> maxPosition;   // upper size slider pulled back; none: at its right end
+    std::optional<double> fixedMean;  // fixed-size mode with this mean
+    bool json = false;
+    bool sizes = false;
+    QStringList images;
+};
+
+// The outcome of reading the command line: options to run with, or a text to print and an exit status.
+struct ParsedCommandLine {
+    std::optional<BatchOptions> options;
+    QString output;      // --help or --version text, for standard output
+    QString error;       // what was wrong, for standard error, followed by the usage
+    int exitStatus = 0;
+};
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments);
+
+QString usageText();
+
+} // namespace tess::cli

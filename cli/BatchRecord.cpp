@@ -1,0 +1,128 @@
+#include "BatchRecord.h"
+
+#include <charconv>
+
+namespace tess::cli {
+namespace {
+
+// The shortest text that reads back as the same double; '.' whatever the locale.
+std::string number(double value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+std::string jsonString(const QString &text)
+{
+    std::string out = "\"";
+    for (const char c : text.toStdString()) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string csvField(const QString &text)
+{
+    const std::string s = text.toStdString();
+    if (s.find_first_of(",\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (const char c : s)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// The fields in their printed order: key, JSON text, CSV text.
+struct Field {
+    const char *key;
+    std::string json;
+    std::string csv;
+};
+
+std::vector<Field> fields(const BatchRecord &r)
+{
+    const auto optional = [](const auto &value, auto show) { return value ? show(*value) : std::string(); };
+    const std::string cells = optional(r.cells, [](uint32_t v) { return std::to_string(v); });
+    const std::string effective = optional(r.effectiveCells, number);
+    return {
+        {"file", jsonString(r.file), csvField(r.file)},
+        {"width", std::to_string(r.width), std::to_string(r.width)},
+        {"height", std::to_string(r.height), std::to_string(r.height)},
+        {"channel", jsonString(r.channel), r.channel.toStdString()},
+        {"detected", std::to_string(r.detected), std::to_string(r.detected)},
+        {"label_count", std::to_string(r.labelCount), std::to_string(r.labelCount)},
+        {"min_cell_size", std::to_string(r.minCellSize), std::to_string(r.minCellSize)},
+        {"max_cell_size", std::to_string(r.maxCellSize), std::to_string(r.maxCellSize)},
+        {"cells", cells.empty() ? "null" : cells, cells},
+        {"mean_cell_size", number(r.meanCellSize), number(r.meanCellSize)},
+        {"effective_cells", effective.empty() ? "null" : effective, effective},
+        {"mean_text", jsonString(r.meanText), csvField(r.meanText)},
+        {"effective_text", jsonString(r.effectiveText), csvField(r.effectiveText)},
+        {"table_text", jsonString(r.tableText), csvField(r.tableText)},
+    };
+}
+
+} // namespace
+
+std::string jsonLine(const BatchRecord &record)
+{
+    std::string line = "{";
+    for (const Field &f : fields(record)) {
+        if (line.size() > 1)
+            line += ",";
+        line += "\"" + std::string(f.key) + "\":" + f.json;
+    }
+    if (record.acceptedSizes) {
+        line += ",\"accepted_sizes\":[";
+        for (size_t i = 0; i < record.acceptedSizes->size(); ++i)
+            line += (i ? "," : "") + std::to_string((*record.acceptedSizes)[i]);
+        line += "]";
+    }
+    return line + "}\n";
+}
+
+std::string csvHeader()
+{
+    std::string line;
+    for (const Field &f : fields(BatchRecord{}))
+        line += (line.empty() ? "" : ",") + std::string(f.key);
+    return line + "\n";
+}
+
+std::string csvLine(const BatchRecord &record)
+{
+    std::string line;
+    bool first = true;
+    for (const Field &f : fields(record)) {
+        line += (first ? "" : ",") + f.csv;
+        first = false;
+    }
+    return line + "\n";
+}
+
+} // namespace tess::cli

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tess::cli {
+
+// The result of one image, as printed.
+struct BatchRecord {
+    QString file;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    QString channel;
+    uint64_t detected = 0;
+    uint32_t labelCount = 0;
+    uint32_t minCellSize = 0;
+    uint32_t maxCellSize = 0;
+    std::optional<uint32_t> cells; // none in the fixed-size mode
+    double meanCellSize = 0;
+    std::optional<double> effectiveCells; // none when the mean is 0
+    QString meanText;
+    QString effectiveText;
+    QString tableText;
+    std::optional<std::vector<uint32_t>> acceptedSizes;
+};
+
+// The record as one line of JSON, keys in the order of the CSV columns.
+std::string jsonLine(const BatchRecord &record);
+
+// The CSV header and one CSV line of the record (empty fields for missing values).
+std::string csvHeader();
+std::string csvLine(const BatchRecord &record);
+
+} // namespace tess::cli

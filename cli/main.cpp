@@ -1,0 +1,16 @@
+#include "BatchCommand.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessarine-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return tess::cli::runCommandLine(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+}

@@ -1,0 +1,231 @@
+#include "cli/BatchCommand.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace tess::cli {
+namespace {
+
+struct Output {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Output run(const QStringList &arguments)
+{
+    std::ostringstream out, err;
+    const int status = runCommandLine(arguments, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<QJsonObject> jsonRecords(const std::string &text)
+{
+    std::vector<QJsonObject> records;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        records.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+    return records;
+}
+
+class BatchCommandTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString save(const QImage &image, const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    // 40 x 30, black, with red objects of 1, 4, 9, 4, 24 and 4 pixels in scan order of their first pixel.
+    QString cells(const QString &name = QStringLiteral("cells.png"), QColor colour = QColor(200, 0, 0))
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        for (const QRect &r : {QRect(1, 1, 1, 1), QRect(5, 1, 2, 2), QRect(10, 1, 3, 3), QRect(2, 10, 2, 2),
+                               QRect(20, 10, 6, 4), QRect(30, 20, 2, 2)})
+            painter.fillRect(r, colour);
+        return save(image, name);
+    }
+
+    QString blank(int width, int height, const QString &name)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        image.setPixel(0, 0, qRgb(200, 0, 0));
+        image.setPixel(1, 0, qRgb(200, 0, 0));
+        return save(image, name);
+    }
+};
+
+TEST_F(BatchCommandTest, DefaultCsvRecord)
+{
+    const QString file = cells();
+    const Output o = run({file});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "file,width,height,channel,detected,label_count,min_cell_size,max_cell_size,cells,mean_cell_size,"
+                     "effective_cells,mean_text,effective_text,table_text\n" +
+                         file.toStdString() +
+                         ",40,30,red,46,6,1,1199,5,9,5.111111111111111,9,5.11111111111111,5.111\n");
+}
+
+TEST_F(BatchCommandTest, JsonRecordWithSizes)
+{
+    const QString file = cells();
+    const Output o = run({QStringLiteral("--json"), QStringLiteral("--sizes"), file});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "{\"file\":\"" + file.toStdString() +
+                         "\",\"width\":40,\"height\":30,\"channel\":\"red\",\"detected\":46,\"label_count\":6,"
+                         "\"min_cell_size\":1,\"max_cell_size\":1199,\"cells\":5,\"mean_cell_size\":9,"
+                         "\"effective_cells\":5.111111111111111,\"mean_text\":\"9\",\"effective_text\":"
+                         "\"5.11111111111111\",\"table_text\":\"5.111\",\"accepted_sizes\":[4,9,4,24,4]}\n");
+}
+
+TEST_F(BatchCommandTest, EveryAnalysisOption)
+{
+    const QString red = cells();
+    const QString green = cells(QStringLiteral("green.png"), QColor(0, 150, 0));
+    QImage u(10, 10, QImage::Format_RGB32); // a U that the first pass splits into 4 + 1 pixels
+    u.fill(Qt::black);
+    for (const QPoint p : {QPoint(0, 0), QPoint(2, 0), QPoint(0, 1), QPoint(1, 1), QPoint(2, 1)})
+        u.setPixel(p, qRgb(200, 0, 0));
+    const QString cup = save(u, QStringLiteral("u.png"));
+
+    const struct {
+        QStringList arguments;
+        const char *key;
+        QJsonValue expected;
+    } cases[] = {
+        {{QStringLiteral("--channel"), QStringLiteral("green"), QStringLiteral("--mode"), QStringLiteral("single"),
+          QStringLiteral("--threshold"), QStringLiteral("149"), green},
+         "detected",
+         46},
+        {{QStringLiteral("--channel"), QStringLiteral("green"), QStringLiteral("--mode"), QStringLiteral("single"),
+          QStringLiteral("--threshold"), QStringLiteral("150"), green},
+         "detected",
+         0},
+        {{QStringLiteral("--channel"), QStringLiteral("blue"), QStringLiteral("--mode"), QStringLiteral("sum"),
+          QStringLiteral("--threshold"), QStringLiteral("59"), red},
+         "channel",
+         QStringLiteral("blue")},
+        {{QStringLiteral("--mode"), QStringLiteral("sum"), QStringLiteral("--threshold"), QStringLiteral("59"), red},
+         "detected",
+         46},
+        {{QStringLiteral("--mode"), QStringLiteral("sum"), QStringLiteral("--threshold"), QStringLiteral("60"), red},
+         "detected",
+         0},
+        {{QStringLiteral("--passes"), QStringLiteral("1"), cup}, "accepted_sizes", QJsonArray{4}},
+        {{QStringLiteral("--passes"), QStringLiteral("3"), cup}, "accepted_sizes", QJsonArray{5}},
+        {{QStringLiteral("--min-pos"), QStringLiteral("2304"), red}, "accepted_sizes", QJsonArray{24}},
+        {{QStringLiteral("--min-pos"), QStringLiteral("2304"), red}, "min_cell_size", 10},
+        {{QStringLiteral("--max-pos"), QStringLiteral("2304"), red}, "accepted_sizes", QJsonArray{4, 9, 4, 4}},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("2.5"), red}, "cells", QJsonValue::Null},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("2.5"), red}, "mean_cell_size", 2.5},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("2.5"), red}, "table_text", QStringLiteral("18.400")},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("2.5"), red}, "mean_text", QStringLiteral("2.5")},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("0"), red}, "effective_cells", QJsonValue::Null},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("0"), red}, "effective_text", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.arguments.join(QLatin1Char(' ')).toStdString() << " -> " << c.key);
+        const Output o = run(QStringList{QStringLiteral("--json"), QStringLiteral("--sizes")} + c.arguments);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const std::vector<QJsonObject> records = jsonRecords(o.out);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].value(QLatin1String(c.key)), c.expected);
+    }
+}
+
+TEST_F(BatchCommandTest, FailingFileIsReportedAndTheOthersGoOn)
+{
+    const QString first = cells(QStringLiteral("a.png"));
+    const QString raw = dir.filePath(QStringLiteral("b.raw"));
+    const QString third = cells(QStringLiteral("c.png"));
+    const Output o = run({QStringLiteral("--json"), first, raw, third});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "tessarine-cli: " + raw.toStdString() + ": Unknown picture file extension (.raw)\n");
+    const std::vector<QJsonObject> records = jsonRecords(o.out);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].value(QLatin1String("file")).toString(), first);
+    EXPECT_EQ(records[1].value(QLatin1String("file")).toString(), third);
+    EXPECT_EQ(records[1].value(QLatin1String("table_text")).toString(), QStringLiteral("5.111"));
+}
+
+TEST_F(BatchCommandTest, SizeScaleCarriesOverAsInADrop)
+{
+    const QString large = blank(100, 100, QStringLiteral("large.png"));
+    const QString small = blank(10, 10, QStringLiteral("small.png"));
+    const auto bounds = [&](const QStringList &options) {
+        const Output o = run(QStringList{QStringLiteral("--json")} + options + QStringList{large, small, large});
+        std::vector<std::pair<int, int>> result;
+        for (const QJsonObject &r : jsonRecords(o.out))
+            result.emplace_back(r.value(QLatin1String("min_cell_size")).toInt(),
+                                r.value(QLatin1String("max_cell_size")).toInt());
+        return result;
+    };
+    // an upper slider at its right end follows every image
+    EXPECT_EQ(bounds({}), (std::vector<std::pair<int, int>>{{1, 9990}, {1, 99}, {1, 9990}}));
+    // pulled back, it keeps its position whatever the image
+    EXPECT_EQ(bounds({QStringLiteral("--max-pos"), QStringLiteral("4607")}),
+              (std::vector<std::pair<int, int>>{{1, 99}, {1, 99}, {1, 99}}));
+    EXPECT_EQ(bounds({QStringLiteral("--min-pos"), QStringLiteral("694")}),
+              (std::vector<std::pair<int, int>>{{2, 9990}, {2, 99}, {2, 9990}}));
+}
+
+TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
+{
+    const QString file = cells();
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("--threshold"), QStringLiteral("256"), file}, "--threshold takes a whole number from 0 to 255, not '256'"},
+        {{QStringLiteral("--threshold"), QStringLiteral("-1"), file}, "--threshold takes a whole number"},
+        {{QStringLiteral("--threshold"), QStringLiteral("x"), file}, "--threshold takes a whole number"},
+        {{QStringLiteral("--passes"), QStringLiteral("4"), file}, "--passes takes one of 1, 3, 5, 7, 9, not '4'"},
+        {{QStringLiteral("--min-pos"), QStringLiteral("-1"), file}, "--min-pos takes a whole number"},
+        {{QStringLiteral("--max-pos"), QStringLiteral("abc"), file}, "--max-pos takes a whole number"},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("2,5"), file}, "--fixed-mean takes a number such as 57.5, not '2,5'"},
+        {{QStringLiteral("--channel"), QStringLiteral("purple"), file}, "--channel takes one of red, green, blue"},
+        {{QStringLiteral("--mode"), QStringLiteral("max"), file}, "--mode takes one of diff, single, sum"},
+        {{QStringLiteral("--bogus"), file}, "Unknown option 'bogus'"},
+        {{QStringLiteral("--threshold")}, "Missing value after '--threshold'"},
+        {{}, "no image given"},
+        {{QStringLiteral("--sizes"), file}, "--sizes goes with --json"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Output o = run(c.arguments);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("Usage:"), std::string::npos);
+    }
+}
+
+TEST_F(BatchCommandTest, HelpAndVersion)
+{
+    const Output help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    for (const char *text : {"--channel", "(default red)", "(default diff)", "(default 30)", "(default 5)",
+                             "(default 0)", "--max-pos", "--fixed-mean", "--json", "--sizes"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    const Output version = run({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tessarine-cli ", 0), 0u);
+}
+
+} // namespace
+} // namespace tess::cli
