@@ -10,6 +10,8 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
+#include <locale.h>
 #include <memory>
 
 namespace tess {
@@ -20,6 +22,37 @@ Error writeError(const QString &path, const QString &reason)
     return Error(QStringLiteral("The results workbook \"%1\" could not be written: %2")
                      .arg(QDir::toNativeSeparators(path), reason));
 }
+
+// The library formats numbers with printf, which follows LC_NUMERIC; a Qt application takes that
+// from the desktop, and a decimal comma there would corrupt every number in the file. The C
+// numeric convention is made current for this thread only while a workbook is written.
+class CNumericLocale {
+public:
+    CNumericLocale()
+    {
+        // The other categories stay as the thread has them.
+        if (locale_t base = duplocale(uselocale(locale_t(nullptr)))) {
+            locale = newlocale(LC_NUMERIC_MASK, "C", base);
+            if (!locale)
+                freelocale(base);
+        }
+        if (locale)
+            previous = uselocale(locale);
+    }
+    ~CNumericLocale()
+    {
+        if (locale) {
+            uselocale(previous);
+            freelocale(locale);
+        }
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t locale = nullptr;
+    locale_t previous = nullptr;
+};
 
 // A workbook abandoned by an error is freed without being written.
 struct WorkbookFree {
@@ -78,6 +111,7 @@ void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QCha
             throw writeError(path, probe.errorString());
     }
     try {
+        const CNumericLocale numericLocale;
         writeSheets(tables, path, decimalSeparator);
     } catch (...) {
         QFile::remove(path);

@@ -1,0 +1,373 @@
+#include "results/RefreshResults.h"
+
+#include "analysis/Error.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+namespace tess {
+namespace {
+
+const QChar Point = QLatin1Char('.');
+const QChar Comma = QLatin1Char(',');
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+using Points = QList<QPointF>;
+
+class RefreshResultsTest : public testing::Test {
+protected:
+    void setValue(int table, int c, int r, const char *text) { tables.values[size_t(table)].setText(c, r, s(text)); }
+    QString value(int table, int c, int r) const { return tables.values[size_t(table)].text(c, r); }
+    void setHeaders(int table, std::initializer_list<const char *> texts)
+    {
+        int c = 0;
+        for (const char *text : texts)
+            tables.headers[size_t(table)].setText(c++, 0, s(text));
+    }
+    void setAllHeaders(std::initializer_list<const char *> texts)
+    {
+        for (int k = 0; k < ResultTableCount; ++k)
+            setHeaders(k, texts);
+    }
+    void refresh() { RefreshResults(tables, settings, out); }
+
+    ResultsTables tables;
+    RefreshSettings settings;
+    ChartSeriesData out;
+};
+
+// One cell (0, 0) of every table; formula and expected fraction text per case.
+TEST_F(RefreshResultsTest, FractionOfOneCell)
+{
+    struct Formula {
+        bool numRed, numGreen, numBlue, denRed, denGreen, denBlue;
+    };
+    const Formula redOverRed{true, false, false, true, false, false};
+    const Formula redOverRedGreen{true, false, false, true, true, false};
+    const Formula noneOverRed{false, false, false, true, false, false};
+    const Formula greenBlueOverAll{false, true, true, true, true, true};
+    const Formula redOverNone{true, false, false, false, false, false};
+    const struct {
+        const char *name;
+        Formula formula;
+        const char *red, *green, *blue;
+        const char *expected; // the old fraction text is "9" in every case
+    } cases[] = {
+        {"red over red", redOverRed, "30.000", "", "", "1"},
+        {"red over red, zero", redOverRed, "0", "", "", "9"},
+        {"red over red, negative", redOverRed, "-2", "", "", "9"},
+        {"red over red, empty", redOverRed, "", "5", "", "9"},
+        {"30 over 30 + 10", redOverRedGreen, "30.000", "10.000", "", "0.75"},
+        {"empty green in the denominator", redOverRedGreen, "4", "", "", "1"},
+        {"no numerator", noneOverRed, "2.5", "", "", "0"},
+        {"no denominator", redOverNone, "2.5", "1", "1", "9"},
+        {"two thirds", greenBlueOverAll, "1", "1", "1", "0.666666666666667"},
+        {"five millionths", redOverRedGreen, "5", "999995", "", "5E-6"},
+        {"numerator above the denominator", greenBlueOverAll, "-1", "2", "1", "1.5"},
+        {"negative numerator", redOverRedGreen, "-3", "4", "", "-3"},
+        {"table and typed texts", redOverRedGreen, "1.235E004", " 5 ", "abc", "0.999595305544314"},
+        {"overflowing numerator", greenBlueOverAll, "1", "1E308", "1E308", "9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tables = ResultsTables();
+        settings.shown = {false, false, false, false};
+        const Formula &f = c.formula;
+        settings.numerator = {f.numRed, f.numGreen, f.numBlue};
+        settings.denominator = {f.denRed, f.denGreen, f.denBlue};
+        setValue(RedTable, 0, 0, c.red);
+        setValue(GreenTable, 0, 0, c.green);
+        setValue(BlueTable, 0, 0, c.blue);
+        setValue(FractionTable, 0, 0, "9");
+        EXPECT_NO_THROW(refresh());
+        EXPECT_EQ(value(FractionTable, 0, 0), s(c.expected));
+    }
+}
+
+TEST_F(RefreshResultsTest, EveryCellIsComputedAndOldTextsStayWithoutADenominator)
+{
+    settings.numerator = {true, false, false};
+    settings.denominator = {true, true, false};
+    for (int c = 0; c < ResultColumnCount; ++c)
+        for (int r = 0; r < ResultRowCount; ++r) {
+            setValue(RedTable, c, r, "3");
+            setValue(GreenTable, c, r, "1");
+        }
+    refresh();
+    for (int c = 0; c < ResultColumnCount; ++c)
+        for (int r = 0; r < ResultRowCount; ++r)
+            ASSERT_EQ(value(FractionTable, c, r), s("0.75")) << c << ", " << r;
+
+    // Without a denominator nothing is written: the old texts stay and are still plotted.
+    settings.denominator = {false, false, false};
+    setValue(RedTable, 6, 99, "1");
+    refresh();
+    EXPECT_EQ(value(FractionTable, 6, 99), s("0.75"));
+    ASSERT_EQ(out.points[FractionTable].size(), ResultColumnCount * ResultRowCount);
+    EXPECT_EQ(out.points[FractionTable].last(), QPointF(7, 0.75));
+    EXPECT_EQ(out.means[FractionTable].size(), ResultColumnCount);
+}
+
+TEST_F(RefreshResultsTest, DecimalComma)
+{
+    settings.decimalSeparator = Comma;
+    settings.numerator = {true, false, false};
+    settings.denominator = {true, true, false};
+    setAllHeaders({"0,5", "1,5"});
+    setValue(RedTable, 0, 0, "30,000");
+    setValue(GreenTable, 0, 0, "10,000");
+    setValue(RedTable, 1, 0, "1");
+    setValue(GreenTable, 1, 0, "2");
+    refresh();
+    EXPECT_EQ(value(FractionTable, 0, 0), s("0,75"));
+    EXPECT_EQ(value(FractionTable, 1, 0), s("0,333333333333333"));
+    // The fraction series reads back what the fraction step wrote.
+    EXPECT_EQ(out.points[FractionTable], (Points{{0.5, 0.75}, {1.5, 1.0 / 3}}));
+    EXPECT_EQ(out.points[RedTable], (Points{{0.5, 30}, {1.5, 1}}));
+
+    // A decimal point is no number in this convention.
+    setValue(BlueTable, 0, 0, "0.75");
+    try {
+        refresh();
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), s("'0.75' is not a valid floating point value"));
+    }
+}
+
+TEST_F(RefreshResultsTest, SeriesPointsAndColumnMeans)
+{
+    setAllHeaders({"10", "5", "20", "", "", "", ""});
+    setValue(RedTable, 0, 0, "1");
+    setValue(RedTable, 0, 7, "2");
+    setValue(RedTable, 0, 99, "6");
+    setValue(RedTable, 1, 3, "4");
+    setValue(RedTable, 2, 0, "8");
+    setValue(GreenTable, 0, 0, "12");
+    setValue(RedTable, 3, 0, "100"); // column without a header: never plotted
+    refresh();
+    EXPECT_EQ(out.points[RedTable], (Points{{5, 4}, {10, 1}, {10, 2}, {10, 6}, {20, 8}}));
+    EXPECT_EQ(out.means[RedTable], (Points{{5, 4}, {10, 3}, {20, 8}}));
+    // One column with values: one mean point.
+    EXPECT_EQ(out.points[GreenTable], (Points{{10, 12}}));
+    EXPECT_EQ(out.means[GreenTable], (Points{{10, 12}}));
+    EXPECT_TRUE(out.points[BlueTable].isEmpty());
+    EXPECT_TRUE(out.means[BlueTable].isEmpty());
+    for (int i = 0; i < 2 * ResultTableCount; ++i)
+        EXPECT_EQ(&out.series(i), i < 4 ? &out.points[size_t(i)] : &out.means[size_t(i - 4)]);
+}
+
+TEST_F(RefreshResultsTest, SameHeaderTwiceGivesConsecutiveMeansInColumnOrder)
+{
+    setAllHeaders({"3", "1", "3"});
+    setValue(BlueTable, 0, 0, "12");
+    setValue(BlueTable, 0, 1, "2");
+    setValue(BlueTable, 1, 0, "5");
+    setValue(BlueTable, 2, 0, "8");
+    refresh();
+    EXPECT_EQ(out.points[BlueTable], (Points{{1, 5}, {3, 12}, {3, 2}, {3, 8}}));
+    EXPECT_EQ(out.means[BlueTable], (Points{{1, 5}, {3, 7}, {3, 8}}));
+}
+
+TEST_F(RefreshResultsTest, EmptiedRedHeaderAndPropagation)
+{
+    for (int k = 0; k < ResultTableCount; ++k)
+        for (int c = 0; c < 3; ++c)
+            setValue(k, c, 0, "12");
+    tables.headers[RedTable].setText(2, 0, QString());
+    refresh();
+    EXPECT_EQ(out.points[RedTable], (Points{{1, 12}, {2, 12}}));
+    EXPECT_EQ(out.means[RedTable], (Points{{1, 12}, {2, 12}}));
+    // The other tables keep their own header until the red header is clicked.
+    EXPECT_EQ(out.points[GreenTable], (Points{{1, 12}, {2, 12}, {3, 12}}));
+    EXPECT_EQ(out.means[FractionTable].size(), 3);
+
+    propagateHeaderRow(tables);
+    for (int k = 0; k < ResultTableCount; ++k)
+        EXPECT_EQ(tables.headers[size_t(k)].text(2, 0), QString()) << k;
+    refresh();
+    for (int k = 0; k < ResultTableCount; ++k)
+        EXPECT_EQ(out.means[size_t(k)], (Points{{1, 12}, {2, 12}})) << k;
+}
+
+TEST_F(RefreshResultsTest, UntickedTablesAreNotPlottedButTheFractionIsComputed)
+{
+    settings.shown = {false, false, false, false};
+    settings.numerator = {true, false, false};
+    settings.denominator = {false, true, false};
+    setValue(RedTable, 4, 50, "1");
+    setValue(GreenTable, 4, 50, "4");
+    setValue(BlueTable, 4, 50, "abc"); // never read: no blue term and blue unticked
+    refresh();
+    EXPECT_EQ(value(FractionTable, 4, 50), s("0.25"));
+    for (int i = 0; i < 2 * ResultTableCount; ++i)
+        EXPECT_TRUE(out.series(i).isEmpty()) << i;
+
+    // Unticking one table clears its points and its mean line, other tables stay.
+    settings.shown = {false, true, false, true};
+    refresh();
+    EXPECT_EQ(out.points[GreenTable], (Points{{5, 4}}));
+    EXPECT_EQ(out.means[FractionTable], (Points{{5, 0.25}}));
+    EXPECT_TRUE(out.points[RedTable].isEmpty());
+    EXPECT_TRUE(out.means[RedTable].isEmpty());
+}
+
+TEST_F(RefreshResultsTest, TheInitialHeaders)
+{
+    for (int k = 0; k < ResultTableCount; ++k)
+        for (int c = 0; c < ResultColumnCount; ++c) {
+            EXPECT_EQ(tables.headers[size_t(k)].text(c, 0), QString::number(c + 1));
+            for (int r = 0; r < ResultRowCount; ++r)
+                ASSERT_TRUE(tables.values[size_t(k)].text(c, r).isEmpty());
+        }
+    tables.headers[RedTable].setText(0, 0, s("0.5"));
+    tables.headers[RedTable].setText(6, 0, s("x"));
+    setValue(GreenTable, 0, 0, "7");
+    propagateHeaderRow(tables);
+    for (int k = 0; k < ResultTableCount; ++k) {
+        EXPECT_EQ(tables.headers[size_t(k)].text(0, 0), s("0.5"));
+        EXPECT_EQ(tables.headers[size_t(k)].text(3, 0), s("4"));
+        EXPECT_EQ(tables.headers[size_t(k)].text(6, 0), s("x"));
+    }
+    EXPECT_EQ(value(GreenTable, 0, 0), s("7"));
+    EXPECT_TRUE(value(FractionTable, 0, 0).isEmpty());
+}
+
+// An unreadable text ends the run at its cell; what was done before it stays, sorted.
+TEST_F(RefreshResultsTest, ConversionErrorStopsTheRunWhereItIsRead)
+{
+    setAllHeaders({"30", "20", "10", "40"});
+    settings.numerator = {false, true, false};
+    settings.denominator = {false, true, false};
+    for (int k = 0; k < ResultTableCount; ++k)
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 10; ++r)
+                setValue(k, c, r, "2");
+    setValue(BlueTable, 2, 5, "abc");
+
+    // Read by the blue series, after the fraction step and the red and green points of that cell.
+    try {
+        refresh();
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), s("'abc' is not a valid floating point value"));
+    }
+    EXPECT_EQ(value(FractionTable, 2, 5), s("1"));
+    EXPECT_EQ(value(FractionTable, 2, 6), s("2"));
+    EXPECT_EQ(value(FractionTable, 3, 0), s("2"));
+    // Columns 0 and 1 complete with means, column 2 partly, column 3 missing.
+    const Points blue = out.points[BlueTable];
+    ASSERT_EQ(blue.size(), 25);
+    EXPECT_EQ(blue.first(), QPointF(10, 2));
+    EXPECT_EQ(blue[4], QPointF(10, 2));
+    EXPECT_EQ(blue[5], QPointF(20, 2));
+    EXPECT_EQ(blue.last(), QPointF(30, 2));
+    EXPECT_EQ(out.points[RedTable].size(), 26);
+    EXPECT_EQ(out.points[GreenTable].size(), 26);
+    EXPECT_EQ(out.points[FractionTable].size(), 25);
+    EXPECT_EQ(out.means[RedTable], (Points{{20, 2}, {30, 2}}));
+    EXPECT_EQ(out.means[FractionTable], (Points{{20, 1}, {30, 1}}));
+
+    // Read by the fraction step, before any series of that row.
+    settings.numerator = {false, true, true};
+    setValue(FractionTable, 2, 5, "old");
+    EXPECT_THROW(refresh(), Error);
+    EXPECT_EQ(value(FractionTable, 2, 4), s("2"));
+    EXPECT_EQ(value(FractionTable, 2, 5), s("old"));
+    EXPECT_EQ(out.points[RedTable].size(), 25);
+
+    // Never read: no blue term, blue unticked.
+    settings.numerator = {false, true, false};
+    settings.shown = {true, true, false, true};
+    EXPECT_NO_THROW(refresh());
+    EXPECT_EQ(out.points[RedTable].size(), 40);
+
+    // A header is read only for a non-empty value.
+    setValue(BlueTable, 2, 5, "2");
+    settings.shown = {true, true, true, true};
+    tables.headers[RedTable].setText(5, 0, s("x"));
+    EXPECT_NO_THROW(refresh());
+    setValue(RedTable, 5, 99, "1");
+    try {
+        refresh();
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), s("'x' is not a valid floating point value"));
+    }
+    EXPECT_EQ(out.means[FractionTable].size(), 4);
+}
+
+// The series as the chart builds them point by point: each point inserted after every point of
+// lower or equal X, each text read as it is needed.
+ChartSeriesData literalSeries(const ResultsTables &tables, const RefreshSettings &settings)
+{
+    ChartSeriesData data;
+    const auto insert = [](Points &list, QPointF p) {
+        const auto at = std::find_if(list.begin(), list.end(), [&](const QPointF &q) { return q.x() > p.x(); });
+        list.insert(at, p);
+    };
+    const auto number = [&](const QString &text) { return text.toDouble(); };
+    for (int c = 0; c < ResultColumnCount; ++c) {
+        for (int k = 0; k < ResultTableCount; ++k) {
+            if (!settings.shown[size_t(k)])
+                continue;
+            const QString &header = tables.headers[size_t(k)].text(c, 0);
+            double sum = 0;
+            int count = 0;
+            for (int r = 0; r < ResultRowCount; ++r) {
+                const QString &value = tables.values[size_t(k)].text(c, r);
+                if (header.isEmpty() || value.isEmpty())
+                    continue;
+                insert(data.points[size_t(k)], QPointF(number(header), number(value)));
+                sum += number(value);
+                ++count;
+            }
+            if (count)
+                insert(data.means[size_t(k)], QPointF(number(header), sum / count));
+        }
+    }
+    return data;
+}
+
+TEST_F(RefreshResultsTest, SeriesMatchPointByPointInsertion)
+{
+    QRandomGenerator random(7);
+    const auto text = [&](int emptyPercent) {
+        if (int(random.bounded(100)) < emptyPercent)
+            return QString();
+        return QString::number(int(random.bounded(2000)) - 500) + QStringLiteral(".25");
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        tables = ResultsTables();
+        for (int k = 0; k < ResultTableCount; ++k) {
+            for (int c = 0; c < ResultColumnCount; ++c) {
+                // Few distinct headers, so that equal X values are common.
+                tables.headers[size_t(k)].setText(
+                    c, 0, random.bounded(6) == 0 ? QString() : QString::number(random.bounded(4)));
+                for (int r = 0; r < ResultRowCount; ++r)
+                    tables.values[size_t(k)].setText(c, r, text(k == FractionTable ? 30 : 60));
+            }
+        }
+        for (size_t k = 0; k < ResultTableCount; ++k)
+            settings.shown[k] = random.bounded(4) != 0;
+        refresh();
+        const ChartSeriesData expected = literalSeries(tables, settings);
+        for (int i = 0; i < 2 * ResultTableCount; ++i)
+            EXPECT_EQ(out.series(i), expected.series(i)) << "series " << i;
+    }
+}
+
+} // namespace
+} // namespace tess
