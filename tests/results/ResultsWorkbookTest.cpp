@@ -1,0 +1,255 @@
+#include "results/ResultsWorkbook.h"
+
+#include "analysis/Error.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tess {
+namespace {
+
+const QChar Point = QLatin1Char('.');
+const QChar Comma = QLatin1Char(',');
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A cell text and what a spreadsheet makes of it with a decimal point and with a decimal comma.
+struct CellCase {
+    const char *text;
+    std::optional<double> withPoint;
+    std::optional<double> withComma;
+};
+
+const CellCase cellCases[] = {
+    {"30.000", 30, std::nullopt},
+    {"0,75", std::nullopt, 0.75},
+    {"", std::nullopt, std::nullopt},
+    {"0.75", 0.75, std::nullopt},
+    {"12", 12, 12},
+    {"1.235E004", 12350, std::nullopt},
+    {"", std::nullopt, std::nullopt},
+    {"1,235E004", std::nullopt, 12350},
+    {"5E-6", 5e-6, 5e-6},
+    {"-2", -2, -2},
+    {"abc", std::nullopt, std::nullopt},
+    {"0.666666666666667", 0.666666666666667, std::nullopt},
+    {"0,666666666666667", std::nullopt, 0.666666666666667},
+    {"", std::nullopt, std::nullopt},
+    {" 7 ", 7, 7},
+    {"NAN", std::nullopt, std::nullopt},
+    {"1E400", std::nullopt, std::nullopt},
+    {"Größe µm", std::nullopt, std::nullopt},
+};
+constexpr int CellCaseCount = int(sizeof cellCases / sizeof cellCases[0]);
+
+// Fills every value cell and the red and fraction headers from the cases, in turn; the green and
+// blue headers keep "1" to "7". Returns the cells the workbook must hold, sheet by sheet.
+QJsonObject fillTables(ResultsTables &tables, QChar separator)
+{
+    QJsonArray sheets;
+    int n = 0;
+    const auto next = [&](TextTable &table, int c, int r) {
+        const CellCase &cell = cellCases[n++ % CellCaseCount];
+        table.setText(c, r, s(cell.text));
+        const std::optional<double> number = separator == Point ? cell.withPoint : cell.withComma;
+        const int row = table.rowCount() == 1 ? 1 : r + 2;
+        if (number)
+            return QJsonArray{row, c + 1, s("number"), *number};
+        if (*cell.text)
+            return QJsonArray{row, c + 1, s("text"), s(cell.text)};
+        return QJsonArray{row, c + 1, s("empty"), QJsonValue()};
+    };
+    for (int k = 0; k < ResultTableCount; ++k) {
+        QJsonArray cells;
+        for (int c = 0; c < ResultColumnCount; ++c) {
+            if (k == RedTable || k == FractionTable)
+                cells.append(next(tables.headers[size_t(k)], c, 0));
+            else
+                cells.append(QJsonArray{1, c + 1, s("number"), c + 1});
+            for (int r = 0; r < ResultRowCount; ++r)
+                cells.append(next(tables.values[size_t(k)], c, r));
+        }
+        sheets.append(cells);
+    }
+    return QJsonObject{{s("sheets"), QJsonArray{s("Sheet1"), s("Sheet2"), s("Sheet3"), s("Sheet4")}},
+                       {s("cells"), sheets}};
+}
+
+// Reads the workbook back with openpyxl; returns the checker's report, empty when all is well.
+QString checkWithOpenpyxl(const QString &workbook, const QJsonObject &expected, const QString &folder)
+{
+    const QString expectedPath = QDir(folder).filePath(s("expected.json"));
+    QFile file(expectedPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return s("cannot write ") + expectedPath;
+    file.write(QJsonDocument(expected).toJson(QJsonDocument::Compact));
+    file.close();
+    QProcess python;
+    python.setProcessChannelMode(QProcess::MergedChannels);
+    python.start(s(TESSARINE_PYTHON), {s(TESSARINE_CHECK_WORKBOOK), workbook, expectedPath});
+    if (!python.waitForFinished(120000))
+        return s("the checker did not finish: ") + python.errorString();
+    const QString output = QString::fromUtf8(python.readAll());
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return output;
+    EXPECT_EQ(output.trimmed(), s("2828 cells checked"));
+    return QString();
+}
+
+TEST(ResultsWorkbook, EveryCellReadsBackWithItsTypeAndValue)
+{
+    for (const QChar separator : {Point, Comma}) {
+        SCOPED_TRACE(std::string("decimal separator ") + char(separator.unicode()));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ResultsTables tables;
+        const QJsonObject expected = fillTables(tables, separator);
+        const QString path = folder.filePath(s("results.xlsx"));
+        writeResultsWorkbook(tables, path, separator);
+        EXPECT_EQ(checkWithOpenpyxl(path, expected, folder.path()), QString());
+    }
+}
+
+// A Qt application takes LC_NUMERIC from the desktop; a decimal comma there must not reach the
+// numbers in the file. Needs a compiled decimal-comma locale, made here with localedef.
+TEST(ResultsWorkbook, NumbersAreWrittenAlikeUnderADecimalCommaDesktop)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString localeFolder = folder.filePath(s("locales"));
+    QDir().mkpath(localeFolder);
+    QProcess localedef;
+    localedef.start(s("localedef"), {s("-i"), s("de_DE"), s("-f"), s("UTF-8"), localeFolder + s("/de_DE.UTF-8")});
+    if (!localedef.waitForFinished(60000) || !QFileInfo::exists(localeFolder + s("/de_DE.UTF-8/LC_NUMERIC")))
+        GTEST_SKIP() << "no de_DE locale could be compiled";
+    const QByteArray oldLocpath = qgetenv("LOCPATH");
+    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    qputenv("LOCPATH", QFile::encodeName(localeFolder));
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+
+    ResultsTables tables;
+    const QJsonObject expected = fillTables(tables, Comma);
+    const QString path = folder.filePath(s("results.xlsx"));
+    QString error;
+    try {
+        writeResultsWorkbook(tables, path, Comma);
+    } catch (const Error &e) {
+        error = e.message();
+    }
+    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
+    if (oldLocpath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldLocpath);
+
+    if (!switched || std::string(probe) != "0,5")
+        GTEST_SKIP() << "the decimal-comma locale could not be made current";
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(checkWithOpenpyxl(path, expected, folder.path()), QString());
+}
+
+TEST(ResultsWorkbook, FileNames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDateTime time(QDate(2026, 12, 15), QTime(14, 3, 27));
+    const QString first = folder.filePath(s("Tessarine results 2026-12-15 14-03-27.xlsx"));
+    EXPECT_EQ(resultsWorkbookPath(folder.path(), time), first);
+    QFile(first).open(QIODevice::WriteOnly);
+    const QString second = folder.filePath(s("Tessarine results 2026-12-15 14-03-27 (2).xlsx"));
+    EXPECT_EQ(resultsWorkbookPath(folder.path(), time), second);
+    QFile(second).open(QIODevice::WriteOnly);
+    EXPECT_EQ(resultsWorkbookPath(folder.path(), time),
+              folder.filePath(s("Tessarine results 2026-12-15 14-03-27 (3).xlsx")));
+
+    // Every export makes a new file, also twice within a second.
+    const ResultsTables tables;
+    const QString a = exportResultsWorkbook(tables, Point, folder.path());
+    const QString b = exportResultsWorkbook(tables, Point, folder.path());
+    EXPECT_NE(a, b);
+    for (const QString &path : {a, b}) {
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(folder.path()).absolutePath());
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(s("Tessarine results "))) << path.toStdString();
+        EXPECT_GT(QFileInfo(path).size(), 0);
+    }
+    const QString inTemp = exportResultsWorkbook(tables, Point);
+    EXPECT_EQ(QFileInfo(inTemp).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+    QFile::remove(inTemp);
+}
+
+TEST(ResultsWorkbook, AFileThatCannotBeWrittenNamesPathAndReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char *name;
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {"missing folder", folder.filePath(s("missing/results.xlsx")), "No such file or directory"},
+        {"a folder", folder.path(), "Is a directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            writeResultsWorkbook(ResultsTables(), c.path, Point);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), s("The results workbook \"%1\" could not be written: %2").arg(c.path, s(c.reason)));
+        }
+    }
+    EXPECT_THROW(exportResultsWorkbook(ResultsTables(), Point, folder.filePath(s("missing"))), Error);
+}
+
+TEST(ResultsWorkbook, LibreOfficeReadsIt)
+{
+    QString office = QStandardPaths::findExecutable(s("libreoffice"));
+    if (office.isEmpty())
+        office = QStandardPaths::findExecutable(s("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ResultsTables tables;
+    tables.values[RedTable].setText(0, 0, s("0.75"));
+    tables.values[RedTable].setText(3, 0, s("abc"));
+    tables.values[RedTable].setText(6, 99, s("1.235E004"));
+    const QString path = folder.filePath(s("results.xlsx"));
+    writeResultsWorkbook(tables, path, Point);
+
+    QProcess convert;
+    convert.start(office, {s("-env:UserInstallation=file://") + folder.filePath(s("profile")), s("--headless"),
+                           s("--norestore"), s("--convert-to"), s("csv"), s("--outdir"), folder.path(), path});
+    ASSERT_TRUE(convert.waitForFinished(180000)) << convert.errorString().toStdString();
+    QFile csv(folder.filePath(s("results.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines[0].trimmed(), s("1,2,3,4,5,6,7"));
+    EXPECT_EQ(lines[1].trimmed(), s("0.75,,,abc,,,"));
+    EXPECT_EQ(lines[100].trimmed(), s(",,,,,,12350"));
+}
+
+} // namespace
+} // namespace tess
