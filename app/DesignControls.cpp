@@ -1,0 +1,101 @@
+#include "DesignControls.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+
+namespace tess::design {
+
+namespace {
+template <typename W> W *place(W *widget, const QString &name, const QRect &bounds)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(bounds);
+    return widget;
+}
+} // namespace
+
+QFrame *panel(const QString &name, QWidget *parent, const QRect &bounds)
+{
+    auto *frame = place(new QFrame(parent), name, bounds);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setLineWidth(1);
+    frame->setAutoFillBackground(true);
+    return frame;
+}
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent, const QRect &bounds)
+{
+    auto *l = place(new QLabel(text, parent), name, bounds);
+    if (bounds.isEmpty())
+        l->adjustSize();
+    return l;
+}
+
+QLineEdit *edit(const QString &name, QWidget *parent, const QRect &bounds)
+{
+    return place(new QLineEdit(parent), name, bounds);
+}
+
+QLineEdit *echoEdit(const QString &name, const QString &text, QWidget *parent, const QRect &bounds)
+{
+    auto *e = edit(name, parent, bounds);
+    e->setText(text);
+    e->setEnabled(false);
+    QPalette colours = e->palette();
+    colours.setColor(QPalette::Base, Light3D);
+    colours.setColor(QPalette::Disabled, QPalette::Base, Light3D);
+    e->setPalette(colours);
+    return e;
+}
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent, const QRect &bounds)
+{
+    return place(new QPushButton(text, parent), name, bounds);
+}
+
+QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent, const QRect &bounds)
+{
+    return place(new QCheckBox(text, parent), name, bounds);
+}
+
+QSlider *trackBar(const QString &name, int position, QWidget *parent, const QRect &bounds)
+{
+    auto *slider = place(new QSlider(Qt::Horizontal, parent), name, bounds);
+    slider->setRange(0, 255);
+    slider->setTickInterval(16);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setValue(position);
+    return slider;
+}
+
+QTableWidget *grid(const QString &name, int rows, const QColor &background, QWidget *parent, const QRect &bounds)
+{
+    auto *g = place(new QTableWidget(rows, 7, parent), name, bounds);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setMinimumSectionSize(1);
+    g->verticalHeader()->setMinimumSectionSize(1);
+    g->horizontalHeader()->setDefaultSectionSize(19);
+    g->verticalHeader()->setDefaultSectionSize(15);
+    g->setShowGrid(true);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    QFont font;
+    font.setFamilies({QStringLiteral("Agency FB"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(10);
+    g->setFont(font);
+    QPalette colours = g->palette();
+    colours.setColor(QPalette::Base, background);
+    colours.setColor(QPalette::Disabled, QPalette::Base, background);
+    g->setPalette(colours);
+    g->setCurrentCell(0, 0);
+    return g;
+}
+
+} // namespace tess::design

@@ -1,0 +1,255 @@
+// The control tree of the main window, as designed: bounds in design pixels, captions, items,
+// initial values and states.
+#include "Unit1.h"
+
+#include "CGauge.h"
+#include "DesignControls.h"
+#include "DockLayout.h"
+#include "ImageView.h"
+#include "RadioGroup.h"
+#include "SplitterBar.h"
+
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTableWidget>
+
+namespace tess {
+
+using namespace design;
+
+namespace {
+QFont namedFont(const QString &family, const QStringList &fallbacks, int pixelSize)
+{
+    QFont font;
+    font.setFamilies(QStringList{family} + fallbacks);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+} // namespace
+
+void TForm1::buildImageSide()
+{
+    Panel1 = panel(QStringLiteral("Panel1"), this, QRect(693, 0, 402, 916));
+    auto *side = new DockLayout(Panel1, 1);
+
+    Panel2 = panel(QStringLiteral("Panel2"), Panel1, QRect(1, 1, 400, 80));
+    auto *strip = new DockLayout(Panel2, 1);
+    const QFont small = namedFont(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")}, 10);
+    RadioGroup2 = new RadioGroup(QStringLiteral("Now count ..."),
+                                 {QStringLiteral("RED"), QStringLiteral("GREEN"), QStringLiteral("BLUE")}, Panel2);
+    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    RadioGroup2->setFont(small);
+    RadioGroup2->setItemIndex(0);
+    RadioGroup3 = new RadioGroup(
+        QStringLiteral("Detect color if ..."),
+        {QStringLiteral("R-G,G-R > T"), QStringLiteral("R,G,B > T"), QStringLiteral("R+G+B > T")}, Panel2);
+    RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
+    RadioGroup3->setFont(small);
+    RadioGroup3->setItemIndex(0);
+    GroupBox3 = new QGroupBox(QStringLiteral("Sub-population fraction is given by ..."), Panel2);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    strip->add(RadioGroup2, Align::Left, QRect(1, 1, 80, 78));
+    strip->add(RadioGroup3, Align::Left, QRect(81, 1, 96, 78));
+    strip->add(GroupBox3, Align::Fill, QRect(177, 1, 222, 78));
+    CheckBox2 = checkBox(QStringLiteral("CheckBox2"), QStringLiteral("Red +"), GroupBox3, QRect(30, 24, 67, 17));
+    CheckBox4 = checkBox(QStringLiteral("CheckBox4"), QStringLiteral("Green +"), GroupBox3, QRect(93, 24, 76, 17));
+    CheckBox6 = checkBox(QStringLiteral("CheckBox6"), QStringLiteral("Blue"), GroupBox3, QRect(167, 24, 50, 17));
+    Label17 = label(QStringLiteral("Label17"), QStringLiteral("S=") + QString(29, QLatin1Char('_')), GroupBox3,
+                    QRect(6, 31, 220, 16));
+    CheckBox3 = checkBox(QStringLiteral("CheckBox3"), QStringLiteral("Red +"), GroupBox3, QRect(30, 53, 57, 17));
+    CheckBox5 = checkBox(QStringLiteral("CheckBox5"), QStringLiteral("Green +"), GroupBox3, QRect(93, 53, 76, 17));
+    CheckBox7 = checkBox(QStringLiteral("CheckBox7"), QStringLiteral("Blue"), GroupBox3, QRect(167, 53, 50, 17));
+
+    // Later siblings are drawn over earlier ones: Image3, CGauge1, Image1, Image2, Label1, Image4.
+    Image3 = new ImageView(Panel1);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setGeometry(1, 466, 400, 400);
+    Image3->hide();
+    CGauge1 = new CGauge(Panel1);
+    CGauge1->setObjectName(QStringLiteral("CGauge1"));
+    Image1 = new ImageView(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image2 = new ImageView(Panel1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Drag and drop image(s) here"), Panel1,
+                   QRect(113, 448, 167, 16));
+    Label1->setAlignment(Qt::AlignCenter);
+    Image4 = new ImageView(Panel1);
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Image4->setGeometry(1, 66, 400, 400);
+    Image4->hide();
+
+    Panel4 = panel(QStringLiteral("Panel4"), Panel1, QRect(1, 866, 400, 49));
+    auto *threshold = new DockLayout(Panel4, 1);
+    TrackBar1 = trackBar(QStringLiteral("TrackBar1"), 30, Panel4, QRect(1, 1, 398, 31));
+    TrackBar1->setTickPosition(QSlider::TicksAbove);
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Adjust sensitivity threshold"), Panel4,
+                   QRect(1, 32, 398, 16));
+    Label2->setAlignment(Qt::AlignCenter);
+    threshold->add(Label2, Align::Bottom, QRect(1, 32, 398, 16));
+    threshold->add(TrackBar1, Align::Fill, QRect(1, 1, 398, 31));
+    Edit9 = echoEdit(QStringLiteral("Edit9"), QStringLiteral("30"), Panel4, QRect(345, 27, 56, 24));
+
+    side->add(Panel2, Align::Top, QRect(1, 1, 400, 80));
+    side->add(CGauge1, Align::Top, QRect(1, 81, 400, 16));
+    side->add(Panel4, Align::Bottom, QRect(1, 866, 400, 49));
+    side->add(Image2, Align::Bottom, QRect(1, 466, 400, 400));
+    side->add(Image1, Align::Fill, QRect(1, 97, 400, 369));
+}
+
+void TForm1::buildResultsSide()
+{
+    Panel3 = panel(QStringLiteral("Panel3"), this, QRect(0, 0, 690, 916));
+    auto *side = new DockLayout(Panel3, 1);
+
+    Chart1 = new QChartView(Panel3);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->chart()->setTitle(QStringLiteral("Sub-populations of cells"));
+    Label14 = label(QStringLiteral("Label14"), QStringLiteral("Red"), Chart1, QRect(54, 191, 0, 0));
+    Label9 = label(QStringLiteral("Label9"), QStringLiteral("Green"), Chart1, QRect(232, 191, 0, 0));
+    Label16 = label(QStringLiteral("Label16"), QStringLiteral("Blue"), Chart1, QRect(405, 191, 0, 0));
+    Label15 = label(QStringLiteral("Label15"), QStringLiteral("Sub-populations"), Chart1, QRect(551, 191, 0, 0));
+    CheckListBox1 = new QListWidget(Chart1);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setGeometry(562, 106, 81, 71);
+    for (const char *item : {"Red", "Green", "Blue", "Fraction"}) {
+        auto *entry = new QListWidgetItem(QString::fromLatin1(item), CheckListBox1);
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+    }
+
+    // The grid panel keeps its own bounds; the statistics area, made after it, lies over its lower part.
+    Panel7 = panel(QStringLiteral("Panel7"), Panel3, QRect(1, 208, 688, 687));
+    auto *grids = new DockLayout(Panel7, 1);
+    Panel8 = panel(QStringLiteral("Panel8"), Panel7, QRect(1, 1, 686, 22));
+    auto *headers = new DockLayout(Panel8, 1);
+    StringGrid2 = grid(QStringLiteral("StringGrid2"), 1, Qt::white, Panel8, QRect(1, 1, 170, 20));
+    StringGrid5 = grid(QStringLiteral("StringGrid5"), 1, ButtonFace, Panel8, QRect(171, 1, 170, 20));
+    StringGrid6 = grid(QStringLiteral("StringGrid6"), 1, ButtonFace, Panel8, QRect(341, 1, 170, 20));
+    StringGrid8 = grid(QStringLiteral("StringGrid8"), 1, ButtonFace, Panel8, QRect(511, 1, 174, 20));
+    for (QTableWidget *header : {StringGrid2, StringGrid5, StringGrid6, StringGrid8}) {
+        header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    for (QTableWidget *header : {StringGrid5, StringGrid6, StringGrid8})
+        header->setEnabled(false);
+    headers->add(StringGrid2, Align::Left, StringGrid2->geometry());
+    headers->add(StringGrid5, Align::Left, StringGrid5->geometry());
+    headers->add(StringGrid6, Align::Left, StringGrid6->geometry());
+    headers->add(StringGrid8, Align::Fill, StringGrid8->geometry());
+
+    StringGrid4 = grid(QStringLiteral("StringGrid4"), 100, Qt::red, Panel7, QRect(1, 23, 170, 663));
+    StringGrid3 = grid(QStringLiteral("StringGrid3"), 100, Qt::green, Panel7, QRect(171, 23, 170, 663));
+    StringGrid7 = grid(QStringLiteral("StringGrid7"), 100, Qt::cyan, Panel7, QRect(341, 23, 170, 663));
+    StringGrid1 = grid(QStringLiteral("StringGrid1"), 100, Light3D, Panel7, QRect(511, 23, 176, 663));
+    StringGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grids->add(Panel8, Align::Top, Panel8->geometry());
+    grids->add(StringGrid4, Align::Left, StringGrid4->geometry());
+    grids->add(StringGrid3, Align::Left, StringGrid3->geometry());
+    grids->add(StringGrid7, Align::Left, StringGrid7->geometry());
+    grids->add(StringGrid1, Align::Fill, StringGrid1->geometry());
+
+    ScrollBox1 = new QScrollArea(Panel3);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ScrollBox1->setLineWidth(2);
+    ScrollBox1->setWidgetResizable(true);
+    Panel6 = panel(QStringLiteral("Panel6"), nullptr, QRect(0, 0, 684, 306));
+    ScrollBox1->setWidget(Panel6);
+    auto *commands = new DockLayout(Panel6, 1);
+    Panel5 = panel(QStringLiteral("Panel5"), Panel6, QRect(1, 1, 474, 304));
+    commands->add(Panel5, Align::Left, Panel5->geometry());
+    buildStatistics(Panel5);
+    buildCommands(Panel6);
+
+    side->add(Chart1, Align::Top, QRect(1, 1, 688, 208));
+    side->add(ScrollBox1, Align::Bottom, QRect(1, 605, 688, 310));
+}
+
+void TForm1::buildStatistics(QWidget *parent)
+{
+    auto *stack = new DockLayout(parent, 1);
+    struct Box {
+        QGroupBox *&box;
+        const char *name;
+        const char *caption;
+        const char *word;
+        int height;
+        int firstLabelLeft;
+        QLabel *&first, *&second, *&third;
+        const char *labelNames[3];
+        QLineEdit *&total, *&count, *&mean, *&effective;
+        const char *editNames[4];
+    };
+    const Box boxes[] = {
+        {GroupBox2, "GroupBox2", "Red channel statistics", "RED", 103, 30, Label7, Label8, Label3,
+         {"Label7", "Label8", "Label3"}, Edit5, Edit6, Edit7, Edit8, {"Edit5", "Edit6", "Edit7", "Edit8"}},
+        {GroupBox1, "GroupBox1", "Green channel statistics", "GREEN", 100, 10, Label4, Label5, Label6,
+         {"Label4", "Label5", "Label6"}, Edit1, Edit2, Edit3, Edit4, {"Edit1", "Edit2", "Edit3", "Edit4"}},
+        {GroupBox4, "GroupBox4", "Blue channel statistics", "BLUE", 103, 30, Label18, Label19, Label20,
+         {"Label18", "Label19", "Label20"}, Edit12, Edit13, Edit14, Edit15,
+         {"Edit12", "Edit13", "Edit14", "Edit15"}},
+    };
+    int top = 1;
+    for (const Box &b : boxes) {
+        b.box = new QGroupBox(QString::fromLatin1(b.caption), parent);
+        b.box->setObjectName(QString::fromLatin1(b.name));
+        const QString total = QStringLiteral("Total pixels above the threshold in the \"%1\" channel")
+                                  .arg(QString::fromLatin1(b.word));
+        b.first = label(QString::fromLatin1(b.labelNames[0]), total, b.box, QRect(b.firstLabelLeft, 20, 0, 0));
+        b.second = label(QString::fromLatin1(b.labelNames[1]),
+                         QString(20, QLatin1Char(' ')) + QStringLiteral("cells within the given range of average size"),
+                         b.box, QRect(20, 49, 0, 0));
+        b.third = label(QString::fromLatin1(b.labelNames[2]),
+                        QStringLiteral("The image contains effectively") + QString(25, QLatin1Char(' ')) +
+                            QStringLiteral("cells"),
+                        b.box, QRect(166, 79, 0, 0));
+        b.total = edit(QString::fromLatin1(b.editNames[0]), b.box, QRect(354, 10, 80, 24));
+        b.count = edit(QString::fromLatin1(b.editNames[1]), b.box, QRect(10, 39, 63, 24));
+        b.mean = edit(QString::fromLatin1(b.editNames[2]), b.box, QRect(354, 39, 80, 24));
+        b.effective = edit(QString::fromLatin1(b.editNames[3]), b.box, QRect(354, 69, 80, 24));
+        stack->add(b.box, Align::Top, QRect(1, top, 472, b.height));
+        top += b.height;
+    }
+}
+
+void TForm1::buildCommands(QWidget *parent)
+{
+    ComboBox1 = new QComboBox(parent);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(482, 0, 51, 24);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({QStringLiteral("1x"), QStringLiteral("3x"), QStringLiteral("5x"), QStringLiteral("7x"),
+                         QStringLiteral("9x")});
+    ComboBox1->setCurrentIndex(2);
+    Label13 = label(QStringLiteral("Label13"), QStringLiteral("iterations of cell selection"), parent,
+                    QRect(535, 0, 0, 0));
+    Button1 = button(QStringLiteral("Button1"), QStringLiteral("Re-analyze current image"), parent,
+                     QRect(482, 22, 201, 35));
+    Label10 = label(QStringLiteral("Label10"), QStringLiteral("Effective range of single cell sizes"), parent,
+                    QRect(480, 56, 0, 0));
+    Label11 = label(QStringLiteral("Label11"), QStringLiteral("Min"), parent, QRect(476, 91, 0, 0));
+    Edit10 = echoEdit(QStringLiteral("Edit10"), QString(), parent, QRect(502, 80, 46, 24));
+    TrackBar2 = trackBar(QStringLiteral("TrackBar2"), 0, parent, QRect(548, 78, 135, 34));
+    Label12 = label(QStringLiteral("Label12"), QStringLiteral("Max"), parent, QRect(476, 118, 0, 0));
+    Edit11 = echoEdit(QStringLiteral("Edit11"), QString(), parent, QRect(502, 113, 46, 24));
+    TrackBar3 = trackBar(QStringLiteral("TrackBar3"), 255, parent, QRect(546, 110, 144, 40));
+    Button3 = button(QStringLiteral("Button3"), QStringLiteral("Re-apply cell range"), parent,
+                     QRect(482, 148, 199, 30));
+    CheckBox1 = checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Fix current effective cell sizes"), parent,
+                         QRect(480, 184, 199, 21));
+    Button2 = button(QStringLiteral("Button2"), QStringLiteral("> > > Export results to Excel > > >"), parent,
+                     QRect(476, 273, 208, 31));
+}
+
+} // namespace tess

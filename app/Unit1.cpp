@@ -1,0 +1,190 @@
+#include "Unit1.h"
+
+#include "CGauge.h"
+#include "DockLayout.h"
+#include "ErrorBox.h"
+#include "GridCells.h"
+#include "ImageView.h"
+#include "RadioGroup.h"
+#include "SplitterBar.h"
+
+#include "analysis/LoadWorkingImage.h"
+#include "analysis/RasterImages.h"
+#include "analysis/SizeScale.h"
+
+#include <QChartView>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSlider>
+#include <QTableWidget>
+
+namespace tess {
+
+namespace {
+// The local files of a drop, in the order the file manager lists them.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral(
+        "Tessarine -- Semi-automatic processing of fluorescent microscopic images focused on biofilm research issues"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(13);
+    setFont(font);
+    resize(1095, 916);
+
+    buildResultsSide();
+    buildImageSide();
+    formLayout = new DockLayout(this, 0);
+    Splitter1 = new SplitterBar(Panel3, formLayout, 130, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    formLayout->add(Panel3, Align::Left, QRect(0, 0, 690, 916));
+    formLayout->add(Splitter1, Align::Left, QRect(690, 0, 3, 916));
+    formLayout->add(Panel1, Align::Fill, QRect(693, 0, 402, 916));
+
+    refuseChildDrops();
+    connectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+// Files dropped anywhere on the window come to the window itself: no child takes a drop.
+void TForm1::refuseChildDrops()
+{
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAcceptDrops(false);
+    setAcceptDrops(true);
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Splitter1, &SplitterBar::moved, this, guard(this, &TForm1::Splitter1Moved));
+    connect(Image1, &ImageView::clicked, this, guard(this, &TForm1::Image1Click));
+    connect(Image4, &ImageView::clicked, this, guard(this, &TForm1::Image4Click));
+    connect(TrackBar1, &QSlider::valueChanged, this, guard(this, &TForm1::TrackBar1Change));
+}
+
+QRect TForm1::designBounds(const QWidget *control) const
+{
+    if (const DockLayout *layout = DockLayout::of(control->parentWidget()))
+        return layout->bounds(control);
+    return control->geometry();
+}
+
+void TForm1::FormCreate()
+{
+    for (int c = 0; c < 7; ++c)
+        for (QTableWidget *header : {StringGrid2, StringGrid5, StringGrid6, StringGrid8})
+            setCellText(header, c, 0, QString::number(c + 1));
+    for (int i = 0; i < 4; ++i)
+        CheckListBox1->item(i)->setCheckState(Qt::Checked);
+    Image2->setPicture(labelImage(Image2Labels));
+    Image3->setPicture(labelImage(Image3Labels));
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    runGuarded([this] { FormResize(); });
+}
+
+void TForm1::FormResize()
+{
+    const int h = height();
+    DockLayout::of(Panel1)->setHeight(Image2, (h - 116) / 2);
+    const int w = designBounds(Image2).width();
+    if (w > 173)
+        Label1->move((w - 173) / 2, Label1->y());
+    Edit9->move(designBounds(Panel1).width() - 57, Edit9->y());
+}
+
+void TForm1::Splitter1Moved()
+{
+    const int w = designBounds(Image2).width();
+    if (w > 173)
+        Label1->move((w - 173) / 2, Label1->y());
+    Edit9->move(designBounds(Panel1).width() - 57, Edit9->y());
+    const int panelWidth = designBounds(Panel3).width();
+    CheckListBox1->move(panelWidth - 124, CheckListBox1->y());
+    const int q = panelWidth / 4 - 2;
+    for (QTableWidget *grid : {StringGrid2, StringGrid3, StringGrid4, StringGrid5, StringGrid6, StringGrid7,
+                               StringGrid8})
+        DockLayout::of(grid->parentWidget())->setWidth(grid, q);
+}
+
+void TForm1::Image1Click()
+{
+    Image4->setGeometry(Image1->geometry());
+    Image4->show();
+    Image4->setTransparent(false);
+}
+
+void TForm1::Image4Click()
+{
+    Image4->hide();
+    Image4->setTransparent(true);
+}
+
+void TForm1::TrackBar1Change()
+{
+    Edit9->setText(QString::number(TrackBar1->value()));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    runGuarded([&] { WMDropFiles(paths); });
+}
+
+void TForm1::WMDropFiles(const QStringList &paths)
+{
+    WorkingBitmaps bitmaps;
+    for (const QString &path : paths) {
+        State.resetImageCounters();
+        State.CurrentFileName = path;
+        LoadWorkingImage(State, bitmaps, path);
+        Image4->setPicture(bitmaps.Picture);
+        CGauge1->setMaxValue(int(State.ImageHeight));
+        Image1->setPicture(rgbImage(bitmaps.RgbBitmap));
+        Image1->repaint();
+    }
+}
+
+void TForm1::RefreshResults() {}
+
+} // namespace tess

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "analysis/AnalysisState.h"
+#include "analysis/Rasters.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QTableWidget;
+
+namespace tess {
+
+class CGauge;
+class DockLayout;
+class ImageView;
+class RadioGroup;
+class SplitterBar;
+
+// The one main window. Every control is a member under its design name, which is also its object
+// name; the handlers keep the names of the events they serve. Handlers throw tess::Error; the
+// connections run them inside the window's error boundary (runGuarded), so tests may call them
+// directly and see the exception.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Handlers.
+    void FormCreate();
+    void FormResize();
+    void Splitter1Moved();
+    void Image1Click();
+    void Image4Click();
+    void WMDropFiles(const QStringList &paths);
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void TrackBar3Change();
+    void CheckBox1Click();
+    void Button1Click();
+    void Button3Click();
+    void Image2MouseDown(QPoint position);
+    void Image2DblClick();
+
+    // The results refresh: the fraction table and the chart, rebuilt from the tables.
+    void RefreshResults();
+
+    // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
+    QRect designBounds(const QWidget *control) const;
+
+    // The shared analysis state of the run and the label rasters behind Image2 and Image3.
+    AnalysisState State;
+    LabelRaster Image2Labels;
+    LabelRaster Image3Labels;
+
+    // The image side.
+    QFrame *Panel1;
+    QFrame *Panel2;
+    RadioGroup *RadioGroup2;
+    RadioGroup *RadioGroup3;
+    QGroupBox *GroupBox3;
+    QCheckBox *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6, *CheckBox7;
+    QLabel *Label17;
+    CGauge *CGauge1;
+    ImageView *Image1, *Image2, *Image3, *Image4;
+    QLabel *Label1;
+    QFrame *Panel4;
+    QSlider *TrackBar1;
+    QLabel *Label2;
+    QLineEdit *Edit9;
+
+    SplitterBar *Splitter1;
+
+    // The results side.
+    QFrame *Panel3;
+    QChartView *Chart1;
+    QLabel *Label14, *Label9, *Label16, *Label15;
+    QListWidget *CheckListBox1;
+    QFrame *Panel7;
+    QFrame *Panel8;
+    QTableWidget *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4;
+    QTableWidget *StringGrid5, *StringGrid6, *StringGrid7, *StringGrid8;
+    QScrollArea *ScrollBox1;
+    QFrame *Panel6;
+    QFrame *Panel5;
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox4;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
+    QLineEdit *Edit12, *Edit13, *Edit14, *Edit15;
+    QLabel *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label18, *Label19, *Label20;
+    QComboBox *ComboBox1;
+    QLabel *Label13;
+    QPushButton *Button1;
+    QLabel *Label10, *Label11, *Label12;
+    QLineEdit *Edit10, *Edit11;
+    QSlider *TrackBar2, *TrackBar3;
+    QPushButton *Button3;
+    QCheckBox *CheckBox1;
+    QPushButton *Button2;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildImageSide();
+    void buildResultsSide();
+    void buildStatistics(QWidget *parent);
+    void buildCommands(QWidget *parent);
+    void connectHandlers();
+    void refuseChildDrops();
+
+    DockLayout *formLayout;
+};
+
+} // namespace tess

@@ -1,0 +1,78 @@
+#include "AppTestSupport.h"
+
+#include "app/ErrorBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+namespace tess::test {
+
+namespace {
+bool deliver(QWidget &form, QWidget *over, const QMimeData &data)
+{
+    const QPoint inForm = over->mapTo(&form, over->rect().center());
+    QWidget *target = form.childAt(inForm);
+    if (!target)
+        target = &form;
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    if (!target || !target->acceptDrops())
+        return false;
+    const QPoint at = target->mapFrom(&form, inForm);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+} // namespace
+
+bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    return deliver(form, over, data);
+}
+
+bool dropText(QWidget &form, QWidget *over, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    return deliver(form, over, data);
+}
+
+ErrorCatcher::ErrorCatcher()
+{
+    setErrorReporter([this](const QString &message) { messages << message; });
+}
+
+ErrorCatcher::~ErrorCatcher()
+{
+    setErrorReporter({});
+}
+
+QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (int i = 0; i < cells; ++i)
+        painter.fillRect(2 + (i * 6) % (width - 6), 2 + ((i * 6) / (width - 6)) * 6, 3 + i % 2, 3, QColor(200, 0, 0));
+    painter.end();
+    const QString path = QDir(dir.path()).filePath(name);
+    if (!image.save(path))
+        qFatal("cannot save %s", qPrintable(path));
+    return path;
+}
+
+} // namespace tess::test

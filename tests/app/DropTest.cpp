@@ -1,0 +1,137 @@
+// Files dropped on the window: the order, the paths, every control letting the drop through, and
+// an error in the middle of a drop.
+#include "AppTestSupport.h"
+
+#include "app/ImageView.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace tess;
+using tess::test::control;
+
+namespace {
+// The sizes of the pictures Image1 was painted with, in order.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(ImageView *view) : view(view) { view->installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !view->picture().isNull() &&
+            (sizes.isEmpty() || sizes.last() != view->picture().size()))
+            sizes << view->picture().size();
+        return false;
+    }
+
+private:
+    ImageView *view;
+};
+} // namespace
+
+class DropTest : public QObject {
+    Q_OBJECT
+private slots:
+    void twoImagesAreHandledInOrder_data();
+    void twoImagesAreHandledInOrder();
+    void dropsOnChildControlsReachTheWindow_data();
+    void dropsOnChildControlsReachTheWindow();
+    void textDropsAreIgnored();
+    void unknownExtensionStopsTheDrop();
+};
+
+void DropTest::twoImagesAreHandledInOrder_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("plain") << "a.bmp" << "b.bmp";
+    QTest::newRow("spaces") << "my cells 1.bmp" << "my cells 2.BMP";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Zellen ä.bmp") << QString::fromUtf8("細胞 ø.bmp");
+}
+
+void DropTest::twoImagesAreHandledInOrder()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QTemporaryDir dir;
+    const QString a = test::saveCells(dir, first, 30, 20, 3);
+    const QString b = test::saveCells(dir, second, 40, 24, 5);
+    test::ErrorCatcher errors;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *image1 = control<ImageView>(form, "Image1");
+    PaintLog painted(image1);
+
+    QVERIFY(test::dropFiles(form, control<QWidget>(form, "Label1"), {a, b}));
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(painted.sizes, QList<QSize>({QSize(30, 20), QSize(40, 24)}));
+    QCOMPARE(form.State.CurrentFileName, b);
+    QCOMPARE(form.State.ImageWidth, 40u);
+    QCOMPARE(control<ImageView>(form, "Image4")->picture().size(), QSize(40, 24));
+}
+
+void DropTest::dropsOnChildControlsReachTheWindow_data()
+{
+    QTest::addColumn<QString>("target");
+    for (const char *name : {"Edit5", "Edit9", "StringGrid4", "StringGrid1", "ComboBox1", "Chart1", "CheckListBox1",
+                             "Image2", "TrackBar1", "Button1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void DropTest::dropsOnChildControlsReachTheWindow()
+{
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QString a = test::saveCells(dir, QStringLiteral("a.bmp"), 30, 20, 3);
+    test::ErrorCatcher errors;
+    TForm1 form;
+    form.show();
+    auto *over = form.findChild<QWidget *>(target);
+    QVERIFY(over);
+    QVERIFY(test::dropFiles(form, over, {a}));
+    QCOMPARE(form.State.CurrentFileName, a);
+    QCOMPARE(errors.messages, QStringList());
+}
+
+void DropTest::textDropsAreIgnored()
+{
+    TForm1 form;
+    form.show();
+    auto *edit = control<QLineEdit>(form, "Edit5");
+    QVERIFY(!test::dropText(form, edit, QStringLiteral("12")));
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(form.State.CurrentFileName.isEmpty());
+}
+
+void DropTest::unknownExtensionStopsTheDrop()
+{
+    QTemporaryDir dir;
+    const QString a = test::saveCells(dir, QStringLiteral("a.bmp"), 30, 20, 3);
+    const QString raw = QDir(dir.path()).filePath(QStringLiteral("b.raw"));
+    QFile file(raw);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    const QString c = test::saveCells(dir, QStringLiteral("c.bmp"), 40, 24, 5);
+    test::ErrorCatcher errors;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PaintLog painted(control<ImageView>(form, "Image1"));
+
+    QVERIFY(test::dropFiles(form, control<QWidget>(form, "StringGrid3"), {a, raw, c}));
+    QCOMPARE(errors.messages, QStringList({QStringLiteral("Unknown picture file extension (.raw)")}));
+    QCOMPARE(painted.sizes, QList<QSize>({QSize(30, 20)}));
+    QCOMPARE(form.State.CurrentFileName, raw);
+    QCOMPARE(form.State.ImageWidth, 30u);
+    QCOMPARE(form.State.RedPixelTotal, 0.0);
+    QCOMPARE(control<ImageView>(form, "Image4")->picture().size(), QSize(30, 20));
+}
+
+QTEST_MAIN(DropTest)
+#include "DropTest.moc"

@@ -1,0 +1,181 @@
+// The layout rules run on resizing and on moving the splitter, and the overlay of the picture as loaded.
+#include "AppTestSupport.h"
+
+#include "app/ImageView.h"
+#include "app/SplitterBar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace tess;
+using tess::test::control;
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void clientHeightSharesTheImageViews_data();
+    void clientHeightSharesTheImageViews();
+    void imageWidthCentresTheHint_data();
+    void imageWidthCentresTheHint();
+    void splitterSetsTheGridWidths_data();
+    void splitterSetsTheGridWidths();
+    void splitterKeepsBothSidesAtLeast130();
+    void resizeLeavesTheResultsSideAlone();
+    void overlayToggles();
+};
+
+void LayoutTest::clientHeightSharesTheImageViews_data()
+{
+    QTest::addColumn<int>("clientHeight");
+    QTest::addColumn<int>("image2Height");
+    QTest::newRow("design") << 916 << 400;
+    QTest::newRow("odd") << 917 << 400;
+    QTest::newRow("117") << 117 << 0;
+    QTest::newRow("116") << 116 << 0;
+    QTest::newRow("115") << 115 << 0; // -1 / 2 truncates toward zero
+    QTest::newRow("114") << 114 << -1;
+}
+
+void LayoutTest::clientHeightSharesTheImageViews()
+{
+    QFETCH(int, clientHeight);
+    QFETCH(int, image2Height);
+    TForm1 form;
+    form.show();
+    form.resize(1095, clientHeight);
+    QCOMPARE(form.height(), clientHeight);
+    auto *image2 = control<ImageView>(form, "Image2");
+    QCOMPARE(form.designBounds(image2).height(), image2Height);
+    QCOMPARE(image2->height(), std::max(image2Height, 0));
+    // Image2 sits right above Panel4 (49 high, inside Panel1's 1-pixel border); Image1 fills the rest
+    // below the gauge, which ends at 97.
+    const int panel4Top = clientHeight - 1 - 49;
+    QCOMPARE(form.designBounds(image2).top(), panel4Top - image2Height);
+    QCOMPARE(form.designBounds(control<ImageView>(form, "Image1")).height(), panel4Top - image2Height - 97);
+}
+
+void LayoutTest::imageWidthCentresTheHint_data()
+{
+    QTest::addColumn<int>("image2Width");
+    QTest::addColumn<int>("label1Left");
+    QTest::newRow("173 leaves it") << 173 << 113;
+    QTest::newRow("174") << 174 << 0;
+    QTest::newRow("175") << 175 << 1;
+    QTest::newRow("176") << 176 << 1;
+    QTest::newRow("400") << 400 << 113;
+}
+
+void LayoutTest::imageWidthCentresTheHint()
+{
+    QFETCH(int, image2Width);
+    QFETCH(int, label1Left);
+    TForm1 form;
+    form.show();
+    // Panel1 fills the width right of Panel3 (690) and the splitter (3); Image2 is Panel1 less its border.
+    form.resize(693 + image2Width + 2, 916);
+    QCOMPARE(control<ImageView>(form, "Image2")->width(), image2Width);
+    QCOMPARE(control<QLabel>(form, "Label1")->x(), label1Left);
+    QCOMPARE(control<QLabel>(form, "Label1")->y(), 448);
+    QCOMPARE(control<QLineEdit>(form, "Edit9")->x(), image2Width + 2 - 57);
+}
+
+void LayoutTest::splitterSetsTheGridWidths_data()
+{
+    QTest::addColumn<int>("panel3Width");
+    QTest::addColumn<int>("gridWidth");
+    QTest::addColumn<int>("headerFillWidth"); // StringGrid8, what the three header grids leave of 684
+    QTest::addColumn<int>("valueFillWidth");  // StringGrid1, what the three value grids leave of 686
+    QTest::newRow("design") << 690 << 170 << 174 << 176;
+    QTest::newRow("minimum") << 130 << 30 << 594 << 596;
+    QTest::newRow("920") << 920 << 228 << 0 << 2;
+    QTest::newRow("924") << 924 << 229 << -3 << -1;
+}
+
+void LayoutTest::splitterSetsTheGridWidths()
+{
+    QFETCH(int, panel3Width);
+    QFETCH(int, gridWidth);
+    QFETCH(int, headerFillWidth);
+    QFETCH(int, valueFillWidth);
+    TForm1 form;
+    form.show();
+    auto *splitter = control<SplitterBar>(form, "Splitter1");
+    // Drag the bar so that its left edge lands at the wanted width of Panel3.
+    const int grab = 1;
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(grab, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(panel3Width - splitter->x() + grab, 100),
+                     splitter->mapToGlobal(QPointF(panel3Width - splitter->x() + grab, 100)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &move);
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(grab, 100));
+
+    QCOMPARE(form.designBounds(control<QWidget>(form, "Panel3")).width(), panel3Width);
+    for (const char *name : {"StringGrid2", "StringGrid3", "StringGrid4", "StringGrid5", "StringGrid6", "StringGrid7"})
+        QCOMPARE(control<QTableWidget>(form, name)->width(), gridWidth);
+    QCOMPARE(form.designBounds(control<QTableWidget>(form, "StringGrid8")).width(), headerFillWidth);
+    QCOMPARE(form.designBounds(control<QTableWidget>(form, "StringGrid1")).width(), valueFillWidth);
+    QCOMPARE(control<QListWidget>(form, "CheckListBox1")->x(), panel3Width - 124);
+    // The grid panel keeps its design bounds whatever the splitter does.
+    QCOMPARE(control<QWidget>(form, "Panel7")->geometry(), QRect(1, 208, 688, 687));
+}
+
+void LayoutTest::splitterKeepsBothSidesAtLeast130()
+{
+    TForm1 form;
+    form.show();
+    auto *splitter = control<SplitterBar>(form, "Splitter1");
+    auto *panel3 = control<QWidget>(form, "Panel3");
+    splitter->dragTo(20);
+    QCOMPARE(panel3->width(), 130);
+    splitter->dragTo(5000);
+    QCOMPARE(panel3->width(), 962);
+    QCOMPARE(control<QWidget>(form, "Panel1")->width(), 130);
+}
+
+void LayoutTest::resizeLeavesTheResultsSideAlone()
+{
+    TForm1 form;
+    form.show();
+    form.resize(1400, 700);
+    QCOMPARE(control<QWidget>(form, "Panel3")->width(), 690);
+    QCOMPARE(control<QWidget>(form, "Panel1")->width(), 1400 - 693);
+    QCOMPARE(control<QTableWidget>(form, "StringGrid4")->width(), 170);
+    QCOMPARE(control<QListWidget>(form, "CheckListBox1")->x(), 562);
+    QCOMPARE(control<QWidget>(form, "ScrollBox1")->y(), 700 - 1 - 310);
+}
+
+void LayoutTest::overlayToggles()
+{
+    TForm1 form;
+    form.show();
+    auto *image1 = control<ImageView>(form, "Image1");
+    auto *image4 = control<ImageView>(form, "Image4");
+    QCOMPARE(image4->geometry(), QRect(1, 66, 400, 400));
+
+    // A click on Image1 before any picture still shows the (empty) overlay at Image1's bounds.
+    QTest::mouseClick(image1, Qt::LeftButton);
+    QVERIFY(image4->isVisible());
+    QVERIFY(!image4->transparent());
+    QCOMPARE(image4->geometry(), image1->geometry());
+    const QRect shownAt = image1->geometry();
+
+    // A resize does not move the overlay; a click on it hides it with the bounds it had.
+    form.resize(1095, 600);
+    QVERIFY(image1->geometry() != shownAt);
+    QCOMPARE(image4->geometry(), shownAt);
+    QTest::mouseClick(image4, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!image4->isVisible());
+    QVERIFY(image4->transparent());
+    QCOMPARE(image4->geometry(), shownAt);
+
+    // The next click on Image1 fits the overlay to Image1 as it is now.
+    QTest::mouseClick(image1, Qt::LeftButton);
+    QVERIFY(image4->isVisible());
+    QCOMPARE(image4->geometry(), image1->geometry());
+}
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"

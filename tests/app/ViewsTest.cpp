@@ -1,0 +1,69 @@
+// The picture control's stretching and transparency, and the gauge's repaint economy.
+#include "app/CGauge.h"
+#include "app/ImageView.h"
+
+#include <QtTest>
+
+using namespace tess;
+
+class ViewsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void transparentViewLeavesOutTheBottomLeftColour();
+    void opaqueViewDrawsEveryPixel();
+    void gaugeRepaintsOnlyWhenThePercentageChanges();
+};
+
+namespace {
+// 2 x 2: black bottom-left (the transparent colour), black and red on top, white bottom-right.
+QImage twoByTwo()
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(0, 0, 0));
+    image.setPixel(1, 0, qRgb(255, 0, 0));
+    image.setPixel(0, 1, qRgb(0, 0, 0));
+    image.setPixel(1, 1, qRgb(255, 255, 255));
+    return image;
+}
+} // namespace
+
+void ViewsTest::transparentViewLeavesOutTheBottomLeftColour()
+{
+    ImageView view;
+    view.resize(20, 10);
+    view.setPicture(twoByTwo());
+    const QImage shown = view.rendered().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), QSize(20, 10));
+    QCOMPARE(qAlpha(shown.pixel(2, 2)), 0);           // black, left out wherever it is
+    QCOMPARE(qAlpha(shown.pixel(3, 8)), 0);
+    QCOMPARE(shown.pixel(15, 2), qRgb(255, 0, 0));    // stretched: each source pixel covers 10 x 5
+    QCOMPARE(shown.pixel(19, 9), qRgb(255, 255, 255));
+}
+
+void ViewsTest::opaqueViewDrawsEveryPixel()
+{
+    ImageView view;
+    view.resize(20, 10);
+    view.setPicture(twoByTwo());
+    view.setTransparent(false);
+    const QImage shown = view.rendered().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.pixel(2, 2), qRgb(0, 0, 0));
+    QCOMPARE(shown.pixel(15, 2), qRgb(255, 0, 0));
+}
+
+void ViewsTest::gaugeRepaintsOnlyWhenThePercentageChanges()
+{
+    CGauge gauge;
+    gauge.resize(400, 16);
+    gauge.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gauge));
+    gauge.setMaxValue(4096);
+    const int before = gauge.repaintCount();
+    for (int row = 1; row <= 4096; ++row)
+        gauge.setProgress(row);
+    QCOMPARE(gauge.percentDone(), 100);
+    QCOMPARE(gauge.repaintCount() - before, 100);
+}
+
+QTEST_MAIN(ViewsTest)
+#include "ViewsTest.moc"
