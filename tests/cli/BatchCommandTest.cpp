@@ -81,6 +81,21 @@ TEST_F(BatchCommandTest, DefaultCsvRecord)
                          ",40,30,red,46,6,1,1199,5,9,5.111111111111111,9,5.11111111111111,5.111\n");
 }
 
+// The committed samples, with everything at its default.
+TEST_F(BatchCommandTest, DefaultRecordsOfTheSamples)
+{
+    const QString samples = QStringLiteral(TESSARINE_SAMPLES);
+    const Output o = run({samples + QStringLiteral("/biofilm-a.png"), samples + QStringLiteral("/biofilm-b.png")});
+    EXPECT_EQ(o.status, 0);
+    std::istringstream lines(o.out);
+    std::string header, a, b;
+    std::getline(lines, header);
+    std::getline(lines, a);
+    std::getline(lines, b);
+    EXPECT_EQ(a.substr(a.find(',') + 1), "320,240,red,1384,130,1,76755,58,23.862068965517242,58,23.8620689655172,58,58.000");
+    EXPECT_EQ(b.substr(b.find(',') + 1), "320,240,red,2077,187,1,76755,90,23.07777777777778,90,23.0777777777778,90,90.000");
+}
+
 TEST_F(BatchCommandTest, JsonRecordWithSizes)
 {
     const QString file = cells();
