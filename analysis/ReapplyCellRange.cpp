@@ -1,0 +1,19 @@
+#include "ReapplyCellRange.h"
+
+namespace tess {
+
+void ReapplyCellRange(AnalysisState &state, const LabelRaster &kept, LabelRaster &shown, SizeSlider &lower,
+                      SizeSlider &upper, int channel, QChar decimalSeparator, ChannelStatistics &out)
+{
+    state.ImageHeight = kept.height;
+    state.ImageWidth = kept.width;
+    shown = kept;
+    UpdateSizeScale(state, lower, upper);
+    StatisticsSettings settings;
+    settings.channel = channel;
+    settings.fixedModeMayApply = false;
+    settings.decimalSeparator = decimalSeparator;
+    ComputeChannelStatistics(state, shown, settings, out);
+}
+
+} // namespace tess
