@@ -9,30 +9,44 @@
 namespace tess {
 
 namespace {
-ErrorReporter &currentReporter()
+MessageReporter &currentReporter()
 {
-    static ErrorReporter reporter;
+    static MessageReporter reporter;
     return reporter;
+}
+
+void report(MessageKind kind, const QString &message)
+{
+    if (currentReporter()) {
+        currentReporter()(kind, message);
+        return;
+    }
+    if (kind == MessageKind::Error) {
+        makeErrorBox(message)->exec();
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tessarine"), message, QMessageBox::Ok);
+    box.exec();
 }
 } // namespace
 
 std::unique_ptr<QMessageBox> makeErrorBox(const QString &message)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Tessarine"), message,
-                                             QMessageBox::Ok);
-    return box;
+    return std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Tessarine"), message,
+                                         QMessageBox::Ok);
 }
 
 void reportError(const QString &message)
 {
-    if (currentReporter()) {
-        currentReporter()(message);
-        return;
-    }
-    makeErrorBox(message)->exec();
+    report(MessageKind::Error, message);
 }
 
-ErrorReporter setErrorReporter(ErrorReporter reporter)
+void reportNotice(const QString &message)
+{
+    report(MessageKind::Notice, message);
+}
+
+MessageReporter setMessageReporter(MessageReporter reporter)
 {
     return std::exchange(currentReporter(), std::move(reporter));
 }

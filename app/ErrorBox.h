@@ -12,12 +12,16 @@ namespace tess {
 // The standard error box: critical icon, title "Tessarine", one OK button, the message as its text.
 std::unique_ptr<QMessageBox> makeErrorBox(const QString &message);
 
-// Shows a message to the user through the current reporter (by default the modal error box).
+// What the window tells the user in a message box: an error, or a notice (information icon) about
+// something that went right but needs attention.
+enum class MessageKind { Error, Notice };
 void reportError(const QString &message);
+void reportNotice(const QString &message);
 
-// Replaces the reporter, for tests; an empty function restores the error box. Returns the old one.
-using ErrorReporter = std::function<void(const QString &)>;
-ErrorReporter setErrorReporter(ErrorReporter reporter);
+// Replaces the modal boxes by a function, for tests; an empty function restores the boxes.
+// Returns the reporter it replaces.
+using MessageReporter = std::function<void(MessageKind, const QString &)>;
+MessageReporter setMessageReporter(MessageReporter reporter);
 
 // The window's event boundary: runs a handler and turns any exception it throws into one report.
 // The program then goes on with whatever state the handler left.

@@ -8,7 +8,6 @@
 #include "RadioGroup.h"
 #include "SplitterBar.h"
 
-#include "analysis/LoadWorkingImage.h"
 #include "analysis/RasterImages.h"
 #include "analysis/SizeScale.h"
 
@@ -20,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 
@@ -82,6 +82,13 @@ void TForm1::connectHandlers()
     connect(Image1, &ImageView::clicked, this, guard(this, &TForm1::Image1Click));
     connect(Image4, &ImageView::clicked, this, guard(this, &TForm1::Image4Click));
     connect(TrackBar1, &QSlider::valueChanged, this, guard(this, &TForm1::TrackBar1Change));
+    connect(TrackBar2, &QSlider::valueChanged, this, guard(this, &TForm1::TrackBar2Change));
+    connect(TrackBar3, &QSlider::valueChanged, this, guard(this, &TForm1::TrackBar3Change));
+    connect(CheckBox1, &QCheckBox::toggled, this, guard(this, &TForm1::CheckBox1Click));
+    connect(Button1, &QPushButton::clicked, this, guard(this, &TForm1::Button1Click));
+    connect(Button3, &QPushButton::clicked, this, guard(this, &TForm1::Button3Click));
+    connect(Image2, &ImageView::pressed, this, guard(this, &TForm1::Image2MouseDown));
+    connect(Image2, &ImageView::doubleClicked, this, guard(this, &TForm1::Image2DblClick));
 }
 
 QRect TForm1::designBounds(const QWidget *control) const
@@ -169,20 +176,6 @@ void TForm1::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     runGuarded([&] { WMDropFiles(paths); });
-}
-
-void TForm1::WMDropFiles(const QStringList &paths)
-{
-    WorkingBitmaps bitmaps;
-    for (const QString &path : paths) {
-        State.resetImageCounters();
-        State.CurrentFileName = path;
-        LoadWorkingImage(State, bitmaps, path);
-        Image4->setPicture(bitmaps.Picture);
-        CGauge1->setMaxValue(int(State.ImageHeight));
-        Image1->setPicture(rgbImage(bitmaps.RgbBitmap));
-        Image1->repaint();
-    }
 }
 
 void TForm1::RefreshResults() {}

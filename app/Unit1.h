@@ -1,7 +1,10 @@
 #pragma once
 
+#include "analysis/AnalyseImage.h"
 #include "analysis/AnalysisState.h"
+#include "analysis/ComputeChannelStatistics.h"
 #include "analysis/Rasters.h"
+#include "analysis/WorkingBitmaps.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -121,6 +124,20 @@ private:
     void buildCommands(QWidget *parent);
     void connectHandlers();
     void refuseChildDrops();
+
+    // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.
+    struct ChannelControls {
+        QLineEdit *total, *count, *mean, *effective;
+        QTableWidget *grid;
+    };
+    ChannelControls channelControls(Channel channel) const;
+    QChar decimalSeparator() const;
+    AnalysisSettings readSettings() const;
+    // Analyses one file into the views, the channel's edits and its grid at the current cell moved
+    // down by rowOffset; false when the result lies below the grid's last row and was not written.
+    bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset);
+    bool showStatistics(const ChannelStatistics &statistics, int rowOffset);
+    void showLabels();
 
     DockLayout *formLayout;
 };

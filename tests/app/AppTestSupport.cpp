@@ -53,12 +53,14 @@ bool dropText(QWidget &form, QWidget *over, const QString &text)
 
 ErrorCatcher::ErrorCatcher()
 {
-    setErrorReporter([this](const QString &message) { messages << message; });
+    setMessageReporter([this](MessageKind kind, const QString &message) {
+        (kind == MessageKind::Error ? messages : notices) << message;
+    });
 }
 
 ErrorCatcher::~ErrorCatcher()
 {
-    setErrorReporter({});
+    setMessageReporter({});
 }
 
 QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells)
@@ -69,6 +71,11 @@ QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int 
     for (int i = 0; i < cells; ++i)
         painter.fillRect(2 + (i * 6) % (width - 6), 2 + ((i * 6) / (width - 6)) * 6, 3 + i % 2, 3, QColor(200, 0, 0));
     painter.end();
+    return saveImage(dir, name, image);
+}
+
+QString saveImage(const QTemporaryDir &dir, const QString &name, const QImage &image)
+{
     const QString path = QDir(dir.path()).filePath(name);
     if (!image.save(path))
         qFatal("cannot save %s", qPrintable(path));

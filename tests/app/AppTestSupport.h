@@ -26,16 +26,20 @@ template <typename T> T *control(const QWidget &form, const char *name)
 bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths);
 bool dropText(QWidget &form, QWidget *over, const QString &text);
 
-// Collects the messages the window would show in error boxes while it lives.
+// Collects the messages the window would show in message boxes while it lives.
 class ErrorCatcher {
 public:
     ErrorCatcher();
     ~ErrorCatcher();
-    QStringList messages;
+    QStringList messages; // error boxes
+    QStringList notices;  // information boxes
 };
 
 // An image of red squares on black (detected on the red channel at the default threshold), saved
 // into dir under the given name.
 QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells);
+
+// Saves a picture into dir under the given name and returns its path.
+QString saveImage(const QTemporaryDir &dir, const QString &name, const QImage &image);
 
 } // namespace tess::test

@@ -1,0 +1,205 @@
+// The analysis commands of the window: the batch analysis of a drop, re-analysis, re-application of
+// the size range, manual exclusion, and the controls they read and write.
+#include "Unit1.h"
+
+#include "CGauge.h"
+#include "ErrorBox.h"
+#include "GridCells.h"
+#include "ImageView.h"
+#include "RadioGroup.h"
+#include "TrackBarSlider.h"
+
+#include "analysis/MarkCell.h"
+#include "analysis/RasterImages.h"
+#include "analysis/ReapplyCellRange.h"
+#include "analysis/RecomputeStatistics.h"
+#include "analysis/SizeScale.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+
+namespace tess {
+
+TForm1::ChannelControls TForm1::channelControls(Channel channel) const
+{
+    switch (channel) {
+    case Channel::Red:
+        return {Edit5, Edit6, Edit7, Edit8, StringGrid4};
+    case Channel::Green:
+        return {Edit1, Edit2, Edit3, Edit4, StringGrid3};
+    case Channel::Blue:
+        break;
+    }
+    return {Edit12, Edit13, Edit14, Edit15, StringGrid7};
+}
+
+QChar TForm1::decimalSeparator() const
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.front();
+}
+
+AnalysisSettings TForm1::readSettings() const
+{
+    AnalysisSettings settings;
+    settings.mode = DetectionMode(RadioGroup3->itemIndex());
+    settings.channel = RadioGroup2->itemIndex();
+    settings.threshold = TrackBar1->value();
+    // A typed text that is not one of the items selects none, as the list's item index would.
+    settings.passItem = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
+    settings.fixedSizes = CheckBox1->isChecked();
+    if (settings.channel >= 0 && settings.channel <= 2)
+        settings.fixedMeanText = channelControls(Channel(settings.channel)).mean->text();
+    settings.decimalSeparator = decimalSeparator();
+    return settings;
+}
+
+void TForm1::showLabels()
+{
+    Image2->setPicture(labelImage(Image2Labels));
+    Image2->repaint();
+}
+
+bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
+{
+    if (!statistics.ran)
+        return true;
+    const ChannelControls controls = channelControls(statistics.channel);
+    if (statistics.totalText)
+        controls.total->setText(*statistics.totalText);
+    if (statistics.countText)
+        controls.count->setText(*statistics.countText);
+    if (statistics.meanText)
+        controls.mean->setText(*statistics.meanText);
+    if (statistics.effectiveText)
+        controls.effective->setText(*statistics.effectiveText);
+    if (statistics.filtered)
+        showLabels();
+    if (!statistics.tableText)
+        return true;
+    QTableWidget *grid = controls.grid;
+    return setCellText(grid, grid->currentColumn(), grid->currentRow() + rowOffset, *statistics.tableText);
+}
+
+bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset)
+{
+    const AnalysisSettings settings = readSettings();
+    TrackBarSlider lower(TrackBar2), upper(TrackBar3);
+    AnalysisHooks hooks;
+    hooks.progress = [this](int position, int maximum) {
+        CGauge1->setMaxValue(maximum);
+        CGauge1->setProgress(position);
+    };
+    hooks.thresholded = [this, &bitmaps] {
+        Image4->setPicture(bitmaps.Picture);
+        Image1->setPicture(rgbImage(bitmaps.RgbBitmap));
+        Image1->repaint();
+    };
+    ChannelStatistics statistics;
+    // The views take the rasters over; the next file's intake makes new ones in the working bitmaps.
+    const auto keepRasters = [&] {
+        if (!statistics.ran)
+            return;
+        Image3Labels = std::move(bitmaps.LabelCopyBitmap);
+        if (statistics.filtered)
+            Image2Labels = std::move(bitmaps.LabelBitmap);
+    };
+    try {
+        AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
+    } catch (...) {
+        // A stage that fails after the statistics began leaves what it made on show, e.g. the total.
+        keepRasters();
+        showStatistics(statistics, rowOffset);
+        throw;
+    }
+    keepRasters();
+    return showStatistics(statistics, rowOffset);
+}
+
+void TForm1::WMDropFiles(const QStringList &paths)
+{
+    WorkingBitmaps bitmaps;
+    QStringList unwritten;
+    for (int k = 0; k < paths.size(); ++k) {
+        State.CurrentFileName = paths[k];
+        if (!analyseFile(bitmaps, paths[k], k))
+            unwritten << QFileInfo(paths[k]).fileName();
+    }
+    RefreshResults();
+    // Results below the table's last row would otherwise be lost without a word.
+    if (!unwritten.isEmpty())
+        reportNotice(QStringLiteral("%1 result(s) did not fit below the selected row of the table and were not "
+                                    "written:\n%2\nSelect another cell and analyse these files again.")
+                         .arg(unwritten.size())
+                         .arg(unwritten.join(QLatin1Char('\n'))));
+}
+
+void TForm1::Button1Click()
+{
+    WorkingBitmaps bitmaps;
+    analyseFile(bitmaps, State.CurrentFileName, 0);
+    RefreshResults();
+}
+
+void TForm1::Button3Click()
+{
+    TrackBarSlider lower(TrackBar2), upper(TrackBar3);
+    ChannelStatistics statistics;
+    ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, RadioGroup2->itemIndex(), decimalSeparator(),
+                     statistics);
+    showStatistics(statistics, 0);
+    RefreshResults();
+}
+
+void TForm1::Image2MouseDown(QPoint position)
+{
+    const auto at = pixelUnder(position.x(), position.y(), Image2->width(), Image2->height(), Image2Labels);
+    if (!at)
+        return;
+    const auto cell = MarkCell(State, Image2Labels, *at);
+    if (!cell)
+        return;
+    Image2->setToolTip(QStringLiteral("X=%1;Y=%2;C=%3;Size=%4").arg(cell->column).arg(cell->row).arg(cell->label)
+                           .arg(cell->size));
+    showLabels();
+}
+
+void TForm1::Image2DblClick()
+{
+    // A raster left from an image of another size (after a fixed-size analysis) is not recomputed.
+    const bool matches = Image2Labels.width == State.ImageWidth && Image2Labels.height == State.ImageHeight;
+    if (CheckBox1->isChecked() || !matches)
+        return;
+    ChannelStatistics statistics;
+    RecomputeStatistics(State, Image2Labels, RadioGroup2->itemIndex(), decimalSeparator(), statistics);
+    showStatistics(statistics, 0);
+    RefreshResults();
+}
+
+void TForm1::TrackBar2Change()
+{
+    Edit10->setText(QString::number(sizeForPosition(TrackBar2->value())));
+}
+
+void TForm1::TrackBar3Change()
+{
+    Edit11->setText(QString::number(sizeForPosition(TrackBar3->value())));
+}
+
+void TForm1::CheckBox1Click()
+{
+    const bool enabled = !CheckBox1->isChecked();
+    for (QWidget *frozen : {static_cast<QWidget *>(Button3), static_cast<QWidget *>(Edit2),
+                            static_cast<QWidget *>(Edit6), static_cast<QWidget *>(Edit13),
+                            static_cast<QWidget *>(Edit3), static_cast<QWidget *>(Edit7),
+                            static_cast<QWidget *>(Edit14)})
+        frozen->setEnabled(enabled);
+}
+
+} // namespace tess
