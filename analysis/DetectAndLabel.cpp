@@ -47,6 +47,14 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
     if (sizes.size() < size_t(newest) + 1)
         sizes.resize(size_t(newest) + 1, 0);
     uint64_t detected = 0;
+    // Pixels given the same label one after the other are counted in a register and added to
+    // LabelSizes together, instead of one increment in memory per pixel.
+    uint32_t countedLabel = 0;
+    uint32_t counted = 0;
+    const auto flush = [&] {
+        sizes[countedLabel] += counted;
+        counted = 0;
+    };
 
     for (uint32_t r = 0; r < height; ++r) {
         uint8_t *px = rgb.row(r);
@@ -71,6 +79,7 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
             if (left == 0) {
                 pending = std::max(c, 1u);
                 if (up == 0) {
+                    flush();
                     ++newest;
                     sizes.push_back(0);
                 }
@@ -83,18 +92,24 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
                     target = up;
             }
             lab[c] = target;
-            ++sizes[target];
+            if (target != countedLabel) {
+                flush();
+                countedLabel = target;
+            }
+            ++counted;
             if (target == newest)
                 continue;
             for (uint32_t k = pending; k < c; ++k)
                 lab[k] = target;
             const uint32_t moved = c - std::min(pending, c);
+            flush();
             sizes[newest] -= moved;
             sizes[target] += moved;
             pending = c + 1;
         }
         report(progress, r, height);
     }
+    flush();
     state.LabelCount = newest;
     state.RedPixelTotal += double(detected);
     state.GreenPixelTotal += double(detected);

@@ -25,6 +25,32 @@ inline void settle(uint32_t *pixel, uint32_t smallest, std::vector<uint32_t> &si
     }
 }
 
+// Whether a labelled pixel (m not 0) would take the neighbour label n.
+inline uint32_t takes(uint32_t m, uint32_t n)
+{
+    return uint32_t(m != 0) & uint32_t(n - 1u < m - 1u);
+}
+
+// Whether any pixel of a row would change, judged from the labels as they are now. When none would,
+// a sweep leaves the row as it is: its first pixel in sweep order does not change, so the neighbour
+// the next pixel reads along the row keeps its label, and so on along the row. This test reads the
+// row without a chain from pixel to pixel, so the compiler can vectorise it; most rows of a sweep pass
+// it, and only the others are visited pixel by pixel.
+template <bool AllFour>
+bool rowMayChange(const uint32_t *lab, const uint32_t *previous, const uint32_t *next, uint32_t width)
+{
+    uint32_t change = 0;
+    for (uint32_t c = 0; c < width; ++c) {
+        const uint32_t m = lab[c];
+        change |= takes(m, previous[c]);
+        if constexpr (AllFour)
+            change |= takes(m, next[c]);
+    }
+    for (uint32_t c = 0; c + 1 < width; ++c)
+        change |= takes(lab[c], lab[c + 1]) | takes(lab[c + 1], lab[c]);
+    return change != 0;
+}
+
 // The backward sweeps visit rows from the bottom and pixels from the right. The row sweep reads the
 // right and lower neighbours; the column sweep all four. A column sweep reads its four neighbours and
 // writes only the pixel itself, and when it reaches a pixel, its lower and right neighbours are already
@@ -40,19 +66,21 @@ void backwardSweep(LabelRaster &labels, std::vector<uint32_t> &sizes, const uint
         uint32_t *lab = labels.row(r);
         const uint32_t *below = r + 1 < height ? labels.row(r + 1) : zeroRow;
         const uint32_t *above = r > 0 ? labels.row(r - 1) : zeroRow;
-        for (uint32_t c = width; c-- > 0;) {
-            const uint32_t current = lab[c];
-            if (current == 0)
-                continue;
-            uint32_t m = smaller(current, below[c]);
-            if (c + 1 < width)
-                m = smaller(m, lab[c + 1]);
-            if constexpr (AllFour) {
-                m = smaller(m, above[c]);
-                if (c > 0)
-                    m = smaller(m, lab[c - 1]);
+        if (rowMayChange<AllFour>(lab, below, above, width)) {
+            for (uint32_t c = width; c-- > 0;) {
+                const uint32_t current = lab[c];
+                if (current == 0)
+                    continue;
+                uint32_t m = smaller(current, below[c]);
+                if (c + 1 < width)
+                    m = smaller(m, lab[c + 1]);
+                if constexpr (AllFour) {
+                    m = smaller(m, above[c]);
+                    if (c > 0)
+                        m = smaller(m, lab[c - 1]);
+                }
+                settle(lab + c, m, sizes);
             }
-            settle(lab + c, m, sizes);
         }
         report(progress, r, height);
     }
@@ -70,19 +98,21 @@ void forwardSweep(LabelRaster &labels, std::vector<uint32_t> &sizes, const uint3
         uint32_t *lab = labels.row(r);
         const uint32_t *above = r > 0 ? labels.row(r - 1) : zeroRow;
         const uint32_t *below = r + 1 < height ? labels.row(r + 1) : zeroRow;
-        for (uint32_t c = 0; c < width; ++c) {
-            const uint32_t current = lab[c];
-            if (current == 0)
-                continue;
-            uint32_t m = smaller(current, above[c]);
-            if (c > 0)
-                m = smaller(m, lab[c - 1]);
-            if constexpr (AllFour) {
-                m = smaller(m, below[c]);
-                if (c + 1 < width)
-                    m = smaller(m, lab[c + 1]);
+        if (rowMayChange<AllFour>(lab, above, below, width)) {
+            for (uint32_t c = 0; c < width; ++c) {
+                const uint32_t current = lab[c];
+                if (current == 0)
+                    continue;
+                uint32_t m = smaller(current, above[c]);
+                if (c > 0)
+                    m = smaller(m, lab[c - 1]);
+                if constexpr (AllFour) {
+                    m = smaller(m, below[c]);
+                    if (c + 1 < width)
+                        m = smaller(m, lab[c + 1]);
+                }
+                settle(lab + c, m, sizes);
             }
-            settle(lab + c, m, sizes);
         }
         report(progress, r, height);
     }
