@@ -1,0 +1,31 @@
+// Opens the window at its design size, analyses the given images as one drop and saves a picture of
+// the window: tools/make-screenshot uses it to keep the README's screenshot up to date.
+#include "app/ErrorBox.h"
+#include "app/Unit1.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: tessarine-screenshot OUTPUT.png IMAGE...\n");
+        return 2;
+    }
+    const QString output = arguments.takeFirst();
+    tess::TForm1 Form1;
+    Form1.show();
+    QApplication::processEvents();
+    Form1.WMDropFiles(arguments);
+    QApplication::processEvents();
+    if (!Form1.grab().save(output)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+        return 1;
+    }
+    return 0;
+}
