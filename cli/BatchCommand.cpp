@@ -77,7 +77,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     PlainSlider upper = options.maxPosition ? PlainSlider(*options.maxPosition + 1, *options.maxPosition)
                                             : PlainSlider(255, 255);
     if (!options.json)
-        out << csvHeader();
+        out << csvHeader(options.sizes);
 
     ProgressLine progress(err, showProgress);
     int status = 0;

@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <climits>
+
 namespace tess::cli {
 namespace {
 
@@ -32,7 +34,7 @@ struct Definitions {
                                  QStringLiteral("M")};
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per image per line instead of CSV.")};
     QCommandLineOption sizes{QStringLiteral("sizes"),
-                             QStringLiteral("With --json: add accepted_sizes, the accepted cell sizes in label order.")};
+                             QStringLiteral("Add accepted_sizes, the accepted cell sizes in label order.")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
@@ -47,6 +49,9 @@ struct Definitions {
                                      QStringLiteral("IMAGE..."));
     }
 };
+
+// A pulled-back upper slider needs a maximum one above its position.
+constexpr int MaxPosition = INT_MAX - 1;
 
 int wholeNumber(const QString &text, const QString &option, int low, int high)
 {
@@ -81,9 +86,9 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
                                      {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
                                       QStringLiteral("9")});
     if (parser.isSet(d.minPos))
-        o.minPosition = wholeNumber(parser.value(d.minPos), QStringLiteral("min-pos"), 0, 1000000);
+        o.minPosition = wholeNumber(parser.value(d.minPos), QStringLiteral("min-pos"), 0, MaxPosition);
     if (parser.isSet(d.maxPos))
-        o.maxPosition = wholeNumber(parser.value(d.maxPos), QStringLiteral("max-pos"), 0, 1000000);
+        o.maxPosition = wholeNumber(parser.value(d.maxPos), QStringLiteral("max-pos"), 0, MaxPosition);
     if (parser.isSet(d.fixedMean)) {
         const QString text = parser.value(d.fixedMean);
         try {
@@ -96,8 +101,6 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     }
     o.json = parser.isSet(d.json);
     o.sizes = parser.isSet(d.sizes);
-    if (o.sizes && !o.json)
-        throw Error(QStringLiteral("--sizes goes with --json"));
     o.images = parser.positionalArguments();
     if (o.images.isEmpty())
         throw Error(QStringLiteral("no image given"));

@@ -106,12 +106,12 @@ std::string jsonLine(const BatchRecord &record)
     return line + "}\n";
 }
 
-std::string csvHeader()
+std::string csvHeader(bool withSizes)
 {
     std::string line;
     for (const Field &f : fields(BatchRecord{}))
         line += (line.empty() ? "" : ",") + std::string(f.key);
-    return line + "\n";
+    return line + (withSizes ? ",accepted_sizes\n" : "\n");
 }
 
 std::string csvLine(const BatchRecord &record)
@@ -121,6 +121,11 @@ std::string csvLine(const BatchRecord &record)
     for (const Field &f : fields(record)) {
         line += (first ? "" : ",") + f.csv;
         first = false;
+    }
+    if (record.acceptedSizes) {
+        line += ",";
+        for (size_t i = 0; i < record.acceptedSizes->size(); ++i)
+            line += (i ? " " : "") + std::to_string((*record.acceptedSizes)[i]);
     }
     return line + "\n";
 }

@@ -31,8 +31,9 @@ struct BatchRecord {
 // The record as one line of JSON, keys in the order of the CSV columns.
 std::string jsonLine(const BatchRecord &record);
 
-// The CSV header and one CSV line of the record (empty fields for missing values).
-std::string csvHeader();
+// The CSV header and one CSV line of the record (empty fields for missing values; the accepted
+// sizes, when asked for, in a last column separated by blanks).
+std::string csvHeader(bool withSizes);
 std::string csvLine(const BatchRecord &record);
 
 } // namespace tess::cli

@@ -108,6 +108,15 @@ TEST_F(BatchCommandTest, JsonRecordWithSizes)
                          "\"5.11111111111111\",\"table_text\":\"5.111\",\"accepted_sizes\":[4,9,4,24,4]}\n");
 }
 
+TEST_F(BatchCommandTest, CsvWithSizes)
+{
+    const QString file = cells();
+    const Output o = run({QStringLiteral("--sizes"), QStringLiteral("--max-pos"), QStringLiteral("2304"), file});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find(",table_text,accepted_sizes\n"), std::string::npos);
+    EXPECT_NE(o.out.find(",8.762,4 9 4 4\n"), std::string::npos) << o.out;
+}
+
 TEST_F(BatchCommandTest, EveryAnalysisOption)
 {
     const QString red = cells();
@@ -152,6 +161,7 @@ TEST_F(BatchCommandTest, EveryAnalysisOption)
         {{QStringLiteral("--fixed-mean"), QStringLiteral("2.5"), red}, "mean_text", QStringLiteral("2.5")},
         {{QStringLiteral("--fixed-mean"), QStringLiteral("0"), red}, "effective_cells", QJsonValue::Null},
         {{QStringLiteral("--fixed-mean"), QStringLiteral("0"), red}, "effective_text", QString()},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("-4"), red}, "table_text", QStringLiteral("-11.500")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.arguments.join(QLatin1Char(' ')).toStdString() << " -> " << c.key);
@@ -218,7 +228,6 @@ TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
         {{QStringLiteral("--bogus"), file}, "Unknown option 'bogus'"},
         {{QStringLiteral("--threshold")}, "Missing value after '--threshold'"},
         {{}, "no image given"},
-        {{QStringLiteral("--sizes"), file}, "--sizes goes with --json"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
