@@ -1,5 +1,6 @@
 #include "PropagateLabels.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tess {
@@ -31,25 +32,33 @@ inline uint32_t takes(uint32_t m, uint32_t n)
     return uint32_t(m != 0) & uint32_t(n - 1u < m - 1u);
 }
 
-// Whether any pixel of a row would change, judged from the labels as they are now. When none would,
-// a sweep leaves the row as it is: its first pixel in sweep order does not change, so the neighbour
-// the next pixel reads along the row keeps its label, and so on along the row. This test reads the
-// row without a chain from pixel to pixel, so the compiler can vectorise it; most rows of a sweep pass
-// it, and only the others are visited pixel by pixel.
+// Whether any pixel of the span [begin, end) of a row would change, judged from the labels as they are
+// in memory now: the pixels of the span against their vertical neighbours (the row visited before and,
+// for column sweeps, the row after) and against their left and right neighbours, including the pixels
+// just outside the span. When none would, the sweep leaves the span as it is: the first pixel it
+// visits in the span reads only labels that are already as the test saw them and does not change, so
+// the next pixel's neighbour along the row keeps its label too, and so on. The test has no chain from
+// pixel to pixel, so it vectorises; most spans pass it, and only the others are visited pixel by pixel.
 template <bool AllFour>
-bool rowMayChange(const uint32_t *lab, const uint32_t *previous, const uint32_t *next, uint32_t width)
+bool spanMayChange(const uint32_t *lab, const uint32_t *visited, const uint32_t *other, uint32_t begin, uint32_t end,
+                   uint32_t width)
 {
     uint32_t change = 0;
-    for (uint32_t c = 0; c < width; ++c) {
-        const uint32_t m = lab[c];
-        change |= takes(m, previous[c]);
+    for (uint32_t c = begin; c < end; ++c) {
+        change |= takes(lab[c], visited[c]);
         if constexpr (AllFour)
-            change |= takes(m, next[c]);
+            change |= takes(lab[c], other[c]);
     }
-    for (uint32_t c = 0; c + 1 < width; ++c)
+    const uint32_t from = begin > 0 ? begin - 1 : 0;
+    const uint32_t to = std::min(end + 1, width);
+    for (uint32_t c = from; c + 1 < to; ++c)
         change |= takes(lab[c], lab[c + 1]) | takes(lab[c + 1], lab[c]);
     return change != 0;
 }
+
+// Pixels per span of the test above: small enough that a changing object costs little to visit,
+// large enough for the test to run at vector speed.
+constexpr uint32_t SpanWidth = 64;
 
 // The backward sweeps visit rows from the bottom and pixels from the right. The row sweep reads the
 // right and lower neighbours; the column sweep all four. A column sweep reads its four neighbours and
@@ -66,21 +75,25 @@ void backwardSweep(LabelRaster &labels, std::vector<uint32_t> &sizes, const uint
         uint32_t *lab = labels.row(r);
         const uint32_t *below = r + 1 < height ? labels.row(r + 1) : zeroRow;
         const uint32_t *above = r > 0 ? labels.row(r - 1) : zeroRow;
-        if (rowMayChange<AllFour>(lab, below, above, width)) {
-            for (uint32_t c = width; c-- > 0;) {
-                const uint32_t current = lab[c];
-                if (current == 0)
-                    continue;
-                uint32_t m = smaller(current, below[c]);
-                if (c + 1 < width)
-                    m = smaller(m, lab[c + 1]);
-                if constexpr (AllFour) {
-                    m = smaller(m, above[c]);
-                    if (c > 0)
-                        m = smaller(m, lab[c - 1]);
+        for (uint32_t end = width; end > 0;) {
+            const uint32_t begin = end > SpanWidth ? end - SpanWidth : 0;
+            if (spanMayChange<AllFour>(lab, below, above, begin, end, width)) {
+                for (uint32_t c = end; c-- > begin;) {
+                    const uint32_t current = lab[c];
+                    if (current == 0)
+                        continue;
+                    uint32_t m = smaller(current, below[c]);
+                    if (c + 1 < width)
+                        m = smaller(m, lab[c + 1]);
+                    if constexpr (AllFour) {
+                        m = smaller(m, above[c]);
+                        if (c > 0)
+                            m = smaller(m, lab[c - 1]);
+                    }
+                    settle(lab + c, m, sizes);
                 }
-                settle(lab + c, m, sizes);
             }
+            end = begin;
         }
         report(progress, r, height);
     }
@@ -98,8 +111,11 @@ void forwardSweep(LabelRaster &labels, std::vector<uint32_t> &sizes, const uint3
         uint32_t *lab = labels.row(r);
         const uint32_t *above = r > 0 ? labels.row(r - 1) : zeroRow;
         const uint32_t *below = r + 1 < height ? labels.row(r + 1) : zeroRow;
-        if (rowMayChange<AllFour>(lab, above, below, width)) {
-            for (uint32_t c = 0; c < width; ++c) {
+        for (uint32_t begin = 0; begin < width; begin += SpanWidth) {
+            const uint32_t end = std::min(begin + SpanWidth, width);
+            if (!spanMayChange<AllFour>(lab, above, below, begin, end, width))
+                continue;
+            for (uint32_t c = begin; c < end; ++c) {
                 const uint32_t current = lab[c];
                 if (current == 0)
                     continue;

@@ -58,6 +58,22 @@ TEST(FastVsLiteral, RandomBinaryPictures)
     }
 }
 
+// Rows wider than the spans the sweeps test at once, so objects cross span borders in every direction.
+TEST(FastVsLiteral, WideRandomPictures)
+{
+    std::mt19937 random(99);
+    std::uniform_int_distribution<uint32_t> width(60, 300), height(2, 24);
+    const double densities[] = {0.45, 0.6, 0.75, 0.9};
+    for (int i = 0; i < 60; ++i) {
+        const uint32_t w = width(random), h = height(random);
+        const double p = densities[i % 4];
+        SCOPED_TRACE(testing::Message() << "case " << i << ": " << w << " x " << h << " p " << p);
+        expectSameAsLiteral(randomBinary(w, h, p, random), DetectionMode::Single, 0, 30, 4);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(FastVsLiteral, RandomCellPicturesInEveryMode)
 {
     std::mt19937 random(7);
