@@ -8,8 +8,8 @@
 #include "ImageView.h"
 #include "RadioGroup.h"
 #include "SplitterBar.h"
+#include "SubpopulationChart.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -110,9 +110,8 @@ void TForm1::buildResultsSide()
     Panel3 = panel(QStringLiteral("Panel3"), this, QRect(0, 0, 690, 916));
     auto *side = new DockLayout(Panel3, 1);
 
-    Chart1 = new QChartView(Panel3);
+    Chart1 = new SubpopulationChart(Panel3);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->chart()->setTitle(QStringLiteral("Sub-populations of cells"));
     Label14 = label(QStringLiteral("Label14"), QStringLiteral("Red"), Chart1, QRect(54, 191, 0, 0));
     Label9 = label(QStringLiteral("Label9"), QStringLiteral("Green"), Chart1, QRect(232, 191, 0, 0));
     Label16 = label(QStringLiteral("Label16"), QStringLiteral("Blue"), Chart1, QRect(405, 191, 0, 0));
@@ -150,6 +149,10 @@ void TForm1::buildResultsSide()
     StringGrid3 = grid(QStringLiteral("StringGrid3"), 100, Qt::green, Panel7, QRect(171, 23, 170, 663));
     StringGrid7 = grid(QStringLiteral("StringGrid7"), 100, Qt::cyan, Panel7, QRect(341, 23, 170, 663));
     StringGrid1 = grid(QStringLiteral("StringGrid1"), 100, Light3D, Panel7, QRect(511, 23, 176, 663));
+    // Typing into a cell of the red and green tables and the red header replaces its text.
+    for (QTableWidget *editable : {StringGrid2, StringGrid4, StringGrid3})
+        editable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
     StringGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grids->add(Panel8, Align::Top, Panel8->geometry());

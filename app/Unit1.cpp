@@ -89,6 +89,7 @@ void TForm1::connectHandlers()
     connect(Button3, &QPushButton::clicked, this, guard(this, &TForm1::Button3Click));
     connect(Image2, &ImageView::pressed, this, guard(this, &TForm1::Image2MouseDown));
     connect(Image2, &ImageView::doubleClicked, this, guard(this, &TForm1::Image2DblClick));
+    connectResultsHandlers();
 }
 
 QRect TForm1::designBounds(const QWidget *control) const
@@ -177,7 +178,5 @@ void TForm1::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     runGuarded([&] { WMDropFiles(paths); });
 }
-
-void TForm1::RefreshResults() {}
 
 } // namespace tess

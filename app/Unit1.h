@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QChartView;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -29,6 +28,7 @@ class DockLayout;
 class ImageView;
 class RadioGroup;
 class SplitterBar;
+class SubpopulationChart;
 
 // The one main window. Every control is a member under its design name, which is also its object
 // name; the handlers keep the names of the events they serve. Handlers throw tess::Error; the
@@ -55,6 +55,12 @@ public:
     void Button3Click();
     void Image2MouseDown(QPoint position);
     void Image2DblClick();
+    void StringGrid2Click();
+    void StringGrid3Click();
+    void StringGrid4Click();
+    void StringGrid7Click();
+    void CheckBox2Click();
+    void Button2Click();
 
     // The results refresh: the fraction table and the chart, rebuilt from the tables.
     void RefreshResults();
@@ -87,7 +93,7 @@ public:
 
     // The results side.
     QFrame *Panel3;
-    QChartView *Chart1;
+    SubpopulationChart *Chart1;
     QLabel *Label14, *Label9, *Label16, *Label15;
     QListWidget *CheckListBox1;
     QFrame *Panel7;
@@ -123,6 +129,7 @@ private:
     void buildStatistics(QWidget *parent);
     void buildCommands(QWidget *parent);
     void connectHandlers();
+    void connectResultsHandlers();
     void refuseChildDrops();
 
     // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.

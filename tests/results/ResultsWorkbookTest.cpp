@@ -220,6 +220,25 @@ TEST(ResultsWorkbook, AFileThatCannotBeWrittenNamesPathAndReason)
         }
     }
     EXPECT_THROW(exportResultsWorkbook(ResultsTables(), Point, folder.filePath(s("missing"))), Error);
+
+    // A temporary folder that does not exist: an error, and no workbook in the working directory.
+    const QByteArray previous = qgetenv("TMPDIR");
+    const QString missing = folder.filePath(s("gone"));
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    const QString workingDirectory = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    try {
+        exportResultsWorkbook(ResultsTables(), Point);
+        ADD_FAILURE() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(s("The results workbook \"%1/Tessarine results ").arg(missing)))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(s(".xlsx\" could not be written: the temporary folder does not exist")))
+            << e.message().toStdString();
+    }
+    QDir::setCurrent(workingDirectory);
+    qputenv("TMPDIR", previous);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST(ResultsWorkbook, LibreOfficeReadsIt)

@@ -1,0 +1,88 @@
+// The results side of the window: the grids' clicks, the fraction formula and series list, the
+// results refresh and the export.
+#include "Unit1.h"
+
+#include "ErrorBox.h"
+#include "RadioGroup.h"
+#include "ResultsExport.h"
+#include "ResultsView.h"
+#include "SubpopulationChart.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace tess {
+
+namespace {
+ResultsGrids resultsGrids(const TForm1 &form)
+{
+    ResultsGrids grids;
+    grids.values = {form.StringGrid4, form.StringGrid3, form.StringGrid7, form.StringGrid1};
+    grids.headers = {form.StringGrid2, form.StringGrid5, form.StringGrid6, form.StringGrid8};
+    return grids;
+}
+} // namespace
+
+void TForm1::connectResultsHandlers()
+{
+    // A grid's click is a selection of one of its cells with the pointer or the keys; clicking the
+    // cell that is already current selects it again.
+    const auto onClick = [this](QTableWidget *grid, void (TForm1::*handler)()) {
+        connect(grid, &QTableWidget::cellClicked, this, guard(this, handler));
+        connect(grid, &QTableWidget::currentCellChanged, this, guard(this, handler));
+    };
+    onClick(StringGrid2, &TForm1::StringGrid2Click);
+    onClick(StringGrid3, &TForm1::StringGrid3Click);
+    onClick(StringGrid4, &TForm1::StringGrid4Click);
+    onClick(StringGrid7, &TForm1::StringGrid7Click);
+    for (QCheckBox *box : {CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
+        connect(box, &QCheckBox::toggled, this, guard(this, &TForm1::CheckBox2Click));
+    // Every change of a tick in the series list, by the pointer or the keys.
+    connect(CheckListBox1, &QListWidget::itemChanged, this, guard(this, &TForm1::CheckBox2Click));
+    connect(Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
+}
+
+void TForm1::StringGrid2Click()
+{
+    propagateHeaderGrids(resultsGrids(*this));
+}
+
+void TForm1::StringGrid3Click()
+{
+    RadioGroup2->setItemIndex(1);
+}
+
+void TForm1::StringGrid4Click()
+{
+    RadioGroup2->setItemIndex(0);
+}
+
+void TForm1::StringGrid7Click()
+{
+    RadioGroup2->setItemIndex(2);
+}
+
+void TForm1::CheckBox2Click()
+{
+    RefreshResults();
+}
+
+void TForm1::RefreshResults()
+{
+    RefreshSettings settings;
+    settings.numerator = {CheckBox2->isChecked(), CheckBox4->isChecked(), CheckBox6->isChecked()};
+    settings.denominator = {CheckBox3->isChecked(), CheckBox5->isChecked(), CheckBox7->isChecked()};
+    for (int k = 0; k < ResultTableCount; ++k)
+        settings.shown[size_t(k)] = CheckListBox1->item(k)->checkState() == Qt::Checked;
+    settings.decimalSeparator = decimalSeparator();
+    refreshResultsView(resultsGrids(*this), settings, *Chart1);
+}
+
+void TForm1::Button2Click()
+{
+    exportAndOpenResults(readResultsTables(resultsGrids(*this)), decimalSeparator());
+}
+
+} // namespace tess
