@@ -20,13 +20,10 @@ const QColor Green(0x00, 0x80, 0x00);
 const QColor Gray(0x80, 0x80, 0x80);
 const QColor Silver(0xC0, 0xC0, 0xC0);
 
-// The legend lies in the chart's upper right corner, above CheckListBox1 (whose left edge the
-// window keeps 124 pixels from the right edge of the panel); the plot area leaves that strip free.
-constexpr int LegendWidth = 118;
-constexpr int LegendTop = 24;
-constexpr int LegendHeight = 80;
-constexpr int RightMargin = 6;
-// Room under the X axis labels for the four column captions along the chart's lower edge.
+// The plot area leaves the strip along the right edge free for CheckListBox1, whose left edge
+// the window keeps 124 pixels from the right edge of the panel, and room under the X axis labels
+// for the four column captions along the chart's lower edge.
+constexpr int RightMargin = 130;
 constexpr int BottomMargin = 14;
 
 // A point series: markers reaching 8 pixels from the centre, filled, with the given outline.
@@ -77,7 +74,7 @@ QRectF paddedRange(const ChartSeriesData &data)
         return QRectF(0, 0, 1, 1);
     const auto pad = [](double &low, double &high) {
         const double span = high - low;
-        const double margin = span > 0 ? span * 0.05 : std::max(1.0, std::abs(low) * 0.05);
+        const double margin = span > 0 ? span * 0.1 : std::max(1.0, std::abs(low) * 0.1);
         low -= margin;
         high += margin;
     };
@@ -99,7 +96,8 @@ SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
     c->setBackgroundBrush(background);
     c->setBackgroundRoundness(0);
     c->setPlotAreaBackgroundVisible(false);
-    c->setAnimationOptions(QChart::GridAxisAnimations);
+    // No animations: a refresh or a zoom shows its final picture at once.
+    c->setAnimationOptions(QChart::NoAnimation);
 
     QPen outline(Qt::black);
     QPen wideOutline(Qt::black);
@@ -133,14 +131,12 @@ SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
     for (int i = ResultTableCount; i < SeriesCount; ++i)
         for (QLegendMarker *marker : legend->markers(seriesList[size_t(i)]))
             marker->setVisible(false);
-    legend->detachFromChart();
-    legend->setAlignment(Qt::AlignRight);
-    legend->setBackgroundVisible(false);
-    c->setMargins(QMargins(2, 2, LegendWidth + RightMargin, BottomMargin));
+    // One row under the title, clear of the series list on the right.
+    legend->setAlignment(Qt::AlignTop);
+    c->setMargins(QMargins(2, 2, RightMargin, BottomMargin));
 
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
-    placeLegend();
 }
 
 QXYSeries *SubpopulationChart::series(int index) const
@@ -183,18 +179,6 @@ void SubpopulationChart::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QChartView::mouseDoubleClickEvent(event);
-}
-
-void SubpopulationChart::resizeEvent(QResizeEvent *event)
-{
-    QChartView::resizeEvent(event);
-    placeLegend();
-}
-
-void SubpopulationChart::placeLegend()
-{
-    chart()->legend()->setGeometry(QRectF(width() - LegendWidth - RightMargin, LegendTop, LegendWidth, LegendHeight));
-    chart()->legend()->update();
 }
 
 } // namespace tess

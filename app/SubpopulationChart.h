@@ -36,11 +36,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void placeLegend();
-
     std::array<QXYSeries *, SeriesCount> seriesList{};
     QValueAxis *xAxis = nullptr;
     QValueAxis *yAxis = nullptr;
