@@ -74,8 +74,9 @@ QString fixed(const Decimal &d, QChar separator, int minDecimals)
         if (d.digits.size() > integerDigits)
             fraction = d.digits.substr(integerDigits);
     } else {
-        integerPart = "0";
-        fraction = std::string(size_t(-d.exponent - 1), '0') + d.digits;
+        integerPart.push_back('0');
+        fraction.assign(size_t(-d.exponent - 1), '0');
+        fraction += d.digits;
     }
     if (fraction.size() < size_t(minDecimals))
         fraction.resize(size_t(minDecimals), '0');
