@@ -71,14 +71,17 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     if (!statistics.ran)
         return true;
     const ChannelControls controls = channelControls(statistics.channel);
-    if (statistics.totalText)
-        controls.total->setText(*statistics.totalText);
-    if (statistics.countText)
-        controls.count->setText(*statistics.countText);
-    if (statistics.meanText)
-        controls.mean->setText(*statistics.meanText);
-    if (statistics.effectiveText)
-        controls.effective->setText(*statistics.effectiveText);
+    // A number wider than its box shows from its first digit, as a box the user types into does.
+    const auto show = [](QLineEdit *edit, const std::optional<QString> &text) {
+        if (!text)
+            return;
+        edit->setText(*text);
+        edit->setCursorPosition(0);
+    };
+    show(controls.total, statistics.totalText);
+    show(controls.count, statistics.countText);
+    show(controls.mean, statistics.meanText);
+    show(controls.effective, statistics.effectiveText);
     if (statistics.filtered)
         showLabels();
     if (!statistics.tableText)
