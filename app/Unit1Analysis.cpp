@@ -9,6 +9,7 @@
 #include "RadioGroup.h"
 #include "TrackBarSlider.h"
 
+#include "analysis/Error.h"
 #include "analysis/MarkCell.h"
 #include "analysis/RasterImages.h"
 #include "analysis/ReapplyCellRange.h"
@@ -129,18 +130,28 @@ void TForm1::WMDropFiles(const QStringList &paths)
 {
     WorkingBitmaps bitmaps;
     QStringList unwritten;
-    for (int k = 0; k < paths.size(); ++k) {
-        State.CurrentFileName = paths[k];
-        if (!analyseFile(bitmaps, paths[k], k))
-            unwritten << QFileInfo(paths[k]).fileName();
+    // Results below the table's last row would otherwise be lost without a word, also when an error
+    // ends the batch before its last file.
+    const auto notice = [&] {
+        return QStringLiteral("%1 result(s) did not fit below the selected row of the table and were not "
+                              "written:\n%2\nSelect another cell and analyse these files again.")
+            .arg(unwritten.size())
+            .arg(unwritten.join(QLatin1Char('\n')));
+    };
+    try {
+        for (int k = 0; k < paths.size(); ++k) {
+            State.CurrentFileName = paths[k];
+            if (!analyseFile(bitmaps, paths[k], k))
+                unwritten << QFileInfo(paths[k]).fileName();
+        }
+    } catch (const Error &e) {
+        if (unwritten.isEmpty())
+            throw;
+        throw Error(e.message() + QStringLiteral("\n\n") + notice());
     }
     RefreshResults();
-    // Results below the table's last row would otherwise be lost without a word.
     if (!unwritten.isEmpty())
-        reportNotice(QStringLiteral("%1 result(s) did not fit below the selected row of the table and were not "
-                                    "written:\n%2\nSelect another cell and analyse these files again.")
-                         .arg(unwritten.size())
-                         .arg(unwritten.join(QLatin1Char('\n'))));
+        reportNotice(notice());
 }
 
 void TForm1::Button1Click()

@@ -120,6 +120,15 @@ void AnalysisCommandsTest::filesPastTheLastRowAreNamed()
     QCOMPARE(w.errors.notices.size(), 1);
     QVERIFY(w.errors.notices[0].startsWith(QStringLiteral("1 result(s) did not fit")));
     QVERIFY(w.errors.notices[0].contains(QStringLiteral("last one.bmp")));
+
+    // when an error ends such a batch, its message names the results that did not fit as well
+    red->setCurrentCell(99, 0);
+    const QString raw = QDir(files.dir.path()).filePath(QStringLiteral("x.raw"));
+    QFile(raw).open(QIODevice::WriteOnly);
+    w.drop({files.cells(3), last, raw});
+    QCOMPARE(w.errors.messages.size(), 1);
+    QVERIFY(w.errors.messages[0].startsWith(QStringLiteral("Unknown picture file extension (.raw)\n\n1 result(s)")));
+    QVERIFY(w.errors.messages[0].contains(QStringLiteral("last one.bmp")));
 }
 
 void AnalysisCommandsTest::anErrorStopsTheBatch()
