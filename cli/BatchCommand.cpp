@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace tess::cli {
 namespace {
 
@@ -27,8 +29,11 @@ BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptio
     if (!options.fixedMean)
         r.cells = channel.CellCount;
     r.meanCellSize = channel.MeanCellSize;
-    if (channel.MeanCellSize != 0)
-        r.effectiveCells = double(static_cast<long double>(channel.PixelTotal) / channel.MeanCellSize);
+    // A quotient beyond the range of a double (a tiny fixed mean) has no JSON number: it stays null,
+    // while effective_text still tells its value.
+    const double effective = double(static_cast<long double>(channel.PixelTotal) / channel.MeanCellSize);
+    if (channel.MeanCellSize != 0 && std::isfinite(effective))
+        r.effectiveCells = effective;
     r.meanText = generalText(channel.MeanCellSize, QLatin1Char('.'));
     r.effectiveText = statistics.effectiveText.value_or(QString());
     r.tableText = statistics.tableText.value_or(QString());

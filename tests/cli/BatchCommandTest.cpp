@@ -162,6 +162,7 @@ TEST_F(BatchCommandTest, EveryAnalysisOption)
         {{QStringLiteral("--fixed-mean"), QStringLiteral("0"), red}, "effective_cells", QJsonValue::Null},
         {{QStringLiteral("--fixed-mean"), QStringLiteral("0"), red}, "effective_text", QString()},
         {{QStringLiteral("--fixed-mean"), QStringLiteral("-4"), red}, "table_text", QStringLiteral("-11.500")},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("1e-320"), red}, "effective_cells", QJsonValue::Null},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.arguments.join(QLatin1Char(' ')).toStdString() << " -> " << c.key);
