@@ -137,13 +137,19 @@ void AnalysisCommandsTest::anErrorStopsTheBatch()
     Window w;
     const QString raw = QDir(files.dir.path()).filePath(QStringLiteral("x.raw"));
     QFile(raw).open(QIODevice::WriteOnly);
+    // red over red: a refresh would write 1 beside every red value
+    control<QCheckBox>(w.form, "CheckBox2")->click();
+    control<QCheckBox>(w.form, "CheckBox3")->click();
     w.drop({files.cells(3), raw, files.cells(5)});
     QCOMPARE(w.errors.messages, QStringList({QStringLiteral("Unknown picture file extension (.raw)")}));
     auto *red = w.grid("StringGrid4");
     QCOMPARE(cellText(red, 0, 0), QStringLiteral("3.000"));
     QCOMPARE(cellText(red, 0, 2), QString());
+    QCOMPARE(cellText(w.grid("StringGrid1"), 0, 0), QString()); // no refresh after the error
     QCOMPARE(w.form.State.CurrentFileName, raw);
     QCOMPARE(w.form.State.RedPixelTotal, 0.0);
+    w.drop({files.cells(3)});
+    QCOMPARE(cellText(w.grid("StringGrid1"), 0, 0), QStringLiteral("1"));
 }
 
 void AnalysisCommandsTest::reanalysisWritesTheLastFileAtTheCurrentCell()
