@@ -55,10 +55,10 @@ def sample(seed, width, height, red_cells, green_cells, clumps):
 def main(folder):
     folder = Path(folder)
     folder.mkdir(exist_ok=True)
-    specs = [("biofilm-a.png", 11, 320, 240, 60, 30, 2),
+    pictures = [("biofilm-a.png", 11, 320, 240, 60, 30, 2),
              ("biofilm-b.png", 12, 320, 240, 90, 50, 3),
              ("biofilm-c.png", 13, 256, 256, 40, 80, 1)]
-    for name, seed, w, h, red, green, clumps in specs:
+    for name, seed, w, h, red, green, clumps in pictures:
         write_png(folder / name, w, h, sample(seed, w, h, red, green, clumps))
 
 
