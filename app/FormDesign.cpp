@@ -69,21 +69,22 @@ void TForm1::buildImageSide()
     CheckBox7 = checkBox(QStringLiteral("CheckBox7"), QStringLiteral("Blue"), GroupBox3, QRect(167, 53, 50, 17));
 
     // Later siblings are drawn over earlier ones: Image3, CGauge1, Image1, Image2, Label1, Image4.
-    Image3 = new ImageView(Panel1);
-    Image3->setObjectName(QStringLiteral("Image3"));
+    const auto view = [this](const QString &name) {
+        auto *image = new ImageView(Panel1);
+        image->setObjectName(name);
+        return image;
+    };
+    Image3 = view(QStringLiteral("Image3"));
     Image3->setGeometry(1, 466, 400, 400);
     Image3->hide();
     CGauge1 = new CGauge(Panel1);
     CGauge1->setObjectName(QStringLiteral("CGauge1"));
-    Image1 = new ImageView(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image2 = new ImageView(Panel1);
-    Image2->setObjectName(QStringLiteral("Image2"));
+    Image1 = view(QStringLiteral("Image1"));
+    Image2 = view(QStringLiteral("Image2"));
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("Drag and drop image(s) here"), Panel1,
                    QRect(113, 448, 167, 16));
     Label1->setAlignment(Qt::AlignCenter);
-    Image4 = new ImageView(Panel1);
-    Image4->setObjectName(QStringLiteral("Image4"));
+    Image4 = view(QStringLiteral("Image4"));
     Image4->setGeometry(1, 66, 400, 400);
     Image4->hide();
 

@@ -2,7 +2,7 @@
 
 #include "analysis/Error.h"
 
-#include "QStringPrinter.h"
+#include "ResultsTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,9 @@
 namespace tess {
 namespace {
 
-const QChar Point = QLatin1Char('.');
-const QChar Comma = QLatin1Char(',');
-
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+using test::Comma;
+using test::Point;
+using test::s;
 
 using Points = QList<QPointF>;
 
