@@ -1,3 +1,4 @@
+#include "app/DisplayGuard.h"
 #include "app/ErrorBox.h"
 #include "app/Unit1.h"
 
@@ -8,10 +9,13 @@
 #include <memory>
 
 // Starts the window; image paths on the command line are handled as one drop once it is shown.
-// Any failure while starting shows one error box, and the process still ends with status 0.
+// Any failure while starting shows one error box, and the process still ends with status 0; only a
+// missing display ends it with status 1.
 int main(int argc, char *argv[])
 {
+    tess::DisplayGuard display; // no display: one line pointing to tessarine-cli, exit status 1
     QApplication application(argc, argv);
+    display.release();
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     tess::runGuarded([&] {
         tess::TForm1 Form1;
