@@ -31,12 +31,13 @@ bool fromWindowSystem(const QMessageLogContext &context)
 
 void guardHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
+    // Qt ends the start with this fatal message when no platform plugin could open a display.
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
         std::fprintf(stderr, "%s\n", noDisplayMessage().toLocal8Bit().constData());
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (fromWindowSystem(context)) {
+    if (type != QtFatalMsg && fromWindowSystem(context)) {
         held.append({type, context.file, context.line, context.function, context.category, text});
         return;
     }
