@@ -71,6 +71,7 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
             uint8_t *p = px + 3 * size_t(c);
             if (!detect(p[0], p[1], p[2])) {
                 p[0] = p[1] = p[2] = 0;
+                lab[c] = 0;
                 continue;
             }
             ++detected;
@@ -99,12 +100,14 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
             ++counted;
             if (target == newest)
                 continue;
-            for (uint32_t k = pending; k < c; ++k)
-                lab[k] = target;
-            const uint32_t moved = c - std::min(pending, c);
-            flush();
-            sizes[newest] -= moved;
-            sizes[target] += moved;
+            if (pending < c) {
+                for (uint32_t k = pending; k < c; ++k)
+                    lab[k] = target;
+                const uint32_t moved = c - pending;
+                flush();
+                sizes[newest] -= moved;
+                sizes[target] += moved;
+            }
             pending = c + 1;
         }
         report(progress, r, height);

@@ -38,6 +38,27 @@ struct SpanTest {
 // pixel's neighbour along the row keeps its label too, and so on. The test has no chain from pixel to
 // pixel, so it vectorises. A row sweep reads only the row visited before; the other row still counts
 // for whether the span is settled.
+// Whether two neighbouring pixels carry different labels, neither of them background.
+inline uint32_t differ(uint32_t a, uint32_t b)
+{
+    return uint32_t(a != 0) & uint32_t(b != 0) & uint32_t(a != b);
+}
+
+// A quick test first: a span whose labelled pixels all agree with their labelled neighbours is
+// settled, which is most spans of separate cells; only the others need the ordered comparisons.
+inline bool agreesWithNeighbours(const uint32_t *lab, const uint32_t *visited, const uint32_t *other, uint32_t begin,
+                                 uint32_t end, uint32_t width)
+{
+    uint32_t differs = 0;
+    for (uint32_t c = begin; c < end; ++c)
+        differs |= differ(lab[c], visited[c]) | differ(lab[c], other[c]);
+    const uint32_t from = begin > 0 ? begin - 1 : 0;
+    const uint32_t to = std::min(end + 1, width);
+    for (uint32_t c = from; c + 1 < to; ++c)
+        differs |= differ(lab[c], lab[c + 1]);
+    return differs == 0;
+}
+
 template <bool AllFour>
 SpanTest testSpan(const uint32_t *lab, const uint32_t *visited, const uint32_t *other, uint32_t begin, uint32_t end,
                   uint32_t width)
@@ -95,6 +116,10 @@ void visitSpan(UnsettledSpans &spans, uint32_t r, uint32_t begin, uint32_t end, 
     const uint32_t span = begin / SpanWidth;
     if (!spans.marked(r, span))
         return;
+    if (agreesWithNeighbours(lab, visited, other, begin, end, width)) {
+        spans.settle(r, span);
+        return;
+    }
     const SpanTest test = testSpan<AllFour>(lab, visited, other, begin, end, width);
     if (test.settled) {
         spans.settle(r, span);
