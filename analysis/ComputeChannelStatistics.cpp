@@ -25,16 +25,21 @@ void filterLabelsBySize(const AnalysisState &state, LabelRaster &labels, LabelRa
         uint32_t *kept = unfilteredCopy ? unfilteredCopy->row(r) : nullptr;
         if (kept)
             std::copy(lab, lab + labels.width, kept);
-        // Chunks of background are passed over at vector speed; inside the others no branch per
-        // pixel (background keeps 0 whatever its size says), as the borders between objects and
-        // background would mislead a branch predictor.
+        // Chunks of one label (background, or the inside of a large object) are decided once at
+        // vector speed; inside the others no branch per pixel (background keeps 0 whatever its size
+        // says), as the borders between objects and background would mislead a branch predictor.
         for (uint32_t begin = 0; begin < labels.width; begin += FilterChunk) {
             const uint32_t end = std::min(begin + FilterChunk, labels.width);
-            uint32_t any = 0;
+            const uint32_t first = lab[begin];
+            uint32_t others = 0;
             for (uint32_t c = begin; c < end; ++c)
-                any |= lab[c];
-            if (any == 0)
+                others |= lab[c] ^ first;
+            if (others == 0) {
+                const uint32_t s = first < labelSlots ? sizes[first] : 0;
+                if (first != 0 && (s < low || s > high))
+                    std::fill(lab + begin, lab + end, 0u);
                 continue;
+            }
             for (uint32_t c = begin; c < end; ++c) {
                 const uint32_t label = lab[c];
                 const uint32_t s = label < labelSlots ? sizes[label] : 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tess {
 namespace {
 
@@ -170,7 +172,7 @@ TEST(ComputeChannelStatistics, UnfilteredCopyInEveryMode)
     }
 }
 
-// Rows wider than the chunks the filter passes over as background, labels in some chunks only.
+// Rows wider than the chunks the filter decides at once: background, one object, or mixed.
 TEST(ComputeChannelStatistics, FilterOfWideRowsMatchesPixelByPixel)
 {
     AnalysisState state;
@@ -182,6 +184,9 @@ TEST(ComputeChannelStatistics, FilterOfWideRowsMatchesPixelByPixel)
     const std::pair<uint32_t, uint32_t> placed[] = {{0, 1}, {15, 2}, {16, 3}, {47, 4}, {69, 1}, {100, 2}, {139, 9}, {209, 4}};
     for (const auto &[index, label] : placed)
         labels.labels[index] = label;
+    // whole chunks of one object: rejected (size 40) in row 1, kept (size 12, the upper bound) in row 2
+    std::fill(labels.row(1) + 16, labels.row(1) + 48, 3u);
+    std::fill(labels.row(2) + 0, labels.row(2) + 32, 2u);
     LabelRaster expected = labels;
     for (uint32_t &label : expected.labels) {
         const uint32_t s = state.labelSize(label);
