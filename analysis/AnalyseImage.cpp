@@ -17,14 +17,14 @@ void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &
     if (hooks.thresholded)
         hooks.thresholded();
     UpdateSizeScale(state, lower, upper);
-    CopyUnfilteredLabels(bitmaps.LabelBitmap, bitmaps.LabelCopyBitmap);
     StatisticsSettings statistics;
     statistics.channel = settings.channel;
     statistics.fixedModeMayApply = true;
     statistics.fixedSizes = settings.fixedSizes;
     statistics.fixedMeanText = settings.fixedMeanText;
     statistics.decimalSeparator = settings.decimalSeparator;
-    ComputeChannelStatistics(state, bitmaps.LabelBitmap, statistics, out);
+    ComputeChannelStatistics(state, bitmaps.LabelBitmap, statistics, out,
+                             settings.keepUnfilteredLabels ? &bitmaps.LabelCopyBitmap : nullptr);
 }
 
 } // namespace tess

@@ -22,6 +22,9 @@ struct AnalysisSettings {
     bool fixedSizes = false; // "Fix current effective cell sizes"
     QString fixedMeanText;   // the channel's mean-size text, used in the fixed-size mode
     QChar decimalSeparator = QLatin1Char('.');
+    // Keep the label raster as it was before the size filter (CopyUnfilteredLabels), for a later
+    // re-application of a size range. A caller that never re-applies one saves a raster's memory.
+    bool keepUnfilteredLabels = true;
 };
 
 struct AnalysisHooks {
@@ -30,8 +33,8 @@ struct AnalysisHooks {
 };
 
 // The per-file sequence of an analysis: reset the image's counters, load the file, detect and label,
-// propagate, (show the thresholded image), fit the size scale, keep the unfiltered labels, and count
-// the channel's cells. The statistics are written into out as they are made; any error is thrown
+// propagate, (show the thresholded image), fit the size scale, keep the unfiltered labels (when the
+// settings ask for them; the copy is made in the pass of the size filter), and count the channel's cells. The statistics are written into out as they are made; any error is thrown
 // on, with the state as the failing stage left it.
 void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
                   SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out);

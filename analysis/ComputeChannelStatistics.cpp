@@ -2,23 +2,49 @@
 
 #include "NumberText.h"
 
-namespace tess {
+#include <algorithm>
 
-void filterLabelsBySize(const AnalysisState &state, LabelRaster &labels)
+namespace tess {
+namespace {
+
+// Pixels the size filter tests for background at once.
+constexpr uint32_t FilterChunk = 16;
+
+} // namespace
+
+void filterLabelsBySize(const AnalysisState &state, LabelRaster &labels, LabelRaster *unfilteredCopy)
 {
     const uint32_t low = state.MinCellSize;
     const uint32_t high = state.MaxCellSize;
     const uint32_t *sizes = state.LabelSizes.data();
     const size_t labelSlots = state.LabelSizes.size();
+    if (unfilteredCopy)
+        unfilteredCopy->reshape(labels.width, labels.height);
     for (uint32_t r = 0; r < labels.height; ++r) {
         uint32_t *lab = labels.row(r);
-        for (uint32_t c = 0; c < labels.width; ++c) {
-            const uint32_t label = lab[c];
-            if (label == 0)
+        uint32_t *kept = unfilteredCopy ? unfilteredCopy->row(r) : nullptr;
+        if (kept)
+            std::copy(lab, lab + labels.width, kept);
+        // Chunks of one label (background, or the inside of a large object) are decided once at
+        // vector speed; inside the others no branch per pixel (background keeps 0 whatever its size
+        // says), as the borders between objects and background would mislead a branch predictor.
+        for (uint32_t begin = 0; begin < labels.width; begin += FilterChunk) {
+            const uint32_t end = std::min(begin + FilterChunk, labels.width);
+            const uint32_t first = lab[begin];
+            uint32_t others = 0;
+            for (uint32_t c = begin; c < end; ++c)
+                others |= lab[c] ^ first;
+            if (others == 0) {
+                const uint32_t s = first < labelSlots ? sizes[first] : 0;
+                if (first != 0 && (s < low || s > high))
+                    std::fill(lab + begin, lab + end, 0u);
                 continue;
-            const uint32_t s = label < labelSlots ? sizes[label] : 0;
-            if (s < low || s > high)
-                lab[c] = 0;
+            }
+            for (uint32_t c = begin; c < end; ++c) {
+                const uint32_t label = lab[c];
+                const uint32_t s = label < labelSlots ? sizes[label] : 0;
+                lab[c] = (s < low || s > high) ? 0 : label;
+            }
         }
     }
 }
@@ -35,17 +61,24 @@ void writeEffectiveTexts(double pixelTotal, double mean, QChar decimalSeparator,
 }
 
 void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const StatisticsSettings &settings,
-                              ChannelStatistics &out)
+                              ChannelStatistics &out, LabelRaster *unfilteredCopy)
 {
     out = ChannelStatistics{};
-    if (settings.channel < 0 || settings.channel > 2)
+    const bool channelKnown = settings.channel >= 0 && settings.channel <= 2;
+    const bool fixedMode = settings.fixedModeMayApply && settings.fixedSizes;
+    // The copy is made in the pass of the size filter when there is one.
+    if (unfilteredCopy && (!channelKnown || fixedMode)) {
+        unfilteredCopy->reshape(labels.width, labels.height);
+        std::copy(labels.labels.begin(), labels.labels.end(), unfilteredCopy->labels.begin());
+    }
+    if (!channelKnown)
         return;
     out.ran = true;
     out.channel = Channel(settings.channel);
     ChannelRefs ch = state.channel(out.channel);
     const QChar separator = settings.decimalSeparator;
 
-    if (settings.fixedModeMayApply && settings.fixedSizes) {
+    if (fixedMode) {
         out.totalText = generalText(ch.PixelTotal, separator);
         ch.MeanCellSize = double(textToFloat(settings.fixedMeanText, separator));
     } else {
@@ -65,7 +98,7 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
         out.totalText = generalText(ch.PixelTotal, separator);
         out.countText = generalText(ch.CellCount, separator);
         out.meanText = generalText(ch.MeanCellSize, separator);
-        filterLabelsBySize(state, labels);
+        filterLabelsBySize(state, labels, unfilteredCopy);
         out.filtered = true;
     }
     writeEffectiveTexts(ch.PixelTotal, ch.MeanCellSize, separator, out);

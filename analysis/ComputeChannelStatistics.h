@@ -37,13 +37,16 @@ struct ChannelStatistics {
 // extended precision), and blanks the labels of objects outside the range (sizes equal to a bound
 // stay). In the fixed-size mode the mean is read from fixedMeanText instead, and nothing is counted
 // or filtered. The result is written into out as it is made, so that when the mean text is not a
-// number (tess::Error) the total text is already there.
+// number (tess::Error) the total text is already there. When unfilteredCopy is given, it first
+// receives the label raster as it is before the size filter, whatever the mode or channel
+// (CopyUnfilteredLabels, made in the same pass as the filter).
 void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const StatisticsSettings &settings,
-                              ChannelStatistics &out);
+                              ChannelStatistics &out, LabelRaster *unfilteredCopy = nullptr);
 
 // The range filter of the label raster: labels whose size lies outside MinCellSize..MaxCellSize
 // (bounds included in the range) become background; a label without a size counts as size 0.
-void filterLabelsBySize(const AnalysisState &state, LabelRaster &labels);
+// When unfilteredCopy is given, it receives each row before the row is filtered.
+void filterLabelsBySize(const AnalysisState &state, LabelRaster &labels, LabelRaster *unfilteredCopy = nullptr);
 
 // The effective-cell texts for a pixel total and a mean (none when the mean is 0).
 void writeEffectiveTexts(double pixelTotal, double mean, QChar decimalSeparator, ChannelStatistics &out);

@@ -67,14 +67,19 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
         // column 1) or since the last merge: they wait in [pending, c). Relabelling them at once
         // gives the walk's result with every pixel touched at most once.
         uint32_t pending = 1;
+        // The label last written, lab[c - 1]: held in a register, as reading it back from memory
+        // would put a store-to-load delay on the chain from pixel to pixel. No walk changes it, as a
+        // walk relabels only pixels before the one it starts from.
+        uint32_t left = 0;
         for (uint32_t c = 0; c < width; ++c) {
             uint8_t *p = px + 3 * size_t(c);
             if (!detect(p[0], p[1], p[2])) {
                 p[0] = p[1] = p[2] = 0;
+                lab[c] = 0;
+                left = 0;
                 continue;
             }
             ++detected;
-            const uint32_t left = c > 0 ? lab[c - 1] : 0;
             const uint32_t up = above ? above[c] : 0;
             if (left == 0) {
                 pending = std::max(c, 1u);
@@ -92,6 +97,7 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
                     target = up;
             }
             lab[c] = target;
+            left = target;
             if (target != countedLabel) {
                 flush();
                 countedLabel = target;
@@ -99,12 +105,14 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
             ++counted;
             if (target == newest)
                 continue;
-            for (uint32_t k = pending; k < c; ++k)
-                lab[k] = target;
-            const uint32_t moved = c - std::min(pending, c);
-            flush();
-            sizes[newest] -= moved;
-            sizes[target] += moved;
+            if (pending < c) {
+                for (uint32_t k = pending; k < c; ++k)
+                    lab[k] = target;
+                const uint32_t moved = c - pending;
+                flush();
+                sizes[newest] -= moved;
+                sizes[target] += moved;
+            }
             pending = c + 1;
         }
         report(progress, r, height);

@@ -17,8 +17,8 @@ enum class DetectionMode { Difference = 0, Single = 1, Sum = 2 };
 bool isDetected(DetectionMode mode, int channel, int threshold, uint8_t r, uint8_t g, uint8_t b);
 
 // Detects the pixels of the channel and gives the detected ones a first labelling, in one scan from
-// the top-left pixel: undetected pixels of rgb turn black, labels go into the (all-background)
-// raster, LabelSizes and LabelCount grow, and each detected pixel adds 1 to all three pixel totals.
+// the top-left pixel: undetected pixels of rgb turn black, labels go into the raster (every pixel is
+// written, so it need not be cleared; it must have the size of rgb), LabelSizes and LabelCount grow, and each detected pixel adds 1 to all three pixel totals.
 // A pixel takes the smallest label of itself, its left and its upper neighbour, and the newest label
 // is merged back along the pixel's run in the row, as far as the walk of the first pass reaches.
 void DetectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, DetectionMode mode, int channel,

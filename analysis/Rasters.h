@@ -37,6 +37,14 @@ struct LabelRaster {
         height = h;
         labels.assign(size_t(w) * h, 0);
     }
+    // Gives the raster the size without clearing it, for a stage that writes every pixel; the
+    // memory of a raster of the same size is kept.
+    void reshape(uint32_t w, uint32_t h)
+    {
+        width = w;
+        height = h;
+        labels.resize(size_t(w) * h);
+    }
     uint32_t *row(uint32_t r) { return labels.data() + size_t(r) * width; }
     const uint32_t *row(uint32_t r) const { return labels.data() + size_t(r) * width; }
     uint32_t at(uint32_t r, uint32_t c) const

@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "BatchRecord.h"
+#include "OrderedBatch.h"
 #include "analysis/Error.h"
 #include "analysis/NumberText.h"
 
@@ -74,41 +75,42 @@ private:
 
 int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, bool showProgress)
 {
-    AnalysisState state;
-    WorkingBitmaps bitmaps;
     // The sliders as a freshly started window has them, with the lower one moved to its position and
     // the upper one pulled back when asked; both carry over from file to file.
-    PlainSlider lower(std::max(255, options.minPosition), options.minPosition);
-    PlainSlider upper = options.maxPosition ? PlainSlider(*options.maxPosition + 1, *options.maxPosition)
-                                            : PlainSlider(255, 255);
+    const SizeSliders start{PlainSlider(std::max(255, options.minPosition), options.minPosition),
+                            options.maxPosition ? PlainSlider(*options.maxPosition + 1, *options.maxPosition)
+                                                : PlainSlider(255, 255)};
+    // The command never re-applies a size range, so it keeps no copy of the unfiltered labels.
+    AnalysisSettings settings = options.analysis;
+    settings.keepUnfilteredLabels = false;
     if (!options.json)
         out << csvHeader(options.sizes);
 
-    ProgressLine progress(err, showProgress);
-    int status = 0;
-    for (qsizetype k = 0; k < options.images.size(); ++k) {
-        const QString &file = options.images[k];
-        progress.show(k, options.images.size(), file);
+    const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
+        FileOutcome outcome{{}, {}, before, {}};
         ChannelStatistics statistics;
         try {
-            state.CurrentFileName = file;
-            AnalyseImage(state, bitmaps, file, options.analysis, lower, upper, {}, statistics);
+            worker.state.CurrentFileName = file;
+            AnalyseImage(worker.state, worker.bitmaps, file, settings, outcome.after.lower, outcome.after.upper, {},
+                         statistics);
         } catch (const Error &e) {
-            progress.clear();
-            err << "tessarine-cli: " << file.toStdString() << ": " << e.message().toStdString() << "\n" << std::flush;
-            status = 1;
-            continue;
+            outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
+            return outcome;
         } catch (const std::bad_alloc &) {
-            progress.clear();
-            err << "tessarine-cli: " << file.toStdString() << ": not enough memory to analyse this image\n" << std::flush;
-            status = 1;
-            continue;
+            outcome.error = "tessarine-cli: " + file.toStdString() + ": not enough memory to analyse this image\n";
+            outcome.outOfMemory = true;
+            return outcome;
         }
-        progress.clear();
-        const BatchRecord record = recordOf(file, state, options, statistics);
-        out << (options.json ? jsonLine(record) : csvLine(record)) << std::flush;
-    }
-    return status;
+        const BatchRecord record = recordOf(file, worker.state, options, statistics);
+        outcome.record = options.json ? jsonLine(record) : csvLine(record);
+        return outcome;
+    };
+
+    ProgressLine progress(err, showProgress);
+    const int jobs = options.jobs > 0 ? options.jobs : defaultJobs();
+    const BatchProgress told{[&](qsizetype k) { progress.show(k, options.images.size(), options.images[k]); },
+                             [&] { progress.clear(); }};
+    return runInOrder(options.images, start, jobs, analyse, out, err, told);
 }
 
 int runCommandLine(const QStringList &arguments, std::ostream &out, std::ostream &err, bool showProgress)

@@ -35,6 +35,10 @@ struct Definitions {
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per image per line instead of CSV.")};
     QCommandLineOption sizes{QStringLiteral("sizes"),
                              QStringLiteral("Add accepted_sizes, the accepted cell sizes in label order.")};
+    QCommandLineOption jobs{QStringLiteral("jobs"),
+                            QStringLiteral("Analyse N files at once; records stay in the order of the files "
+                                           "(default: one per processor core)."),
+                            QStringLiteral("N")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
@@ -44,11 +48,14 @@ struct Definitions {
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
                        "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                        "A size slider at position P stands for trunc(1.001^P) pixels."));
-        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, fixedMean, json, sizes, help, version});
+        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, fixedMean, json, sizes, jobs, help, version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
     }
 };
+
+// More threads than this only hold more images in memory at once.
+constexpr int MaxJobs = 256;
 
 // A pulled-back upper slider needs a maximum one above its position.
 constexpr int MaxPosition = INT_MAX - 1;
@@ -101,6 +108,8 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     }
     o.json = parser.isSet(d.json);
     o.sizes = parser.isSet(d.sizes);
+    if (parser.isSet(d.jobs))
+        o.jobs = wholeNumber(parser.value(d.jobs), QStringLiteral("jobs"), 1, MaxJobs);
     o.images = parser.positionalArguments();
     if (o.images.isEmpty())
         throw Error(QStringLiteral("no image given"));

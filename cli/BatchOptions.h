@@ -17,6 +17,7 @@ struct BatchOptions {
     std::optional<double> fixedMean;  // fixed-size mode with this mean
     bool json = false;
     bool sizes = false;
+    int jobs = 0;                     // files analysed at once; 0: one per processor core
     QStringList images;
 };
 

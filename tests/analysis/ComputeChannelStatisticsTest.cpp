@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tess {
 namespace {
 
@@ -145,6 +147,54 @@ TEST(ComputeChannelStatistics, NoChannelChangesNothing)
     EXPECT_FALSE(out.ran);
     EXPECT_FALSE(out.totalText.has_value());
     EXPECT_EQ(f.labels, before);
+}
+
+// The kept copy is the raster before the filter, whether the filter runs (in the same pass), the
+// sizes are fixed or the channel is unknown.
+TEST(ComputeChannelStatistics, UnfilteredCopyInEveryMode)
+{
+    struct Case {
+        int channel;
+        bool fixedSizes;
+    };
+    for (const Case c : {Case{0, false}, Case{2, true}, Case{-1, false}}) {
+        SCOPED_TRACE(testing::Message() << "channel " << c.channel << " fixed " << c.fixedSizes);
+        Fixture f(2, 9);
+        const LabelRaster before = f.labels;
+        LabelRaster copy = test::labels({"7 7"}); // another size: replaced as a whole
+        StatisticsSettings settings;
+        settings.channel = c.channel;
+        settings.fixedSizes = c.fixedSizes;
+        settings.fixedMeanText = QStringLiteral("4");
+        ChannelStatistics out;
+        ComputeChannelStatistics(f.state, f.labels, settings, out, &copy);
+        EXPECT_EQ(copy, before);
+    }
+}
+
+// Rows wider than the chunks the filter decides at once: background, one object, or mixed.
+TEST(ComputeChannelStatistics, FilterOfWideRowsMatchesPixelByPixel)
+{
+    AnalysisState state;
+    state.LabelSizes = {0, 3, 12, 40, 7};
+    state.MinCellSize = 5;
+    state.MaxCellSize = 12;
+    LabelRaster labels;
+    labels.resize(70, 3);
+    const std::pair<uint32_t, uint32_t> placed[] = {{0, 1}, {15, 2}, {16, 3}, {47, 4}, {69, 1}, {100, 2}, {139, 9}, {209, 4}};
+    for (const auto &[index, label] : placed)
+        labels.labels[index] = label;
+    // whole chunks of one object: rejected (size 40) in row 1, kept (size 12, the upper bound) in row 2
+    std::fill(labels.row(1) + 16, labels.row(1) + 48, 3u);
+    std::fill(labels.row(2) + 0, labels.row(2) + 32, 2u);
+    LabelRaster expected = labels;
+    for (uint32_t &label : expected.labels) {
+        const uint32_t s = state.labelSize(label);
+        if (s < 5 || s > 12)
+            label = 0;
+    }
+    filterLabelsBySize(state, labels);
+    EXPECT_EQ(labels, expected);
 }
 
 } // namespace

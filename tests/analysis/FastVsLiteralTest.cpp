@@ -74,6 +74,23 @@ TEST(FastVsLiteral, WideRandomPictures)
     }
 }
 
+// Near the percolation density objects wind over many rows and spans, so labels keep changing in
+// the later sweeps far from where they changed before: the sweeps that revisit only the spans around
+// earlier changes must still find every pixel that changes.
+TEST(FastVsLiteral, WindingObjectsAcrossManySpans)
+{
+    std::mt19937 random(4242);
+    const double densities[] = {0.55, 0.59, 0.62, 0.7};
+    for (int i = 0; i < 8; ++i) {
+        const double p = densities[i % 4];
+        const int passItem = 1 + i % 4;
+        SCOPED_TRACE(testing::Message() << "case " << i << ": p " << p << " item " << passItem);
+        expectSameAsLiteral(randomBinary(257, 140, p, random), DetectionMode::Single, 0, 30, passItem);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(FastVsLiteral, RandomCellPicturesInEveryMode)
 {
     std::mt19937 random(7);

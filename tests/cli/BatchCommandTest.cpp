@@ -1,5 +1,6 @@
 #include "cli/BatchCommand.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace tess::cli {
@@ -210,6 +212,53 @@ TEST_F(BatchCommandTest, SizeScaleCarriesOverAsInADrop)
               (std::vector<std::pair<int, int>>{{2, 9990}, {2, 99}, {2, 9990}}));
 }
 
+// Several jobs print exactly what one job prints: records in the order of the files, error lines in
+// order too, and the size scale carried from file to file as in a sequential run. The mixed batch has
+// images of three sizes, files refused before decoding, and a PNG whose header tells a size but whose
+// data cannot be decoded, so the sliders it leaves differ from what its header foretold.
+TEST_F(BatchCommandTest, JobsPrintWhatOneJobPrints)
+{
+    const QString samples = QStringLiteral(TESSARINE_SAMPLES);
+    const QStringList sampleFiles = {samples + QStringLiteral("/biofilm-a.png"), samples + QStringLiteral("/biofilm-b.png"),
+                                     samples + QStringLiteral("/biofilm-c.png")};
+    const QString large = blank(100, 100, QStringLiteral("large.png"));
+    const QString small = blank(10, 10, QStringLiteral("small.png"));
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    {
+        QFile whole(blank(300, 200, QStringLiteral("whole.png")));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile cut(broken);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(60));
+    }
+    const QStringList mixed = {small,  dir.filePath(QStringLiteral("missing.png")), large, broken, small,
+                               cells(), dir.filePath(QStringLiteral("x.raw")),     large, small, broken, large};
+    const QStringList optionSets[] = {{}, {QStringLiteral("--json"), QStringLiteral("--sizes")},
+                                      {QStringLiteral("--max-pos"), QStringLiteral("4607")},
+                                      {QStringLiteral("--min-pos"), QStringLiteral("694"), QStringLiteral("--passes"),
+                                       QStringLiteral("9")}};
+    for (const QStringList &files : {sampleFiles, mixed})
+        for (const QStringList &options : optionSets) {
+            const Output one = run(QStringList{QStringLiteral("--jobs"), QStringLiteral("1")} + options + files);
+            for (const char *jobs : {"2", "3", "16"}) {
+                SCOPED_TRACE(testing::Message() << options.join(QLatin1Char(' ')).toStdString() << " --jobs " << jobs
+                                                << " on " << files.size() << " files");
+                const Output many = run(QStringList{QStringLiteral("--jobs"), QLatin1String(jobs)} + options + files);
+                EXPECT_EQ(many.status, one.status);
+                EXPECT_EQ(many.out, one.out);
+                EXPECT_EQ(many.err, one.err);
+            }
+        }
+    // the mixed batch does fail where it should, and carries the scale past the failures
+    const Output o = run(QStringList{QStringLiteral("--json")} + mixed);
+    EXPECT_EQ(o.status, 1);
+    std::vector<int> upper;
+    for (const QJsonObject &r : jsonRecords(o.out))
+        upper.push_back(r.value(QLatin1String("max_cell_size")).toInt());
+    EXPECT_EQ(upper, (std::vector<int>{99, 9990, 99, 1199, 9990, 99, 9990}));
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 4);
+}
+
 TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
 {
     const QString file = cells();
@@ -226,6 +275,7 @@ TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
         {{QStringLiteral("--fixed-mean"), QStringLiteral("2,5"), file}, "--fixed-mean takes a number such as 57.5, not '2,5'"},
         {{QStringLiteral("--channel"), QStringLiteral("purple"), file}, "--channel takes one of red, green, blue"},
         {{QStringLiteral("--mode"), QStringLiteral("max"), file}, "--mode takes one of diff, single, sum"},
+        {{QStringLiteral("--jobs"), QStringLiteral("0"), file}, "--jobs takes a whole number from 1 to 256, not '0'"},
         {{QStringLiteral("--bogus"), file}, "Unknown option 'bogus'"},
         {{QStringLiteral("--threshold")}, "Missing value after '--threshold'"},
         {{}, "no image given"},
