@@ -64,6 +64,9 @@ public:
 
     // The results refresh: the fraction table and the chart, rebuilt from the tables.
     void RefreshResults();
+    // The red header row copied into the green, blue and fraction header grids: on a click in the
+    // red header grid, when an edit of it is committed, and before an export.
+    void propagateHeaders();
 
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
     QRect designBounds(const QWidget *control) const;
