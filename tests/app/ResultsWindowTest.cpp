@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QValueAxis>
+#include <QCategoryAxis>
 #include <QXYSeries>
 #include <QtTest>
 
@@ -148,9 +148,27 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
         QCOMPARE(replaced[size_t(i)]->count(), 1);
         QCOMPARE(added[size_t(i)]->count(), 0);
     }
-    // The axes show every point.
-    QVERIFY(w.chart()->axisX()->min() < 3 && w.chart()->axisX()->max() > 3);
-    QVERIFY(w.chart()->axisY()->min() < 0.75 && w.chart()->axisY()->max() > 30);
+    // The axes show every point: counts on the left from 0, the fraction on the right from 0 to 1,
+    // X labelled at the one header value, every label with the tables' decimal separator.
+    SubpopulationChart *chart = w.chart();
+    QVERIFY(chart->axisX()->min() < 3 && chart->axisX()->max() > 3);
+    QCOMPARE(chart->axisX()->categoriesLabels(), QStringList({"3"}));
+    QCOMPARE(chart->axisY()->titleText(), QStringLiteral("Effective cells"));
+    QCOMPARE(chart->axisY()->min(), 0.0);
+    QCOMPARE(chart->axisY()->max(), 35.0);
+    QCOMPARE(chart->axisY()->categoriesLabels(), QStringList({"0", "5", "10", "15", "20", "25", "30", "35"}));
+    QCOMPARE(chart->axisFraction()->titleText(), QStringLiteral("Fraction"));
+    QCOMPARE(chart->axisFraction()->min(), 0.0);
+    QCOMPARE(chart->axisFraction()->max(), 1.0);
+    const QString zero = QLocale().toString(0.0, 'f', 1);
+    const QString half = QLocale().toString(0.4, 'f', 1);
+    QCOMPARE(chart->axisFraction()->categoriesLabels().at(0), zero);
+    QCOMPARE(chart->axisFraction()->categoriesLabels().at(2), half);
+    for (int i = 0; i < SubpopulationChart::SeriesCount; ++i) {
+        const auto attached = chart->series(i)->attachedAxes();
+        QCOMPARE(attached.size(), 2);
+        QVERIFY(attached.contains(i % 4 == 3 ? chart->axisFraction() : chart->axisY()));
+    }
 
     // A fraction that no longer follows from the tables is emptied, neither plotted nor kept.
     w.click("CheckBox3"); // 30 / 10
