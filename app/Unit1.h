@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -143,6 +145,9 @@ private:
     ChannelControls channelControls(Channel channel) const;
     QChar decimalSeparator() const;
     AnalysisSettings readSettings() const;
+    // The row below the channel grid's current cell where a drop of fileCount files starts
+    // writing; none when the user cancels the drop rather than write over filled cells.
+    std::optional<int> askDropTarget(int fileCount) const;
     // Analyses one file into the views, the channel's edits and its grid at the current cell moved
     // down by rowOffset; false when the result lies below the grid's last row and was not written.
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset);

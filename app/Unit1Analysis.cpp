@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "CGauge.h"
+#include "DropTargetQuestion.h"
 #include "ErrorBox.h"
 #include "GridCells.h"
 #include "ImageView.h"
@@ -91,6 +92,15 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     return setCellText(grid, grid->currentColumn(), grid->currentRow() + rowOffset, *statistics.tableText);
 }
 
+std::optional<int> TForm1::askDropTarget(int fileCount) const
+{
+    const int channel = RadioGroup2->itemIndex();
+    if (channel < 0 || channel > 2)
+        return 0;
+    const QString names[] = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+    return DropTargetQuestion(channelControls(Channel(channel)).grid, names[channel], fileCount);
+}
+
 bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset)
 {
     const AnalysisSettings settings = readSettings();
@@ -128,6 +138,10 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
 
 void TForm1::WMDropFiles(const QStringList &paths)
 {
+    // Filled cells are not written over without asking; the selected cell does not move.
+    const std::optional<int> firstRow = askDropTarget(int(paths.size()));
+    if (!firstRow)
+        return;
     WorkingBitmaps bitmaps;
     QStringList unwritten;
     // Results below the table's last row would otherwise be lost without a word, also when an error
@@ -141,7 +155,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
     try {
         for (int k = 0; k < paths.size(); ++k) {
             State.CurrentFileName = paths[k];
-            if (!analyseFile(bitmaps, paths[k], k))
+            if (!analyseFile(bitmaps, paths[k], *firstRow + k))
                 unwritten << QFileInfo(paths[k]).fileName();
         }
     } catch (const Error &e) {

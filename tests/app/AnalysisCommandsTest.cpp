@@ -126,6 +126,7 @@ void AnalysisCommandsTest::filesPastTheLastRowAreNamed()
     const QString raw = QDir(files.dir.path()).filePath(QStringLiteral("x.raw"));
     QFile(raw).open(QIODevice::WriteOnly);
     w.drop({files.cells(3), last, raw});
+    QCOMPARE(w.errors.questions.size(), 1); // answered: replace
     QCOMPARE(w.errors.messages.size(), 1);
     QVERIFY(w.errors.messages[0].startsWith(QStringLiteral("Unknown picture file extension (.raw)\n\n1 result(s)")));
     QVERIFY(w.errors.messages[0].contains(QStringLiteral("last one.bmp")));
