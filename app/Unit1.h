@@ -55,7 +55,7 @@ public:
     void CheckBox1Click();
     void Button1Click();
     void Button3Click();
-    void Image2MouseDown(QPoint position);
+    void Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift = Qt::NoModifier);
     void Image2DblClick();
     void StringGrid2Click();
     void StringGrid3Click();
@@ -155,6 +155,11 @@ private:
     void showLabels();
 
     DockLayout *formLayout;
+    // What the last press on Image2 did, for its hint after the recount.
+    QString image2Hint;
+    bool markedSinceRecount = false;
+    // The second press of a double click follows it; with Shift held it must not undo the first.
+    bool doubleClickPress = false;
 };
 
 } // namespace tess
