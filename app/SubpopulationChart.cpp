@@ -81,6 +81,11 @@ SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
     const auto axis = [this, c](const QString &title, Qt::Alignment side) {
         auto *a = new QCategoryAxis;
         a->setTitleText(title);
+        // The plot is under a hundred pixels high: a smaller, plain title fits along the Y axes.
+        QFont titleFont = a->titleFont();
+        titleFont.setPixelSize(10);
+        titleFont.setBold(false);
+        a->setTitleFont(titleFont);
         a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         c->addAxis(a, side);
         connect(a, &QValueAxis::rangeChanged, this, [this, a] { retick(a); });
@@ -159,7 +164,7 @@ void SubpopulationChart::retick(QCategoryAxis *axis)
             if (tick.value >= scale.min && tick.value <= scale.max)
                 scale.ticks.append(tick);
     } else {
-        scale.ticks = roundTicks(scale.min, scale.max, separator);
+        scale.ticks = roundTicks(scale.min, scale.max, separator, axis == xAxis ? XIntervals : YIntervals);
     }
     showScale(axis, scale);
 }

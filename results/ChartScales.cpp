@@ -12,7 +12,6 @@ namespace {
 
 // At most this many header values are labelled one by one; more would crowd the axis.
 constexpr int MaxHeaderTicks = 10;
-constexpr int TargetTicks = 5;
 
 struct Extent {
     double low = 0;
@@ -50,15 +49,15 @@ QString fixedText(double value, int decimals, QChar decimalSeparator)
 }
 
 // Widens low..high to whole round steps.
-AxisScale roundScale(double low, double high, QChar decimalSeparator)
+AxisScale roundScale(double low, double high, QChar decimalSeparator, int intervals)
 {
     if (!(high > low))
         high = low + 1;
-    const double step = roundStep(high - low, TargetTicks);
+    const double step = roundStep(high - low, intervals);
     AxisScale scale;
     scale.min = std::floor(low / step + 1e-9) * step;
     scale.max = std::ceil(high / step - 1e-9) * step;
-    scale.ticks = roundTicks(scale.min, scale.max, decimalSeparator);
+    scale.ticks = roundTicks(scale.min, scale.max, decimalSeparator, intervals);
     return scale;
 }
 
@@ -69,14 +68,14 @@ AxisScale valueScale(const std::optional<Extent> &extent, double low, double hig
         low = std::min(low, extent->low);
         high = std::max(high, extent->high + (extent->high - std::min(low, extent->low)) * 0.05);
     }
-    return roundScale(low, high, decimalSeparator);
+    return roundScale(low, high, decimalSeparator, YIntervals);
 }
 
 AxisScale xScale(const ChartSeriesData &data, QChar decimalSeparator)
 {
     const auto extent = extentOf(data, {0, 1, 2, 3, 4, 5, 6, 7}, true);
     if (!extent)
-        return roundScale(0, 1, decimalSeparator);
+        return roundScale(0, 1, decimalSeparator, XIntervals);
     QList<double> headers;
     for (int index = 0; index < 2 * ResultTableCount; ++index)
         for (const QPointF &p : data.series(index))
@@ -98,7 +97,7 @@ AxisScale xScale(const ChartSeriesData &data, QChar decimalSeparator)
         AxisScale scale;
         scale.min = low;
         scale.max = high;
-        scale.ticks = roundTicks(low, high, decimalSeparator);
+        scale.ticks = roundTicks(low, high, decimalSeparator, XIntervals);
         return scale;
     }
     AxisScale scale;
@@ -116,26 +115,26 @@ AxisScale xScale(const ChartSeriesData &data, QChar decimalSeparator)
 
 } // namespace
 
-double roundStep(double span, int targetTicks)
+double roundStep(double span, int intervals)
 {
     if (!(span > 0) || !std::isfinite(span))
         return 1;
-    const double raw = span / std::max(1, targetTicks);
+    const double raw = span / std::max(1, intervals);
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    // The finest round step that keeps the axis to a few more intervals than asked for.
-    const int most = std::max(1, targetTicks) + 2;
+    // The finest round step that keeps the axis to at most one interval more than asked for.
+    const int most = std::max(1, intervals) + 1;
     for (const double factor : {1.0, 2.0, 5.0})
         if (span / (factor * magnitude) <= most + 1e-9)
             return factor * magnitude;
     return 10 * magnitude;
 }
 
-QList<AxisTick> roundTicks(double low, double high, QChar decimalSeparator)
+QList<AxisTick> roundTicks(double low, double high, QChar decimalSeparator, int intervals)
 {
     QList<AxisTick> ticks;
     if (!(high > low) || !std::isfinite(low) || !std::isfinite(high))
         return ticks;
-    const double step = roundStep(high - low, TargetTicks);
+    const double step = roundStep(high - low, intervals);
     const int decimals = decimalsFor(step);
     const double first = std::ceil(low / step - 1e-9);
     const double last = std::floor(high / step + 1e-9);
@@ -156,7 +155,7 @@ ChartScales chartScales(const ChartSeriesData &data, QChar decimalSeparator)
     if (fractions && (fractions->low < 0 || fractions->high > 1))
         scales.fraction = valueScale(fractions, 0, 1, decimalSeparator);
     else
-        scales.fraction = roundScale(0, 1, decimalSeparator);
+        scales.fraction = roundScale(0, 1, decimalSeparator, YIntervals);
     return scales;
 }
 

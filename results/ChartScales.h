@@ -32,13 +32,18 @@ struct ChartScales {
     AxisScale fraction;
 };
 
-// A round step for about targetTicks intervals over span (at most two more): 1, 2 or 5 times a
-// power of ten.
-double roundStep(double span, int targetTicks);
+// How many intervals an axis aims at: the chart is wide, and under a hundred pixels high, where
+// more labels than six would not fit one above the other.
+inline constexpr int XIntervals = 5;
+inline constexpr int YIntervals = 4;
+
+// A round step for about intervals intervals over span (at most one more): 1, 2 or 5 times a power
+// of ten.
+double roundStep(double span, int intervals);
 
 // Ticks on the multiples of a round step that lie in low..high, labelled with as many decimals
 // as the step needs and the given decimal separator.
-QList<AxisTick> roundTicks(double low, double high, QChar decimalSeparator);
+QList<AxisTick> roundTicks(double low, double high, QChar decimalSeparator, int intervals);
 
 // The scales that show every point of data whole: the count axis starts at 0 when no value is
 // negative and ends on a round tick; the fraction axis runs from 0 to 1 unless a fraction lies

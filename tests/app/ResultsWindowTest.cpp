@@ -155,8 +155,8 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
     QCOMPARE(chart->axisX()->categoriesLabels(), QStringList({"3"}));
     QCOMPARE(chart->axisY()->titleText(), QStringLiteral("Effective cells"));
     QCOMPARE(chart->axisY()->min(), 0.0);
-    QCOMPARE(chart->axisY()->max(), 35.0);
-    QCOMPARE(chart->axisY()->categoriesLabels(), QStringList({"0", "5", "10", "15", "20", "25", "30", "35"}));
+    QCOMPARE(chart->axisY()->max(), 40.0);
+    QCOMPARE(chart->axisY()->categoriesLabels(), QStringList({"0", "10", "20", "30", "40"}));
     QCOMPARE(chart->axisFraction()->titleText(), QStringLiteral("Fraction"));
     QCOMPARE(chart->axisFraction()->min(), 0.0);
     QCOMPARE(chart->axisFraction()->max(), 1.0);

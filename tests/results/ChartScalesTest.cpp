@@ -28,6 +28,7 @@ std::string joined(const AxisScale &scale)
 
 TEST(ChartScales, RoundTicksOverARange)
 {
+    // At most six intervals along X.
     const struct {
         double low, high;
         QChar separator;
@@ -36,7 +37,7 @@ TEST(ChartScales, RoundTicksOverARange)
         {0.8, 2.0, Point, "0.8 1.0 1.2 1.4 1.6 1.8 2.0"},
         {-9, 18, Point, "-5 0 5 10 15"},
         {0, 1, Comma, "0,0 0,2 0,4 0,6 0,8 1,0"},
-        {0, 133.7, Point, "0 20 40 60 80 100 120"},
+        {0, 133.7, Point, "0 50 100"},
         {-0.3, 0.25, Comma, "-0,3 -0,2 -0,1 0,0 0,1 0,2"},
         {12000, 61000, Point, "20000 30000 40000 50000 60000"},
         {1, 1, Point, ""},
@@ -44,7 +45,7 @@ TEST(ChartScales, RoundTicksOverARange)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.low) + " .. " + std::to_string(c.high));
         AxisScale scale;
-        scale.ticks = roundTicks(c.low, c.high, c.separator);
+        scale.ticks = roundTicks(c.low, c.high, c.separator, XIntervals);
         EXPECT_EQ(joined(scale), c.expected);
         for (const AxisTick &tick : scale.ticks)
             EXPECT_TRUE(tick.value >= c.low - 1e-9 && tick.value <= c.high + 1e-9) << tick.value;
@@ -63,8 +64,8 @@ TEST(ChartScales, CountAxisStartsAtZeroUnlessAValueIsNegative)
 
     data.points[BlueTable] = {{2, -7}};
     scales = chartScales(data, Point);
-    EXPECT_EQ(scales.counts.min, -10);
-    EXPECT_EQ(joined(scales.counts), "-10 0 10 20 30 40 50");
+    EXPECT_EQ(scales.counts.min, -20);
+    EXPECT_EQ(joined(scales.counts), "-20 0 20 40 60");
 
     // A value on a round tick is drawn whole: the axis goes one step further.
     ChartSeriesData onTick;
@@ -82,7 +83,7 @@ TEST(ChartScales, FractionAxisRunsFromZeroToOneUnlessAFractionLiesOutside)
     EXPECT_EQ(scales.fraction.max, 1);
     EXPECT_EQ(joined(scales.fraction), "0,0 0,2 0,4 0,6 0,8 1,0");
     // The fraction does not stretch the count axis.
-    EXPECT_EQ(scales.counts.max, 350);
+    EXPECT_EQ(scales.counts.max, 400);
 
     // No bound applies to a fraction, and no point may fall off its axis.
     data.means[FractionTable] = {{1, 2.5}};
@@ -120,6 +121,12 @@ TEST(ChartScales, XTicksOnTheHeaderValuesWhenFew)
     // An empty chart still has round axes.
     scales = chartScales(ChartSeriesData(), Point);
     EXPECT_EQ(joined(scales.counts), "0.0 0.2 0.4 0.6 0.8 1.0");
+    // No Y axis holds more than six labels, which fit one above the other.
+    for (const double high : {1.0, 7.0, 9.5, 44.0, 133.7, 999.0, 12345.0}) {
+        ChartSeriesData one;
+        one.points[RedTable] = {{1, high}};
+        EXPECT_LE(chartScales(one, Point).counts.ticks.size(), 6) << high;
+    }
 }
 
 } // namespace
