@@ -41,11 +41,7 @@ int decimalsFor(double step)
 
 QString fixedText(double value, int decimals, QChar decimalSeparator)
 {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) + 2 > text.size())
-        text.remove(0, 1); // no "-0"
-    text.replace(QLatin1Char('.'), decimalSeparator);
-    return text;
+    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), decimalSeparator);
 }
 
 // Widens low..high to whole round steps.
@@ -139,8 +135,9 @@ QList<AxisTick> roundTicks(double low, double high, QChar decimalSeparator, int 
     const double first = std::ceil(low / step - 1e-9);
     const double last = std::floor(high / step + 1e-9);
     for (double i = first; i <= last; ++i) {
-        // Multiplying the index, never adding steps, keeps 0.3 from turning into 0.30000000000000004.
-        const double value = i * step;
+        // Multiplying the index, never adding steps, keeps 0.3 from turning into 0.30000000000000004;
+        // adding +0 turns the -0 of a first index rounded up from below zero into a plain 0.
+        const double value = i * step + 0.0;
         ticks.append({value, fixedText(value, decimals, decimalSeparator)});
     }
     return ticks;
