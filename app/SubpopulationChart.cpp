@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QScatterSeries>
 
-
 namespace tess {
 
 namespace {
