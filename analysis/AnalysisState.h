@@ -20,6 +20,15 @@ struct ChannelRefs {
 
 // The analysis state shared by every command of a run: the last image's size, the per-label pixel
 // counts, the per-channel counts, totals and means, the accepted size range and the file analysed last.
+// An object the user removed from the count of the current image: its label, its size before the
+// removal and the raster pixels it covered (indices row by row, ascending), so that it can be
+// restored and shown again after the raster is rebuilt.
+struct RemovedCell {
+    uint32_t label = 0;
+    uint32_t size = 0;
+    std::vector<size_t> pixels;
+};
+
 struct AnalysisState {
     uint32_t ImageHeight = 0;
     uint32_t ImageWidth = 0;
@@ -34,6 +43,12 @@ struct AnalysisState {
     uint32_t RedCellCount = 0, GreenCellCount = 0, BlueCellCount = 0;
     double RedPixelTotal = 0.0, GreenPixelTotal = 0.0, BluePixelTotal = 0.0;
     double RedMeanCellSize = 0.0, GreenMeanCellSize = 0.0, BlueMeanCellSize = 0.0;
+
+    // Objects removed from the count by Shift+click: their sizes are 0 in LabelSizes and their
+    // pixels are out of the three pixel totals until they are restored or the next image is analysed.
+    std::vector<RemovedCell> RemovedCells;
+    // Cells left out of the mean cell size by a click since the image was analysed (their pixels count).
+    uint32_t ExcludedCellCount = 0;
 
     uint32_t MinCellSize = 0;
     uint32_t MaxCellSize = 0;
@@ -60,7 +75,11 @@ struct AnalysisState {
         RedPixelTotal = GreenPixelTotal = BluePixelTotal = 0.0;
         LabelCount = 0;
         RedCellCount = GreenCellCount = BlueCellCount = 0;
+        RemovedCells.clear();
+        ExcludedCellCount = 0;
     }
+
+    uint32_t removedCellCount() const { return uint32_t(RemovedCells.size()); }
 };
 
 } // namespace tess

@@ -1,5 +1,7 @@
 #include "ReapplyCellRange.h"
 
+#include "MarkCell.h"
+
 namespace tess {
 
 void ReapplyCellRange(AnalysisState &state, const LabelRaster &kept, LabelRaster &shown, SizeSlider &lower,
@@ -14,6 +16,8 @@ void ReapplyCellRange(AnalysisState &state, const LabelRaster &kept, LabelRaster
     settings.fixedModeMayApply = false;
     settings.decimalSeparator = decimalSeparator;
     ComputeChannelStatistics(state, shown, settings, out);
+    // The kept raster has the removed objects under their own labels; their size of 0 blanked them.
+    paintRemovedCells(state, shown);
 }
 
 } // namespace tess

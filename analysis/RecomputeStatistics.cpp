@@ -1,5 +1,7 @@
 #include "RecomputeStatistics.h"
 
+#include "MarkCell.h"
+
 namespace tess {
 
 void RecomputeStatistics(AnalysisState &state, LabelRaster &labels, int channel, QChar decimalSeparator,
@@ -22,6 +24,8 @@ void RecomputeStatistics(AnalysisState &state, LabelRaster &labels, int channel,
     settings.fixedModeMayApply = false;
     settings.decimalSeparator = decimalSeparator;
     ComputeChannelStatistics(state, target, settings, out);
+    // Removed objects stay on show, in their own colour, so that they can be restored.
+    paintRemovedCells(state, target);
     out.filtered = out.filtered && matches;
 }
 

@@ -17,6 +17,40 @@ uint32_t sizeForPosition(int position)
     return static_cast<uint32_t>(size);
 }
 
+int positionForMinSize(uint32_t minSize, int highest)
+{
+    // The sizes never fall as the position grows, so the first position reaching minSize is found
+    // by halving the interval.
+    int low = 0;
+    int high = std::max(highest, 0);
+    if (sizeForPosition(high) < minSize)
+        return high;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (sizeForPosition(middle) >= minSize)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+std::optional<int> positionForMaxSize(uint32_t maxSize, int highest)
+{
+    if (sizeForPosition(0) > maxSize)
+        return std::nullopt;
+    int low = 0;
+    int high = std::max(highest, 0);
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (sizeForPosition(middle) <= maxSize)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
 int scaleMaximum(uint32_t width, uint32_t height)
 {
     const uint32_t n = width * height; // wraps like the 32-bit product it stands for

@@ -4,11 +4,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tess {
 
 // The cell-size scale: slider position p stands for trunc(1.001^p) pixels.
 uint32_t sizeForPosition(int position);
+
+// The slider positions for sizes in pixels, searched in 0..highest: the smallest position that
+// stands for at least minSize pixels, and the largest that stands for at most maxSize pixels (none
+// when even position 0 stands for more).
+int positionForMinSize(uint32_t minSize, int highest);
+std::optional<int> positionForMaxSize(uint32_t maxSize, int highest);
 
 // The highest useful slider position for an image: trunc(ln(n) / ln(1.001)) with n = width x height
 // in unsigned 32-bit arithmetic; 0 for images of 0 or 1 pixels.

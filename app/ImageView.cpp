@@ -55,7 +55,7 @@ void ImageView::paintEvent(QPaintEvent *)
 
 void ImageView::mousePressEvent(QMouseEvent *event)
 {
-    emit pressed(event->position().toPoint());
+    emit pressed(event->position().toPoint(), event->modifiers());
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent *event)
@@ -68,7 +68,7 @@ void ImageView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The framework's order for a double click: press, release, double-click, then a second press.
     emit doubleClicked();
-    emit pressed(event->position().toPoint());
+    emit pressed(event->position().toPoint(), event->modifiers());
 }
 
 } // namespace tess

@@ -24,7 +24,7 @@ public:
 
 signals:
     void clicked();
-    void pressed(QPoint position);
+    void pressed(QPoint position, Qt::KeyboardModifiers modifiers);
     void doubleClicked();
 
 protected:

@@ -40,7 +40,7 @@ void refreshResultsView(const ResultsGrids &grids, const RefreshSettings &settin
     ChartSeriesData series;
     const auto show = [&] {
         showTable(tables.values[FractionTable], grids.values[FractionTable]);
-        chart.showSeries(series);
+        chart.showSeries(series, settings.decimalSeparator);
     };
     try {
         RefreshResults(tables, settings, series);

@@ -29,7 +29,7 @@ void showTable(const TextTable &table, QTableWidget *grid);
 // shown all the same, and the error goes on to the caller.
 void refreshResultsView(const ResultsGrids &grids, const RefreshSettings &settings, SubpopulationChart &chart);
 
-// A click on the red header grid: its row goes into the other three header grids.
+// The red header grid's row copied into the other three header grids.
 void propagateHeaderGrids(const ResultsGrids &grids);
 
 } // namespace tess

@@ -1,15 +1,12 @@
 #include "SubpopulationChart.h"
 
+#include <QCategoryAxis>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QScatterSeries>
-#include <QValueAxis>
-
-#include <algorithm>
-#include <cmath>
 
 namespace tess {
 
@@ -51,38 +48,6 @@ QLineSeries *meanSeries(const QColor &colour)
     return series;
 }
 
-// The points' range with a margin, so that markers at the extremes are drawn whole.
-QRectF paddedRange(const ChartSeriesData &data)
-{
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    bool any = false;
-    for (int i = 0; i < SubpopulationChart::SeriesCount; ++i) {
-        for (const QPointF &p : data.series(i)) {
-            if (!any) {
-                minX = maxX = p.x();
-                minY = maxY = p.y();
-                any = true;
-                continue;
-            }
-            minX = std::min(minX, p.x());
-            maxX = std::max(maxX, p.x());
-            minY = std::min(minY, p.y());
-            maxY = std::max(maxY, p.y());
-        }
-    }
-    if (!any)
-        return QRectF(0, 0, 1, 1);
-    const auto pad = [](double &low, double &high) {
-        const double span = high - low;
-        const double margin = span > 0 ? span * 0.1 : std::max(1.0, std::abs(low) * 0.1);
-        low -= margin;
-        high += margin;
-    };
-    pad(minX, maxX);
-    pad(minY, maxY);
-    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-}
-
 } // namespace
 
 SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
@@ -112,18 +77,30 @@ SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
         meanSeries(QColor(0, 64, 128)),
         meanSeries(Gray),
     };
-    xAxis = new QValueAxis;
-    yAxis = new QValueAxis;
-    c->addAxis(xAxis, Qt::AlignBottom);
-    c->addAxis(yAxis, Qt::AlignLeft);
-    for (QXYSeries *s : seriesList) {
+    const auto axis = [this, c](const QString &title, Qt::Alignment side) {
+        auto *a = new QCategoryAxis;
+        a->setTitleText(title);
+        // The plot is under a hundred pixels high: a smaller, plain title fits along the Y axes.
+        QFont titleFont = a->titleFont();
+        titleFont.setPixelSize(10);
+        titleFont.setBold(false);
+        a->setTitleFont(titleFont);
+        a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        c->addAxis(a, side);
+        connect(a, &QValueAxis::rangeChanged, this, [this, a] { retick(a); });
+        return a;
+    };
+    xAxis = axis(QString(), Qt::AlignBottom);
+    yAxis = axis(QStringLiteral("Effective cells"), Qt::AlignLeft);
+    fractionAxis = axis(QStringLiteral("Fraction"), Qt::AlignRight);
+    for (int i = 0; i < SeriesCount; ++i) {
+        QXYSeries *s = seriesList[size_t(i)];
         c->addSeries(s);
         s->attachAxis(xAxis);
-        s->attachAxis(yAxis);
+        s->attachAxis(i % ResultTableCount == FractionTable ? fractionAxis : yAxis);
     }
-    dataRange = QRectF(0, 0, 1, 1);
-    xAxis->setRange(dataRange.left(), dataRange.right());
-    yAxis->setRange(dataRange.top(), dataRange.bottom());
+    scales = chartScales(ChartSeriesData(), separator);
+    resetZoom();
 
     // The legend names the four point series only.
     QLegend *legend = c->legend();
@@ -145,19 +122,50 @@ QXYSeries *SubpopulationChart::series(int index) const
     return seriesList[size_t(index)];
 }
 
-void SubpopulationChart::showSeries(const ChartSeriesData &data)
+void SubpopulationChart::showSeries(const ChartSeriesData &data, QChar decimalSeparator)
 {
     for (int i = 0; i < SeriesCount; ++i)
         seriesList[size_t(i)]->replace(data.series(i));
-    dataRange = paddedRange(data);
+    separator = decimalSeparator;
+    scales = chartScales(data, separator);
     resetZoom();
 }
 
 void SubpopulationChart::resetZoom()
 {
     chart()->zoomReset();
-    xAxis->setRange(dataRange.left(), dataRange.right());
-    yAxis->setRange(dataRange.top(), dataRange.bottom());
+    showScale(xAxis, scales.x);
+    showScale(yAxis, scales.counts);
+    showScale(fractionAxis, scales.fraction);
+}
+
+void SubpopulationChart::showScale(QCategoryAxis *axis, const AxisScale &scale)
+{
+    reticking = true;
+    for (const QString &label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setStartValue(scale.min);
+    for (const AxisTick &tick : scale.ticks)
+        axis->append(tick.label, tick.value);
+    axis->setRange(scale.min, scale.max);
+    reticking = false;
+}
+
+void SubpopulationChart::retick(QCategoryAxis *axis)
+{
+    if (reticking)
+        return;
+    AxisScale scale;
+    scale.min = axis->min();
+    scale.max = axis->max();
+    if (axis == xAxis && scales.x.onDataValues) {
+        for (const AxisTick &tick : scales.x.ticks)
+            if (tick.value >= scale.min && tick.value <= scale.max)
+                scale.ticks.append(tick);
+    } else {
+        scale.ticks = roundTicks(scale.min, scale.max, separator, axis == xAxis ? XIntervals : YIntervals);
+    }
+    showScale(axis, scale);
 }
 
 void SubpopulationChart::mouseReleaseEvent(QMouseEvent *event)

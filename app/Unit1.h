@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -53,7 +55,7 @@ public:
     void CheckBox1Click();
     void Button1Click();
     void Button3Click();
-    void Image2MouseDown(QPoint position);
+    void Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift = Qt::NoModifier);
     void Image2DblClick();
     void StringGrid2Click();
     void StringGrid3Click();
@@ -64,6 +66,9 @@ public:
 
     // The results refresh: the fraction table and the chart, rebuilt from the tables.
     void RefreshResults();
+    // The red header row copied into the green, blue and fraction header grids: on a click in the
+    // red header grid, when an edit of it is committed, and before an export.
+    void propagateHeaders();
 
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
     QRect designBounds(const QWidget *control) const;
@@ -140,6 +145,9 @@ private:
     ChannelControls channelControls(Channel channel) const;
     QChar decimalSeparator() const;
     AnalysisSettings readSettings() const;
+    // The row below the channel grid's current cell where a drop of fileCount files starts
+    // writing; none when the user cancels the drop rather than write over filled cells.
+    std::optional<int> askDropTarget(int fileCount) const;
     // Analyses one file into the views, the channel's edits and its grid at the current cell moved
     // down by rowOffset; false when the result lies below the grid's last row and was not written.
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset);
@@ -147,6 +155,11 @@ private:
     void showLabels();
 
     DockLayout *formLayout;
+    // What the last press on Image2 did, for its hint after the recount.
+    QString image2Hint;
+    bool markedSinceRecount = false;
+    // The second press of a double click follows it; with Shift held it must not undo the first.
+    bool doubleClickPress = false;
 };
 
 } // namespace tess

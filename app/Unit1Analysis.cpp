@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "CGauge.h"
+#include "DropTargetQuestion.h"
 #include "ErrorBox.h"
 #include "GridCells.h"
 #include "ImageView.h"
@@ -18,12 +19,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
+
+#include <utility>
 
 namespace tess {
 
@@ -91,6 +97,15 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     return setCellText(grid, grid->currentColumn(), grid->currentRow() + rowOffset, *statistics.tableText);
 }
 
+std::optional<int> TForm1::askDropTarget(int fileCount) const
+{
+    const int channel = RadioGroup2->itemIndex();
+    if (channel < 0 || channel > 2)
+        return 0;
+    const QString names[] = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+    return DropTargetQuestion(channelControls(Channel(channel)).grid, names[channel], fileCount);
+}
+
 bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset)
 {
     const AnalysisSettings settings = readSettings();
@@ -128,6 +143,10 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
 
 void TForm1::WMDropFiles(const QStringList &paths)
 {
+    // Filled cells are not written over without asking; the selected cell does not move.
+    const std::optional<int> firstRow = askDropTarget(int(paths.size()));
+    if (!firstRow)
+        return;
     WorkingBitmaps bitmaps;
     QStringList unwritten;
     // Results below the table's last row would otherwise be lost without a word, also when an error
@@ -141,7 +160,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
     try {
         for (int k = 0; k < paths.size(); ++k) {
             State.CurrentFileName = paths[k];
-            if (!analyseFile(bitmaps, paths[k], k))
+            if (!analyseFile(bitmaps, paths[k], *firstRow + k))
                 unwritten << QFileInfo(paths[k]).fileName();
         }
     } catch (const Error &e) {
@@ -171,21 +190,42 @@ void TForm1::Button3Click()
     RefreshResults();
 }
 
-void TForm1::Image2MouseDown(QPoint position)
+void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
 {
+    const bool secondPress = std::exchange(doubleClickPress, false);
     const auto at = pixelUnder(position.x(), position.y(), Image2->width(), Image2->height(), Image2Labels);
     if (!at)
         return;
+    const auto cellText = [](const MarkedCell &cell) {
+        return QStringLiteral("X=%1;Y=%2;C=%3;Size=%4").arg(cell.column).arg(cell.row).arg(cell.label).arg(cell.size);
+    };
+    if (shift.testFlag(Qt::ShiftModifier) && !secondPress) {
+        const auto toggled = ToggleRemovedCell(State, Image2Labels, *at);
+        if (!toggled)
+            return;
+        image2Hint = cellText(toggled->cell) + QLatin1Char('\n') +
+                     (toggled->removed ? QStringLiteral("Removed from the count: out of the mean cell size, and its "
+                                                        "pixels out of the total. Shift+click it again to restore it.")
+                                       : QStringLiteral("Restored to the count."));
+        Image2->setToolTip(image2Hint + QStringLiteral(" Double-click to recount."));
+        QToolTip::showText(Image2->mapToGlobal(position), Image2->toolTip(), Image2);
+        showLabels();
+        return;
+    }
     const auto cell = MarkCell(State, Image2Labels, *at);
     if (!cell)
         return;
-    Image2->setToolTip(QStringLiteral("X=%1;Y=%2;C=%3;Size=%4").arg(cell->column).arg(cell->row).arg(cell->label)
-                           .arg(cell->size));
+    image2Hint = cellText(*cell);
+    markedSinceRecount = true;
+    Image2->setToolTip(image2Hint);
     showLabels();
 }
 
 void TForm1::Image2DblClick()
 {
+    doubleClickPress = true;
+    // The second press comes within this same event; a handler called on its own clears the flag later.
+    QTimer::singleShot(0, this, [this] { doubleClickPress = false; });
     // A raster left from an image of another size (after a fixed-size analysis) is not recomputed.
     const bool matches = Image2Labels.width == State.ImageWidth && Image2Labels.height == State.ImageHeight;
     if (CheckBox1->isChecked() || !matches)
@@ -193,6 +233,15 @@ void TForm1::Image2DblClick()
     ChannelStatistics statistics;
     RecomputeStatistics(State, Image2Labels, RadioGroup2->itemIndex(), decimalSeparator(), statistics);
     showStatistics(statistics, 0);
+    // Say what the clicks did: a plain click only leaves a cell out of the mean cell size.
+    // Marks of an earlier image (ExcludedCellCount is reset by each analysis) are not reported.
+    if (std::exchange(markedSinceRecount, false) && State.ExcludedCellCount > 0) {
+        Image2->setToolTip(image2Hint + QStringLiteral("\nLeft out of the mean cell size; its pixels still count. "
+                                                       "Shift+click an object to remove it from the count."));
+        QToolTip::showText(QCursor::pos(), Image2->toolTip(), Image2);
+    } else if (!image2Hint.isEmpty()) {
+        Image2->setToolTip(image2Hint);
+    }
     RefreshResults();
 }
 

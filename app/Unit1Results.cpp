@@ -8,6 +8,7 @@
 #include "ResultsView.h"
 #include "SubpopulationChart.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,6 +38,10 @@ void TForm1::connectResultsHandlers()
     onClick(StringGrid3, &TForm1::StringGrid3Click);
     onClick(StringGrid4, &TForm1::StringGrid4Click);
     onClick(StringGrid7, &TForm1::StringGrid7Click);
+    // A header edit committed by Enter, Tab or the focus leaving reaches the other header grids at
+    // once, so that the chart and the export never see the previous headers there.
+    connect(StringGrid2->model(), &QAbstractItemModel::dataChanged, this,
+            guard(this, &TForm1::propagateHeaders));
     for (QCheckBox *box : {CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         connect(box, &QCheckBox::toggled, this, guard(this, &TForm1::CheckBox2Click));
     // Every change of a tick in the series list, by the pointer or the keys.
@@ -45,6 +50,11 @@ void TForm1::connectResultsHandlers()
 }
 
 void TForm1::StringGrid2Click()
+{
+    propagateHeaders();
+}
+
+void TForm1::propagateHeaders()
 {
     propagateHeaderGrids(resultsGrids(*this));
 }
@@ -82,6 +92,7 @@ void TForm1::RefreshResults()
 
 void TForm1::Button2Click()
 {
+    propagateHeaders();
     exportAndOpenResults(readResultsTables(resultsGrids(*this)), decimalSeparator());
 }
 

@@ -2,11 +2,13 @@
 
 #include "analysis/Error.h"
 #include "analysis/NumberText.h"
+#include "analysis/SizeScale.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
 #include <climits>
+#include <cstdint>
 
 namespace tess::cli {
 namespace {
@@ -28,6 +30,16 @@ struct Definitions {
                               QStringLiteral("Upper size slider, pulled back from its right end "
                                              "(default: at the end, fitted to each image)."),
                               QStringLiteral("P")};
+    QCommandLineOption minSize{QStringLiteral("min-size"),
+                               QStringLiteral("Lower cell size in pixels instead of --min-pos: the smallest slider "
+                                              "position whose size is at least N. A cell is accepted when its size "
+                                              "lies strictly between the lower and the upper size."),
+                               QStringLiteral("N")};
+    QCommandLineOption maxSize{QStringLiteral("max-size"),
+                               QStringLiteral("Upper cell size in pixels instead of --max-pos: the largest slider "
+                                              "position whose size is at most N. min_cell_size and max_cell_size "
+                                              "show the sizes used."),
+                               QStringLiteral("N")};
     QCommandLineOption fixedMean{QStringLiteral("fixed-mean"),
                                  QStringLiteral("Fixed-size mode with mean cell size M, no sweeps "
                                                 "(default off)."),
@@ -48,7 +60,7 @@ struct Definitions {
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
                        "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                        "A size slider at position P stands for trunc(1.001^P) pixels."));
-        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, fixedMean, json, sizes, jobs, help, version});
+        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, minSize, maxSize, fixedMean, json, sizes, jobs, help, version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
     }
@@ -96,6 +108,23 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
         o.minPosition = wholeNumber(parser.value(d.minPos), QStringLiteral("min-pos"), 0, MaxPosition);
     if (parser.isSet(d.maxPos))
         o.maxPosition = wholeNumber(parser.value(d.maxPos), QStringLiteral("max-pos"), 0, MaxPosition);
+    const auto pixels = [&](const QCommandLineOption &option, const QString &name, const QCommandLineOption &position) {
+        if (parser.isSet(position))
+            throw Error(QStringLiteral("--%1 and --%2 cannot be used together").arg(name, position.names().first()));
+        const QString text = parser.value(option);
+        bool ok = false;
+        const uint32_t value = text.toUInt(&ok);
+        if (!ok || value == 0)
+            throw Error(QStringLiteral("--%1 takes a whole number of pixels from 1 to %2, not '%3'")
+                            .arg(name)
+                            .arg(UINT32_MAX)
+                            .arg(text));
+        return value;
+    };
+    if (parser.isSet(d.minSize))
+        o.minPosition = positionForMinSize(pixels(d.minSize, QStringLiteral("min-size"), d.minPos), MaxPosition);
+    if (parser.isSet(d.maxSize))
+        o.maxPosition = positionForMaxSize(pixels(d.maxSize, QStringLiteral("max-size"), d.maxPos), MaxPosition);
     if (parser.isSet(d.fixedMean)) {
         const QString text = parser.value(d.fixedMean);
         try {

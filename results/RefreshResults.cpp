@@ -28,8 +28,9 @@ void ChartSeriesData::clear()
 namespace {
 
 // The fraction of one cell: the checked numerator terms over the checked denominator terms, each a
-// channel's value in that cell; empty cells add nothing. Only a positive denominator writes the
-// cell, and only a finite quotient, whose text can be read back when the fraction is plotted.
+// channel's value in that cell; empty cells add nothing. A cell whose quotient cannot be computed
+// now (no positive denominator, or a quotient beyond a double) is emptied: an earlier text would
+// otherwise be plotted and exported as if it followed from the tables.
 void fractionStep(ResultsTables &tables, const RefreshSettings &settings, int c, int r)
 {
     const QChar separator = settings.decimalSeparator;
@@ -45,11 +46,15 @@ void fractionStep(ResultsTables &tables, const RefreshSettings &settings, int c,
         if (settings.denominator[size_t(channel)] && !text.isEmpty())
             FractionDenominator += cellNumber(text, separator);
     }
+    TextTable &fractions = tables.values[FractionTable];
     if (FractionDenominator > 0) {
         const double quotient = FractionNumerator / FractionDenominator;
-        if (std::isfinite(quotient))
-            tables.values[FractionTable].setText(c, r, generalText(quotient, separator));
+        if (std::isfinite(quotient)) {
+            fractions.setText(c, r, generalText(quotient, separator));
+            return;
+        }
     }
+    fractions.setText(c, r, QString());
 }
 
 void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out)

@@ -34,7 +34,7 @@ struct ChartSeriesData {
     void clear();
 };
 
-// Recomputes every fraction cell and rebuilds the eight series from the tables, column by column
+// Recomputes every fraction cell (emptying those without a computable quotient) and rebuilds the eight series from the tables, column by column
 // and row by row: each cell's fraction first, then the points of the four tables for that row, and
 // after each column its means. A cell text that must be read and is not a number throws tess::Error
 // at that cell: the fraction cells done before it keep their new texts, and out holds the points

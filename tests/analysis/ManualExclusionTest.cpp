@@ -1,5 +1,7 @@
 #include "analysis/MarkCell.h"
+#include "analysis/ReapplyCellRange.h"
 #include "analysis/RecomputeStatistics.h"
+#include "analysis/SizeScale.h"
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,90 @@ TEST(RecomputeStatistics, ARasterOfAnotherImageIsNotTouched)
     EXPECT_EQ(out.countText, QStringLiteral("3"));
     EXPECT_FALSE(out.filtered);
     EXPECT_EQ(s.labels, before);
+}
+
+// Shift+click: cell 3 (size 4) removed from the count, out of the mean and out of the pixel total.
+TEST(ToggleRemovedCell, RemovesAndRestoresTheObject)
+{
+    Shown s;
+    const LabelRaster before = s.labels;
+    const auto removed = ToggleRemovedCell(s.state, s.labels, {2, 3});
+    ASSERT_TRUE(removed);
+    EXPECT_TRUE(removed->removed);
+    EXPECT_EQ(removed->cell.label, 3u);
+    EXPECT_EQ(removed->cell.size, 4u);
+    const std::string R = std::to_string(RemovedLabel);
+    EXPECT_EQ(s.labels, test::labels({"1 1 0 2", "1 0 0 2", "0 " + R + " " + R + " 0", "0 " + R + " " + R + " 0"}));
+    EXPECT_EQ(s.state.LabelSizes, (std::vector<uint32_t>{0, 3, 2, 0}));
+    EXPECT_EQ(s.state.RedPixelTotal, 5);
+    EXPECT_EQ(s.state.GreenPixelTotal, 5);
+    EXPECT_EQ(s.state.BluePixelTotal, 5);
+    EXPECT_EQ(s.state.removedCellCount(), 1u);
+    // A plain click on a removed object does nothing.
+    EXPECT_FALSE(MarkCell(s.state, s.labels, {1, 2}));
+
+    // The recount leaves it out of the mean and the total, and keeps it on show.
+    ChannelStatistics out;
+    RecomputeStatistics(s.state, s.labels, 0, QLatin1Char('.'), out);
+    EXPECT_EQ(out.totalText, QStringLiteral("5"));
+    EXPECT_EQ(out.countText, QStringLiteral("2"));
+    EXPECT_EQ(out.meanText, QStringLiteral("2.5"));
+    EXPECT_EQ(out.effectiveText, QStringLiteral("2"));
+    EXPECT_EQ(s.labels.at(2, 1), RemovedLabel);
+
+    // Shift+click again restores it, to the last digit.
+    const auto restored = ToggleRemovedCell(s.state, s.labels, {1, 3});
+    ASSERT_TRUE(restored);
+    EXPECT_FALSE(restored->removed);
+    EXPECT_EQ(restored->cell.label, 3u);
+    EXPECT_EQ(s.labels, before);
+    EXPECT_EQ(s.state.LabelSizes, (std::vector<uint32_t>{0, 3, 2, 4}));
+    EXPECT_EQ(s.state.RedPixelTotal, 9);
+    EXPECT_EQ(s.state.removedCellCount(), 0u);
+    RecomputeStatistics(s.state, s.labels, 0, QLatin1Char('.'), out);
+    EXPECT_EQ(out.totalText, QStringLiteral("9"));
+    EXPECT_EQ(out.meanText, QStringLiteral("3"));
+}
+
+TEST(ToggleRemovedCell, BackgroundMarkedCellsAndOtherRastersChangeNothing)
+{
+    Shown s;
+    ASSERT_TRUE(MarkCell(s.state, s.labels, {0, 0}));
+    EXPECT_EQ(s.state.ExcludedCellCount, 1u);
+    const LabelRaster marked = s.labels;
+    EXPECT_FALSE(ToggleRemovedCell(s.state, s.labels, {2, 0})); // background
+    EXPECT_FALSE(ToggleRemovedCell(s.state, s.labels, {1, 0})); // marked by a plain click
+    EXPECT_FALSE(ToggleRemovedCell(s.state, s.labels, {4, 0})); // outside
+    s.state.ImageWidth = 5;                                     // not the state's image
+    EXPECT_FALSE(ToggleRemovedCell(s.state, s.labels, {3, 0}));
+    EXPECT_EQ(s.labels, marked);
+    EXPECT_EQ(s.state.RedPixelTotal, 9);
+    // A removed-looking pixel without a record (a raster kept from an earlier image) is left alone.
+    s.state.ImageWidth = 4;
+    s.labels.labels[2] = RemovedLabel;
+    EXPECT_FALSE(ToggleRemovedCell(s.state, s.labels, {2, 0}));
+    // The next image ends the removals and the exclusions.
+    ASSERT_TRUE(ToggleRemovedCell(s.state, s.labels, {3, 0}));
+    s.state.resetImageCounters();
+    EXPECT_EQ(s.state.removedCellCount(), 0u);
+    EXPECT_EQ(s.state.ExcludedCellCount, 0u);
+}
+
+// Re-applying the range starts from the kept raster: a removed object stays removed and on show.
+TEST(ToggleRemovedCell, SurvivesTheReapplicationOfTheRange)
+{
+    Shown s;
+    const LabelRaster kept = s.labels;
+    ASSERT_TRUE(ToggleRemovedCell(s.state, s.labels, {3, 1})); // cell 2, size 2
+    PlainSlider lower(100, 0), upper(100, 100);
+    ChannelStatistics out;
+    ReapplyCellRange(s.state, kept, s.labels, lower, upper, 0, QLatin1Char('.'), out);
+    EXPECT_EQ(s.labels.at(0, 3), RemovedLabel);
+    EXPECT_EQ(s.labels.at(1, 3), RemovedLabel);
+    EXPECT_EQ(s.state.RedCellSizes, (std::vector<uint32_t>{3, 4}));
+    EXPECT_EQ(out.totalText, QStringLiteral("7"));
+    ASSERT_TRUE(ToggleRemovedCell(s.state, s.labels, {3, 0}));
+    EXPECT_EQ(s.labels, kept);
 }
 
 } // namespace

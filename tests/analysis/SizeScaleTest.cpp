@@ -17,6 +17,36 @@ TEST(SizeScale, PositionsStandForTruncatedPowers)
     }
 }
 
+// Positions for sizes in pixels, checked against the scale itself: the found position reaches the
+// size and the one before it does not (or the found one stays within it and the next goes beyond).
+TEST(SizeScale, PositionsForSizesInPixels)
+{
+    const int highest = 30000;
+    for (const uint32_t size : {1u, 2u, 10u, 73u, 999u, 1000u, 1001u, 2001u, 123457u, 4294967295u}) {
+        SCOPED_TRACE(size);
+        const int atLeast = positionForMinSize(size, highest);
+        EXPECT_GE(sizeForPosition(atLeast), size);
+        if (atLeast > 0) {
+            EXPECT_LT(sizeForPosition(atLeast - 1), size);
+        }
+        const std::optional<int> atMost = positionForMaxSize(size, highest);
+        ASSERT_TRUE(atMost);
+        EXPECT_LE(sizeForPosition(*atMost), size);
+        if (*atMost < highest) {
+            EXPECT_GT(sizeForPosition(*atMost + 1), size);
+        }
+    }
+    EXPECT_EQ(positionForMinSize(1, highest), 0);
+    EXPECT_EQ(positionForMinSize(10, highest), 2304);
+    EXPECT_EQ(sizeForPosition(positionForMaxSize(73, highest).value()), 73u);
+    // Not every size above 1000 pixels has a position of its own: the next one up is taken.
+    EXPECT_EQ(sizeForPosition(positionForMinSize(2001, highest)), 2002u);
+    EXPECT_FALSE(positionForMaxSize(0, highest));
+    // Sizes beyond the scale end at its last position.
+    EXPECT_EQ(positionForMaxSize(4294967295u, 100), 100);
+    EXPECT_EQ(positionForMinSize(1000, 100), 100);
+}
+
 TEST(SizeScale, MaximumFollowsThePixelCount)
 {
     EXPECT_EQ(scaleMaximum(1024, 1024), 13869);

@@ -45,16 +45,19 @@ struct Window {
     void click(const char *button) { QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton); }
     // Presses Image2 over a raster pixel: the view is 400 x 400 and stretches the 30 x 20 raster.
     QPoint overPixel(int column, int row) { return QPoint(column * 400 / 30 + 6, row * 400 / 20 + 10); }
-    void press(QPoint at) { QTest::mouseClick(control<ImageView>(form, "Image2"), Qt::LeftButton, {}, at); }
+    void press(QPoint at, Qt::KeyboardModifiers keys = {})
+    {
+        QTest::mouseClick(control<ImageView>(form, "Image2"), Qt::LeftButton, keys, at);
+    }
     // What Qt delivers for a double click: press, release, double click, release.
-    void doubleClick(QPoint at)
+    void doubleClick(QPoint at, Qt::KeyboardModifiers keys = {})
     {
         auto *view = control<ImageView>(form, "Image2");
-        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QTest::mouseClick(view, Qt::LeftButton, keys, at);
         QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
+                        keys);
         QApplication::sendEvent(view, &dbl);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view, Qt::LeftButton, keys, at);
     }
     QStringList stats(const char *a, const char *b, const char *c, const char *d)
     {
@@ -74,6 +77,7 @@ private slots:
     void reapplyingTheSameRangeGivesTheSameResult();
     void reapplyAfterStartCollapsesTheSliders();
     void markingAndRecomputing();
+    void shiftClickRemovesFromTheCount();
     void excludingEveryCell();
     void fixedSizeMode_data();
     void fixedSizeMode();
@@ -126,6 +130,7 @@ void AnalysisCommandsTest::filesPastTheLastRowAreNamed()
     const QString raw = QDir(files.dir.path()).filePath(QStringLiteral("x.raw"));
     QFile(raw).open(QIODevice::WriteOnly);
     w.drop({files.cells(3), last, raw});
+    QCOMPARE(w.errors.questions.size(), 1); // answered: replace
     QCOMPARE(w.errors.messages.size(), 1);
     QVERIFY(w.errors.messages[0].startsWith(QStringLiteral("Unknown picture file extension (.raw)\n\n1 result(s)")));
     QVERIFY(w.errors.messages[0].contains(QStringLiteral("last one.bmp")));
@@ -247,7 +252,61 @@ void AnalysisCommandsTest::markingAndRecomputing()
     QCOMPARE(cellText(w.grid("StringGrid4"), 0, 0), QStringLiteral("3.333"));
     QCOMPARE(view->picture().pixel(9, 3), qRgb(0, 0, 0));
     QCOMPARE(view->picture().pixel(3, 3), qRgb(0, 0, 0));
-    QVERIFY(view->toolTip().endsWith(QStringLiteral(";Size=12")));
+    // The hint says what the click did.
+    const QStringList hint = view->toolTip().split(QLatin1Char('\n'));
+    QCOMPARE(hint.size(), 2);
+    QVERIFY(hint[0].startsWith(QStringLiteral("X=9;Y=3;C=")));
+    QVERIFY(hint[0].endsWith(QStringLiteral(";Size=12")));
+    QVERIFY(hint[1].startsWith(QStringLiteral("Left out of the mean cell size; its pixels still count.")));
+}
+
+// Shift+click removes an object from the count altogether, Shift+click again restores it.
+void AnalysisCommandsTest::shiftClickRemovesFromTheCount()
+{
+    Files files;
+    Window w;
+    w.drop({files.cells(3)}); // squares of 9, 12 and 9 pixels: total 30, mean 10, 3 cells
+    auto *view = control<ImageView>(w.form, "Image2");
+    const QStringList before = w.stats("Edit5", "Edit6", "Edit7", "Edit8");
+    QCOMPARE(before, QStringList({"30", "3", "10", "3"}));
+    const QRgb magenta = qRgb(255, 0, 255);
+
+    w.press(w.overPixel(0, 0), Qt::ShiftModifier); // background
+    QCOMPARE(view->toolTip(), QString());
+    w.press(w.overPixel(9, 3), Qt::ShiftModifier);
+    QCOMPARE(view->picture().pixel(9, 3), magenta);
+    QVERIFY(view->toolTip().endsWith(QStringLiteral(";Size=12\nRemoved from the count: out of the mean cell size, "
+                                                    "and its pixels out of the total. Shift+click it again to "
+                                                    "restore it. Double-click to recount.")));
+    QCOMPARE(w.form.State.removedCellCount(), 1u);
+    QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), before); // until the recount
+    // A plain click on it changes nothing.
+    w.press(w.overPixel(9, 3));
+    QCOMPARE(view->picture().pixel(9, 3), magenta);
+
+    w.doubleClick(w.overPixel(0, 0));
+    QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), QStringList({"18", "2", "9", "2"}));
+    QCOMPARE(cellText(w.grid("StringGrid4"), 0, 0), QStringLiteral("2.000"));
+    QCOMPARE(view->picture().pixel(9, 3), magenta); // still on show, to be restored
+
+    // Shift+double-click: the first press removes, the recount follows, the second press keeps it removed.
+    w.doubleClick(w.overPixel(3, 3), Qt::ShiftModifier);
+    QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), QStringList({"9", "1", "9", "1"}));
+    QCOMPARE(view->picture().pixel(3, 3), magenta);
+    QCOMPARE(w.form.State.removedCellCount(), 2u);
+
+    // Restored, it counts again.
+    w.press(w.overPixel(9, 3), Qt::ShiftModifier);
+    QVERIFY(view->toolTip().contains(QStringLiteral("Restored to the count.")));
+    QVERIFY(view->picture().pixel(9, 3) != magenta);
+    w.doubleClick(w.overPixel(0, 0));
+    QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), QStringList({"21", "2", "10.5", "2"}));
+    QCOMPARE(w.form.State.removedCellCount(), 1u);
+
+    // A new analysis ends the removals.
+    w.click("Button1");
+    QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), before);
+    QCOMPARE(w.form.State.removedCellCount(), 0u);
 }
 
 void AnalysisCommandsTest::excludingEveryCell()

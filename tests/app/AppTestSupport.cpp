@@ -56,11 +56,16 @@ ErrorCatcher::ErrorCatcher()
     setMessageReporter([this](MessageKind kind, const QString &message) {
         (kind == MessageKind::Error ? messages : notices) << message;
     });
+    setDropTargetAsker([this](const QString &question) {
+        questions << question;
+        return dropAnswer;
+    });
 }
 
 ErrorCatcher::~ErrorCatcher()
 {
     setMessageReporter({});
+    setDropTargetAsker({});
 }
 
 QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells)

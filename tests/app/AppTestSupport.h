@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DropTargetQuestion.h"
 #include "app/Unit1.h"
 
 #include <QImage>
@@ -26,13 +27,16 @@ template <typename T> T *control(const QWidget &form, const char *name)
 bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths);
 bool dropText(QWidget &form, QWidget *over, const QString &text);
 
-// Collects the messages the window would show in message boxes while it lives.
+// Collects the messages the window would show in message boxes while it lives, and answers the
+// question a drop over filled cells asks.
 class ErrorCatcher {
 public:
     ErrorCatcher();
     ~ErrorCatcher();
-    QStringList messages; // error boxes
-    QStringList notices;  // information boxes
+    QStringList messages;  // error boxes
+    QStringList notices;   // information boxes
+    QStringList questions; // drops over filled cells
+    DropTarget dropAnswer = DropTarget::Replace;
 };
 
 // An image of red squares on black (detected on the red channel at the default threshold), saved

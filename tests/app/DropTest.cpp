@@ -2,10 +2,12 @@
 // an error in the middle of a drop.
 #include "AppTestSupport.h"
 
+#include "app/GridCells.h"
 #include "app/ImageView.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -42,6 +44,8 @@ private slots:
     void dropsOnChildControlsReachTheWindow();
     void textDropsAreIgnored();
     void unknownExtensionStopsTheDrop();
+    void aDropOverFilledCellsAsksOnce_data();
+    void aDropOverFilledCellsAsksOnce();
 };
 
 void DropTest::twoImagesAreHandledInOrder_data()
@@ -131,6 +135,67 @@ void DropTest::unknownExtensionStopsTheDrop()
     QCOMPARE(form.State.ImageWidth, 30u);
     QCOMPARE(form.State.RedPixelTotal, 0.0);
     QCOMPARE(control<ImageView>(form, "Image4")->picture().size(), QSize(30, 20));
+}
+
+void DropTest::aDropOverFilledCellsAsksOnce_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("firstRow"); // -1: nothing written
+    QTest::newRow("empty cells: no question") << false << int(DropTarget::Cancel) << 5;
+    QTest::newRow("replace") << true << int(DropTarget::Replace) << 5;
+    QTest::newRow("below the last filled row") << true << int(DropTarget::BelowLastFilled) << 10;
+    QTest::newRow("cancel") << true << int(DropTarget::Cancel) << -1;
+}
+
+void DropTest::aDropOverFilledCellsAsksOnce()
+{
+    QFETCH(bool, filled);
+    QFETCH(int, answer);
+    QFETCH(int, firstRow);
+    QTemporaryDir dir;
+    const QStringList files = {test::saveCells(dir, QStringLiteral("a.bmp"), 30, 20, 3),
+                               test::saveCells(dir, QStringLiteral("b.bmp"), 30, 20, 4),
+                               test::saveCells(dir, QStringLiteral("c.bmp"), 30, 20, 5)};
+    test::ErrorCatcher errors;
+    errors.dropAnswer = DropTarget(answer);
+    const QStringList &questions = errors.questions;
+    TForm1 form;
+    form.show();
+    auto *grid = control<QTableWidget>(form, "StringGrid4");
+    grid->setCurrentCell(5, 2);
+    const QString kept = QStringLiteral("99.000");
+    if (filled) {
+        setCellText(grid, 2, 6, kept);
+        setCellText(grid, 2, 9, kept); // the last filled row of the column
+        setCellText(grid, 3, 20, kept); // another column does not count
+    }
+
+    QVERIFY(test::dropFiles(form, control<QWidget>(form, "Label1"), files));
+    QCOMPARE(questions.size(), filled ? 1 : 0);
+    if (filled)
+        QVERIFY2(questions[0].contains(QStringLiteral("1 filled cell(s) of the red table")), qPrintable(questions[0]));
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(grid->currentRow(), 5);
+    QCOMPARE(grid->currentColumn(), 2);
+    QStringList column;
+    for (int r = 0; r < 14; ++r)
+        column << cellText(grid, 2, r);
+    QStringList expected(14);
+    if (filled)
+        expected[6] = expected[9] = kept;
+    if (firstRow >= 0)
+        for (int k = 0; k < 3; ++k)
+            expected[firstRow + k] = QStringLiteral("%1.000").arg(3 + k);
+    QCOMPARE(column, expected);
+    QCOMPARE(form.State.CurrentFileName, firstRow >= 0 ? files[2] : QString());
+
+    // Re-analysis replaces the current cell on purpose, without asking.
+    if (firstRow >= 0) {
+        control<QPushButton>(form, "Button1")->click();
+        QCOMPARE(cellText(grid, 2, 5), QStringLiteral("5.000"));
+        QCOMPARE(questions.size(), filled ? 1 : 0);
+    }
 }
 
 QTEST_MAIN(DropTest)

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QValueAxis>
+#include <QCategoryAxis>
 #include <QXYSeries>
 #include <QtTest>
 
@@ -83,7 +83,8 @@ private slots:
     void refreshFillsTheFractionGridAndTheChart();
     void onlyTheRedAndGreenTablesAndTheRedHeaderTakeTyping_data();
     void onlyTheRedAndGreenTablesAndTheRedHeaderTakeTyping();
-    void theHeaderRowIsCopiedOnlyByAClick();
+    void theHeaderRowIsCopiedWhenAnEditIsCommitted_data();
+    void theHeaderRowIsCopiedWhenAnEditIsCommitted();
     void aChannelGridSelectsItsChannel_data();
     void aChannelGridSelectsItsChannel();
     void aTextThatIsNotANumberStopsTheRefreshOnce();
@@ -147,17 +148,45 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
         QCOMPARE(replaced[size_t(i)]->count(), 1);
         QCOMPARE(added[size_t(i)]->count(), 0);
     }
-    // The axes show every point.
-    QVERIFY(w.chart()->axisX()->min() < 3 && w.chart()->axisX()->max() > 3);
-    QVERIFY(w.chart()->axisY()->min() < 0.75 && w.chart()->axisY()->max() > 30);
+    // The axes show every point: counts on the left from 0, the fraction on the right from 0 to 1,
+    // X labelled at the one header value, every label with the tables' decimal separator.
+    SubpopulationChart *chart = w.chart();
+    QVERIFY(chart->axisX()->min() < 3 && chart->axisX()->max() > 3);
+    QCOMPARE(chart->axisX()->categoriesLabels(), QStringList({"3"}));
+    QCOMPARE(chart->axisY()->titleText(), QStringLiteral("Effective cells"));
+    QCOMPARE(chart->axisY()->min(), 0.0);
+    QCOMPARE(chart->axisY()->max(), 40.0);
+    QCOMPARE(chart->axisY()->categoriesLabels(), QStringList({"0", "10", "20", "30", "40"}));
+    QCOMPARE(chart->axisFraction()->titleText(), QStringLiteral("Fraction"));
+    QCOMPARE(chart->axisFraction()->min(), 0.0);
+    QCOMPARE(chart->axisFraction()->max(), 1.0);
+    const QString zero = QLocale().toString(0.0, 'f', 1);
+    const QString half = QLocale().toString(0.4, 'f', 1);
+    QCOMPARE(chart->axisFraction()->categoriesLabels().at(0), zero);
+    QCOMPARE(chart->axisFraction()->categoriesLabels().at(2), half);
+    for (int i = 0; i < SubpopulationChart::SeriesCount; ++i) {
+        const auto attached = chart->series(i)->attachedAxes();
+        QCOMPARE(attached.size(), 2);
+        QVERIFY(attached.contains(i % 4 == 3 ? chart->axisFraction() : chart->axisY()));
+    }
 
-    // Without a denominator the fraction text of the last run with one stays, and is still plotted.
+    // A fraction that no longer follows from the tables is emptied, neither plotted nor kept.
     w.click("CheckBox3"); // 30 / 10
-    w.click("CheckBox5");
-    setCellText(w.grid("StringGrid4"), 2, 4, QStringLiteral("60"));
-    w.click("CheckBox4");
     QCOMPARE(w.text("StringGrid1", 2, 4), QStringLiteral("3"));
-    QCOMPARE(w.series(3), Points({{3, 3}}));
+    w.click("CheckBox5"); // formula changed: no denominator left
+    QCOMPARE(w.text("StringGrid1", 2, 4), QString());
+    QCOMPARE(w.series(3), Points());
+    QCOMPARE(w.series(7), Points());
+    w.click("CheckBox3"); // red over red and green again: 0.75
+    w.click("CheckBox5");
+    QCOMPARE(w.text("StringGrid1", 2, 4), fraction);
+    // Both denominator cells cleared.
+    setCellText(w.grid("StringGrid4"), 2, 4, QString());
+    setCellText(w.grid("StringGrid3"), 2, 4, QString());
+    w.click("CheckBox4"); // any refresh
+    QCOMPARE(w.text("StringGrid1", 2, 4), QString());
+    QCOMPARE(w.series(3), Points());
+    QVERIFY(w.errors.messages.isEmpty());
 }
 
 void ResultsWindowTest::onlyTheRedAndGreenTablesAndTheRedHeaderTakeTyping_data()
@@ -186,28 +215,38 @@ void ResultsWindowTest::onlyTheRedAndGreenTablesAndTheRedHeaderTakeTyping()
     QCOMPARE(w.text(name.constData(), 1, row), editable ? QStringLiteral("42") : before);
 }
 
-void ResultsWindowTest::theHeaderRowIsCopiedOnlyByAClick()
+void ResultsWindowTest::theHeaderRowIsCopiedWhenAnEditIsCommitted_data()
 {
+    QTest::addColumn<int>("commit");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("focus leaving") << 0;
+}
+
+void ResultsWindowTest::theHeaderRowIsCopiedWhenAnEditIsCommitted()
+{
+    QFETCH(int, commit);
     Window w;
     setCellText(w.grid("StringGrid3"), 2, 0, QStringLiteral("8"));
     w.click("CheckBox5");
     QCOMPARE(w.series(1), Points({{3, 8}}));
 
-    w.type("StringGrid2", 2, 0, QStringLiteral("10"));
-    for (const char *header : {"StringGrid5", "StringGrid6", "StringGrid8"})
-        QCOMPARE(w.text(header, 2, 0), QStringLiteral("3"));
-
-    // Selecting another cell ends the edit and copies the whole row, the change included.
-    setCellText(w.grid("StringGrid2"), 6, 0, QString());
-    w.clickCell("StringGrid2", 4, 0);
+    w.clickCell("StringGrid2", 2, 0);
+    for (const QChar ch : QStringLiteral("10"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    // While the edit is open the other grids keep the committed row.
+    QCOMPARE(w.text("StringGrid8", 2, 0), QStringLiteral("3"));
+    if (commit != 0)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(commit));
+    else
+        w.clickCell("StringGrid4", 0, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.text("StringGrid2", 2, 0), QStringLiteral("10"));
     for (const char *header : {"StringGrid5", "StringGrid6", "StringGrid8"})
         for (int c = 0; c < 7; ++c)
             QCOMPARE(w.text(header, c, 0), w.text("StringGrid2", c, 0));
-    QCOMPARE(w.text("StringGrid8", 2, 0), QStringLiteral("10"));
-    QVERIFY(w.text("StringGrid8", 6, 0).isEmpty());
     // The chart keeps the old X until the next refresh.
     QCOMPARE(w.series(1), Points({{3, 8}}));
-    QCOMPARE(w.text("StringGrid3", 2, 0), QStringLiteral("8"));
     w.click("CheckBox5");
     QCOMPARE(w.series(1), Points({{10, 8}}));
 }
@@ -340,12 +379,15 @@ void ResultsWindowTest::everyExportIsANewWorkbook()
     {
         Window w;
         setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
+        // A header grid out of step with the red one is brought in line before the workbook is written.
+        setCellText(w.grid("StringGrid6"), 3, 0, QStringLiteral("stale"));
         auto *button = control<QPushButton>(w.form, "Button2");
         QCOMPARE(button->text(), QStringLiteral("> > > Export results to Excel > > >"));
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(w.errors.messages.isEmpty());
         QCOMPARE(w.text("StringGrid4", 0, 0), QStringLiteral("12.5"));
+        QCOMPARE(w.text("StringGrid6", 3, 0), QStringLiteral("4"));
     }
     qputenv("TMPDIR", previous);
     QCOMPARE(opened.size(), 2);

@@ -176,6 +176,44 @@ TEST_F(BatchCommandTest, EveryAnalysisOption)
     }
 }
 
+// Sizes in pixels stand for slider positions; a cell is accepted strictly between the two sizes.
+TEST_F(BatchCommandTest, SizesInPixels)
+{
+    const QString red = cells(); // objects of 1, 4, 9, 4, 24 and 4 pixels
+    const struct {
+        QStringList arguments;
+        QJsonArray accepted;
+        int minSize, maxSize;
+    } cases[] = {
+        {{QStringLiteral("--min-size"), QStringLiteral("4")}, {9, 24}, 4, 1199},
+        {{QStringLiteral("--min-size"), QStringLiteral("10")}, {24}, 10, 1199},
+        {{QStringLiteral("--max-size"), QStringLiteral("9")}, {4, 4, 4}, 1, 9},
+        {{QStringLiteral("--max-size"), QStringLiteral("24")}, {4, 9, 4, 4}, 1, 24},
+        {{QStringLiteral("--max-size"), QStringLiteral("73")}, {4, 9, 4, 24, 4}, 1, 73},
+        {{QStringLiteral("--min-size"), QStringLiteral("4"), QStringLiteral("--max-size"), QStringLiteral("24")},
+         {9},
+         4,
+         24},
+        {{QStringLiteral("--min-size"), QStringLiteral("1")}, {4, 9, 4, 24, 4}, 1, 1199},
+        {{QStringLiteral("--max-size"), QStringLiteral("1")}, {}, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Output o = run(QStringList{QStringLiteral("--json"), QStringLiteral("--sizes")} + c.arguments +
+                             QStringList{red});
+        ASSERT_EQ(o.status, 0) << o.err;
+        const std::vector<QJsonObject> records = jsonRecords(o.out);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].value(QLatin1String("accepted_sizes")).toArray(), c.accepted);
+        EXPECT_EQ(records[0].value(QLatin1String("min_cell_size")).toInt(), c.minSize);
+        EXPECT_EQ(records[0].value(QLatin1String("max_cell_size")).toInt(), c.maxSize);
+    }
+    // The same bounds as the positions they stand for.
+    const Output bySize = run({QStringLiteral("--max-size"), QStringLiteral("73"), red});
+    const Output byPosition = run({QStringLiteral("--max-pos"), QStringLiteral("4305"), red});
+    EXPECT_EQ(bySize.out, byPosition.out);
+}
+
 TEST_F(BatchCommandTest, FailingFileIsReportedAndTheOthersGoOn)
 {
     const QString first = cells(QStringLiteral("a.png"));
@@ -272,6 +310,14 @@ TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
         {{QStringLiteral("--passes"), QStringLiteral("4"), file}, "--passes takes one of 1, 3, 5, 7, 9, not '4'"},
         {{QStringLiteral("--min-pos"), QStringLiteral("-1"), file}, "--min-pos takes a whole number"},
         {{QStringLiteral("--max-pos"), QStringLiteral("abc"), file}, "--max-pos takes a whole number"},
+        {{QStringLiteral("--min-size"), QStringLiteral("0"), file},
+         "--min-size takes a whole number of pixels from 1 to 4294967295, not '0'"},
+        {{QStringLiteral("--max-size"), QStringLiteral("-3"), file}, "--max-size takes a whole number of pixels"},
+        {{QStringLiteral("--max-size"), QStringLiteral("9.5"), file}, "--max-size takes a whole number of pixels"},
+        {{QStringLiteral("--min-size"), QStringLiteral("4"), QStringLiteral("--min-pos"), QStringLiteral("5"), file},
+         "--min-size and --min-pos cannot be used together"},
+        {{QStringLiteral("--max-pos"), QStringLiteral("5"), QStringLiteral("--max-size"), QStringLiteral("4"), file},
+         "--max-size and --max-pos cannot be used together"},
         {{QStringLiteral("--fixed-mean"), QStringLiteral("2,5"), file}, "--fixed-mean takes a number such as 57.5, not '2,5'"},
         {{QStringLiteral("--channel"), QStringLiteral("purple"), file}, "--channel takes one of red, green, blue"},
         {{QStringLiteral("--mode"), QStringLiteral("max"), file}, "--mode takes one of diff, single, sum"},
@@ -295,7 +341,8 @@ TEST_F(BatchCommandTest, HelpAndVersion)
     const Output help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     for (const char *text : {"--channel", "(default red)", "(default diff)", "(default 30)", "(default 5)",
-                             "(default 0)", "--max-pos", "--fixed-mean", "--json", "--sizes"})
+                             "(default 0)", "--max-pos", "--min-size", "--max-size", "strictly between",
+                             "--fixed-mean", "--json", "--sizes"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     const Output version = run({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);

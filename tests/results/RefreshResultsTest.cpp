@@ -58,22 +58,22 @@ TEST_F(RefreshResultsTest, FractionOfOneCell)
         const char *name;
         Formula formula;
         const char *red, *green, *blue;
-        const char *expected; // the old fraction text is "9" in every case
+        const char *expected; // the old fraction text is "9" in every case; "" where it is emptied
     } cases[] = {
         {"red over red", redOverRed, "30.000", "", "", "1"},
-        {"red over red, zero", redOverRed, "0", "", "", "9"},
-        {"red over red, negative", redOverRed, "-2", "", "", "9"},
-        {"red over red, empty", redOverRed, "", "5", "", "9"},
+        {"red over red, zero", redOverRed, "0", "", "", ""},
+        {"red over red, negative", redOverRed, "-2", "", "", ""},
+        {"red over red, empty", redOverRed, "", "5", "", ""},
         {"30 over 30 + 10", redOverRedGreen, "30.000", "10.000", "", "0.75"},
         {"empty green in the denominator", redOverRedGreen, "4", "", "", "1"},
         {"no numerator", noneOverRed, "2.5", "", "", "0"},
-        {"no denominator", redOverNone, "2.5", "1", "1", "9"},
+        {"no denominator", redOverNone, "2.5", "1", "1", ""},
         {"two thirds", greenBlueOverAll, "1", "1", "1", "0.666666666666667"},
         {"five millionths", redOverRedGreen, "5", "999995", "", "5E-6"},
         {"numerator above the denominator", greenBlueOverAll, "-1", "2", "1", "1.5"},
         {"negative numerator", redOverRedGreen, "-3", "4", "", "-3"},
         {"table and typed texts", redOverRedGreen, "1.235E004", " 5 ", "abc", "0.999595305544314"},
-        {"overflowing numerator", greenBlueOverAll, "1", "1E308", "1E308", "9"},
+        {"overflowing numerator", greenBlueOverAll, "1", "1E308", "1E308", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +91,7 @@ TEST_F(RefreshResultsTest, FractionOfOneCell)
     }
 }
 
-TEST_F(RefreshResultsTest, EveryCellIsComputedAndOldTextsStayWithoutADenominator)
+TEST_F(RefreshResultsTest, EveryCellIsComputedAndEmptiedWhenItsDenominatorGoes)
 {
     settings.numerator = {true, false, false};
     settings.denominator = {true, true, false};
@@ -104,15 +104,32 @@ TEST_F(RefreshResultsTest, EveryCellIsComputedAndOldTextsStayWithoutADenominator
     for (int c = 0; c < ResultColumnCount; ++c)
         for (int r = 0; r < ResultRowCount; ++r)
             ASSERT_EQ(value(FractionTable, c, r), s("0.75")) << c << ", " << r;
+    EXPECT_EQ(out.points[FractionTable].size(), ResultColumnCount * ResultRowCount);
 
-    // Without a denominator nothing is written: the old texts stay and are still plotted.
-    settings.denominator = {false, false, false};
-    setValue(RedTable, 6, 99, "1");
+    // Red and green cleared in column 2: its fractions no longer follow from the tables.
+    for (int r = 0; r < ResultRowCount; ++r) {
+        setValue(RedTable, 2, r, "");
+        setValue(GreenTable, 2, r, "");
+    }
+    // Only green cleared in column 3: the red value alone still makes a denominator.
+    for (int r = 0; r < ResultRowCount; ++r)
+        setValue(GreenTable, 3, r, "");
     refresh();
-    EXPECT_EQ(value(FractionTable, 6, 99), s("0.75"));
-    ASSERT_EQ(out.points[FractionTable].size(), ResultColumnCount * ResultRowCount);
-    EXPECT_EQ(out.points[FractionTable].last(), QPointF(7, 0.75));
-    EXPECT_EQ(out.means[FractionTable].size(), ResultColumnCount);
+    EXPECT_EQ(value(FractionTable, 2, 0), s(""));
+    EXPECT_EQ(value(FractionTable, 2, 99), s(""));
+    EXPECT_EQ(value(FractionTable, 3, 50), s("1"));
+    EXPECT_EQ(value(FractionTable, 4, 50), s("0.75"));
+    EXPECT_EQ(out.points[FractionTable].size(), (ResultColumnCount - 1) * ResultRowCount);
+    EXPECT_EQ(out.means[FractionTable].size(), ResultColumnCount - 1);
+
+    // Without a denominator nothing follows: every fraction is emptied and nothing is plotted.
+    settings.denominator = {false, false, false};
+    refresh();
+    for (int c = 0; c < ResultColumnCount; ++c)
+        for (int r = 0; r < ResultRowCount; ++r)
+            ASSERT_EQ(value(FractionTable, c, r), s("")) << c << ", " << r;
+    EXPECT_TRUE(out.points[FractionTable].isEmpty());
+    EXPECT_TRUE(out.means[FractionTable].isEmpty());
 }
 
 TEST_F(RefreshResultsTest, DecimalComma)
@@ -181,6 +198,9 @@ TEST_F(RefreshResultsTest, EmptiedRedHeaderAndPropagation)
     for (int k = 0; k < ResultTableCount; ++k)
         for (int c = 0; c < 3; ++c)
             setValue(k, c, 0, "12");
+    // Red over red: the fraction is 1 wherever red is 12.
+    settings.numerator = {true, false, false};
+    settings.denominator = {true, false, false};
     tables.headers[RedTable].setText(2, 0, QString());
     refresh();
     EXPECT_EQ(out.points[RedTable], (Points{{1, 12}, {2, 12}}));
@@ -193,8 +213,9 @@ TEST_F(RefreshResultsTest, EmptiedRedHeaderAndPropagation)
     for (int k = 0; k < ResultTableCount; ++k)
         EXPECT_EQ(tables.headers[size_t(k)].text(2, 0), QString()) << k;
     refresh();
-    for (int k = 0; k < ResultTableCount; ++k)
+    for (int k = RedTable; k <= BlueTable; ++k)
         EXPECT_EQ(out.means[size_t(k)], (Points{{1, 12}, {2, 12}})) << k;
+    EXPECT_EQ(out.means[FractionTable], (Points{{1, 1}, {2, 1}}));
 }
 
 TEST_F(RefreshResultsTest, UntickedTablesAreNotPlottedButTheFractionIsComputed)
