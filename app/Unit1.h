@@ -6,6 +6,10 @@
 #include "analysis/Rasters.h"
 #include "analysis/WorkingBitmaps.h"
 
+#include "ProvenanceRecorder.h"
+
+#include "results/ResultsTables.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -65,6 +69,10 @@ public:
     // The results refresh: the fraction table and the chart, rebuilt from the tables.
     void RefreshResults();
 
+    // The short record of a results cell for the pointer resting on it: how the analysis obtained its
+    // value, or that it was edited by hand; empty for a cell that tells nothing.
+    QString cellProvenanceText(const QTableWidget *grid, int column, int row) const;
+
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
     QRect designBounds(const QWidget *control) const;
 
@@ -72,6 +80,10 @@ public:
     AnalysisState State;
     LabelRaster Image2Labels;
     LabelRaster Image3Labels;
+
+    // How each analysis value in the tables was obtained, and the tables as the last export wrote them.
+    ProvenanceRecorder Provenance;
+    ResultsTables ExportedTables;
 
     // The image side.
     QFrame *Panel1;
@@ -122,6 +134,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Asks before values that were never exported are lost with the window.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildImageSide();
@@ -131,6 +145,7 @@ private:
     void connectHandlers();
     void connectResultsHandlers();
     void refuseChildDrops();
+    void installResultsTools();
 
     // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.
     struct ChannelControls {
@@ -145,6 +160,7 @@ private:
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset);
     bool showStatistics(const ChannelStatistics &statistics, int rowOffset);
     void showLabels();
+    void recordProvenance(const ChannelStatistics &statistics, int rowOffset);
 
     DockLayout *formLayout;
 };

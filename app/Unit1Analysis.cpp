@@ -85,6 +85,7 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     show(controls.effective, statistics.effectiveText);
     if (statistics.filtered)
         showLabels();
+    recordProvenance(statistics, rowOffset);
     if (!statistics.tableText)
         return true;
     QTableWidget *grid = controls.grid;
@@ -123,11 +124,13 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
         throw;
     }
     keepRasters();
+    Provenance.imageAnalysed(path, settings);
     return showStatistics(statistics, rowOffset);
 }
 
 void TForm1::WMDropFiles(const QStringList &paths)
 {
+    Provenance.beginCommand(AnalysisCommand::Batch);
     WorkingBitmaps bitmaps;
     QStringList unwritten;
     // Results below the table's last row would otherwise be lost without a word, also when an error
@@ -156,6 +159,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
 
 void TForm1::Button1Click()
 {
+    Provenance.beginCommand(AnalysisCommand::Reanalysis);
     WorkingBitmaps bitmaps;
     analyseFile(bitmaps, State.CurrentFileName, 0);
     RefreshResults();
@@ -163,6 +167,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button3Click()
 {
+    Provenance.beginCommand(AnalysisCommand::ReappliedRange);
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
     ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, RadioGroup2->itemIndex(), decimalSeparator(),
@@ -179,6 +184,7 @@ void TForm1::Image2MouseDown(QPoint position)
     const auto cell = MarkCell(State, Image2Labels, *at);
     if (!cell)
         return;
+    Provenance.cellExcluded();
     Image2->setToolTip(QStringLiteral("X=%1;Y=%2;C=%3;Size=%4").arg(cell->column).arg(cell->row).arg(cell->label)
                            .arg(cell->size));
     showLabels();
@@ -190,6 +196,7 @@ void TForm1::Image2DblClick()
     const bool matches = Image2Labels.width == State.ImageWidth && Image2Labels.height == State.ImageHeight;
     if (CheckBox1->isChecked() || !matches)
         return;
+    Provenance.beginCommand(AnalysisCommand::Recount);
     ChannelStatistics statistics;
     RecomputeStatistics(State, Image2Labels, RadioGroup2->itemIndex(), decimalSeparator(), statistics);
     showStatistics(statistics, 0);

@@ -8,6 +8,8 @@
 #include "ResultsView.h"
 #include "SubpopulationChart.h"
 
+#include "results/AnalysesSheet.h"
+
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,7 +84,9 @@ void TForm1::RefreshResults()
 
 void TForm1::Button2Click()
 {
-    exportAndOpenResults(readResultsTables(resultsGrids(*this)), decimalSeparator());
+    const ResultsTables tables = readResultsTables(resultsGrids(*this));
+    exportAndOpenResults(tables, decimalSeparator(), analysesSheet(Provenance.store(), tables, decimalSeparator()));
+    ExportedTables = tables;
 }
 
 } // namespace tess

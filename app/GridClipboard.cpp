@@ -1,0 +1,117 @@
+#include "GridClipboard.h"
+
+#include "ErrorBox.h"
+#include "GridCells.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <climits>
+
+namespace tess {
+
+namespace {
+QAction *addGridAction(QTableWidget *grid, const QString &text, const QKeySequence &keys, void (GridClipboard::*handler)(),
+                   GridClipboard *clipboard)
+{
+    auto *action = new QAction(text, grid);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    QObject::connect(action, &QAction::triggered, clipboard, [clipboard, handler] {
+        runGuarded([&] { (clipboard->*handler)(); });
+    });
+    grid->addAction(action);
+    return action;
+}
+} // namespace
+
+GridClipboard::GridClipboard(QTableWidget *grid) : QObject(grid), grid(grid)
+{
+    // A rectangle of cells can be selected for copying; the current cell stays where analyses write.
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    addGridAction(grid, QStringLiteral("Copy"), QKeySequence::Copy, &GridClipboard::copy, this);
+    QAction *pasteAction = addGridAction(grid, QStringLiteral("Paste"), QKeySequence::Paste, &GridClipboard::paste, this);
+    pasteAction->setEnabled(acceptsPaste(grid));
+    addGridAction(grid, QStringLiteral("Select all"), QKeySequence::SelectAll, &GridClipboard::selectAll, this);
+}
+
+void GridClipboard::copy()
+{
+    QApplication::clipboard()->setText(selectedCellsText(grid));
+}
+
+void GridClipboard::paste()
+{
+    if (!acceptsPaste(grid))
+        return;
+    const int leftOut = pasteCellsText(grid, QApplication::clipboard()->text());
+    if (leftOut > 0)
+        reportNotice(QStringLiteral("%1 pasted value(s) lay beyond the edge of the table and were left out.")
+                         .arg(leftOut));
+}
+
+void GridClipboard::selectAll()
+{
+    grid->selectAll();
+}
+
+QString selectedCellsText(const QTableWidget *grid)
+{
+    int left = grid->currentColumn(), right = left, top = grid->currentRow(), bottom = top;
+    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+    if (!ranges.isEmpty()) {
+        left = top = INT_MAX;
+        right = bottom = -1;
+        for (const QTableWidgetSelectionRange &range : ranges) {
+            left = std::min(left, range.leftColumn());
+            right = std::max(right, range.rightColumn());
+            top = std::min(top, range.topRow());
+            bottom = std::max(bottom, range.bottomRow());
+        }
+    }
+    if (left < 0 || top < 0)
+        return QString();
+    QString text;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (c > left)
+                text += QLatin1Char('\t');
+            text += cellText(grid, c, r);
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+int pasteCellsText(QTableWidget *grid, const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    if (lines.isEmpty())
+        return 0;
+    const int left = std::max(grid->currentColumn(), 0);
+    const int top = std::max(grid->currentRow(), 0);
+    int leftOut = 0;
+    const QStringList rows = lines.split(QLatin1Char('\n'));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList cells = rows[i].split(QLatin1Char('\t'));
+        for (int j = 0; j < cells.size(); ++j)
+            if (!setCellText(grid, left + j, top + i, cells[j]))
+                ++leftOut;
+    }
+    return leftOut;
+}
+
+bool acceptsPaste(const QTableWidget *grid)
+{
+    return grid->isEnabled() && grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+} // namespace tess
