@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "BatchRecord.h"
+#include "results/CellProvenance.h"
 #include "analysis/Error.h"
 #include "analysis/NumberText.h"
 
@@ -12,6 +13,26 @@ namespace tess::cli {
 namespace {
 
 const char *const ChannelNames[] = {"red", "green", "blue"};
+const char *const ModeNames[] = {"diff", "single", "sum"};
+
+// The same record the window keeps for a table value, in the command's own words.
+ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, const BatchOptions &options,
+                              const ChannelStatistics &statistics, const SizeSlider &lower, const SizeSlider &upper)
+{
+    const CellProvenance p = describeAnalysis(state, options.analysis, statistics, lower.position(), upper.position());
+    ProvenanceFields f;
+    f.path = QFileInfo(file).absoluteFilePath();
+    f.mode = QString::fromLatin1(ModeNames[int(p.mode)]);
+    f.threshold = p.threshold;
+    f.passes = p.passes;
+    f.minPosition = p.lowerPosition;
+    f.maxPosition = p.upperPosition;
+    f.fixedMean = p.fixedMean;
+    f.objectsBelow = p.objectsBelow;
+    f.objectsAbove = p.objectsAbove;
+    f.clumpPixels = p.clumpPixels;
+    return f;
+}
 
 BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options,
                      const ChannelStatistics &statistics)
@@ -82,7 +103,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     PlainSlider upper = options.maxPosition ? PlainSlider(*options.maxPosition + 1, *options.maxPosition)
                                             : PlainSlider(255, 255);
     if (!options.json)
-        out << csvHeader(options.sizes);
+        out << csvHeader(options.sizes, options.provenance);
 
     ProgressLine progress(err, showProgress);
     int status = 0;
@@ -105,7 +126,9 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             continue;
         }
         progress.clear();
-        const BatchRecord record = recordOf(file, state, options, statistics);
+        BatchRecord record = recordOf(file, state, options, statistics);
+        if (options.provenance)
+            record.provenance = provenanceOf(file, state, options, statistics, lower, upper);
         out << (options.json ? jsonLine(record) : csvLine(record)) << std::flush;
     }
     return status;

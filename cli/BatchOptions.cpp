@@ -35,6 +35,11 @@ struct Definitions {
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per image per line instead of CSV.")};
     QCommandLineOption sizes{QStringLiteral("sizes"),
                              QStringLiteral("Add accepted_sizes, the accepted cell sizes in label order.")};
+    QCommandLineOption provenance{
+        QStringLiteral("provenance"),
+        QStringLiteral("Add the settings used (path, mode, threshold, passes, min_pos, max_pos, fixed_mean), the "
+                       "objects below and above the size range and the pixels of the objects above it "
+                       "(clump_pixels).")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
@@ -44,7 +49,7 @@ struct Definitions {
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
                        "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                        "A size slider at position P stands for trunc(1.001^P) pixels."));
-        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, fixedMean, json, sizes, help, version});
+        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, fixedMean, json, sizes, provenance, help, version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
     }
@@ -101,6 +106,7 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     }
     o.json = parser.isSet(d.json);
     o.sizes = parser.isSet(d.sizes);
+    o.provenance = parser.isSet(d.provenance);
     o.images = parser.positionalArguments();
     if (o.images.isEmpty())
         throw Error(QStringLiteral("no image given"));

@@ -17,6 +17,7 @@ struct BatchOptions {
     std::optional<double> fixedMean;  // fixed-size mode with this mean
     bool json = false;
     bool sizes = false;
+    bool provenance = false;          // add the settings used and the objects outside the size range
     QStringList images;
 };
 
