@@ -14,8 +14,8 @@
 namespace tess {
 
 namespace {
-QAction *addGridAction(QTableWidget *grid, const QString &text, const QKeySequence &keys, void (GridClipboard::*handler)(),
-                   GridClipboard *clipboard)
+QAction *addGridAction(QTableWidget *grid, const QString &text, const QKeySequence &keys,
+                       void (GridClipboard::*handler)(), GridClipboard *clipboard)
 {
     auto *action = new QAction(text, grid);
     action->setShortcut(keys);
@@ -35,7 +35,8 @@ GridClipboard::GridClipboard(QTableWidget *grid) : QObject(grid), grid(grid)
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     addGridAction(grid, QStringLiteral("Copy"), QKeySequence::Copy, &GridClipboard::copy, this);
-    QAction *pasteAction = addGridAction(grid, QStringLiteral("Paste"), QKeySequence::Paste, &GridClipboard::paste, this);
+    QAction *pasteAction =
+        addGridAction(grid, QStringLiteral("Paste"), QKeySequence::Paste, &GridClipboard::paste, this);
     pasteAction->setEnabled(acceptsPaste(grid));
     addGridAction(grid, QStringLiteral("Select all"), QKeySequence::SelectAll, &GridClipboard::selectAll, this);
 }

@@ -12,12 +12,12 @@ void ProvenanceRecorder::imageAnalysed(const QString &path, const AnalysisSettin
     excluded = 0;
 }
 
-void ProvenanceRecorder::statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics,
-                                         int lowerPosition, int upperPosition, const std::optional<TableCell> &written)
+void ProvenanceRecorder::statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics, int lower,
+                                         int upper, const std::optional<TableCell> &written)
 {
     if (running != AnalysisCommand::Recount) {
-        this->lowerPosition = lowerPosition;
-        this->upperPosition = upperPosition;
+        lowerPosition = lower;
+        upperPosition = upper;
     }
     if (!written)
         return;
@@ -25,7 +25,7 @@ void ProvenanceRecorder::statisticsShown(const AnalysisState &state, const Chann
     AnalysisSettings settings = analysedWith;
     if (running == AnalysisCommand::ReappliedRange || running == AnalysisCommand::Recount)
         settings.fixedSizes = false;
-    CellProvenance record = describeAnalysis(state, settings, statistics, this->lowerPosition, this->upperPosition);
+    CellProvenance record = describeAnalysis(state, settings, statistics, lowerPosition, upperPosition);
     record.filePath = analysedFile;
     record.time = QDateTime::currentDateTime();
     record.command = running;

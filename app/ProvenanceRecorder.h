@@ -28,8 +28,8 @@ public:
     // A statistics run was shown; written is the table cell it wrote, if any. The slider positions
     // are those the command's range came from: a recount keeps the range of the last command that
     // took it from the sliders.
-    void statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics, int lowerPosition,
-                         int upperPosition, const std::optional<TableCell> &written);
+    void statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics, int lower, int upper,
+                         const std::optional<TableCell> &written);
 
     const ProvenanceStore &store() const { return records; }
 

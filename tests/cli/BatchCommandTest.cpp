@@ -137,7 +137,8 @@ TEST_F(BatchCommandTest, ProvenanceAddsSettingsAndObjectsOutsideTheRange)
                             "\"fixed_mean\":null,\"objects_below\":1,\"objects_above\":1,\"clump_pixels\":24}\n");
 
     const Output csv = run({QStringLiteral("--provenance"), QStringLiteral("--sizes"), QStringLiteral("--fixed-mean"),
-                            QStringLiteral("7.5"), QStringLiteral("--mode"), QStringLiteral("sum"), QStringLiteral("--passes"),
+                            QStringLiteral("7.5"), QStringLiteral("--mode"), QStringLiteral("sum"),
+                            QStringLiteral("--passes"),
                             QStringLiteral("9"), QStringLiteral("--threshold"), QStringLiteral("40"),
                             QStringLiteral("--min-pos"), QStringLiteral("694"), file});
     EXPECT_EQ(csv.status, 0);

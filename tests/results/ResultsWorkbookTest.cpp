@@ -126,7 +126,8 @@ AnalysesSheet fillAnalyses(const ResultsTables &tables, QChar separator, QJsonOb
             const int sheetRow = int(r) + 2, sheetColumn = int(c) + 1;
             // The library writes 16 significant digits, one more than a spreadsheet shows.
             if (const double *number = std::get_if<double>(&row[c]))
-                cells.append(QJsonArray{sheetRow, sheetColumn, s("number"), QString::number(*number, 'g', 16).toDouble()});
+                cells.append(
+                    QJsonArray{sheetRow, sheetColumn, s("number"), QString::number(*number, 'g', 16).toDouble()});
             else if (const QString *text = std::get_if<QString>(&row[c]))
                 cells.append(QJsonArray{sheetRow, sheetColumn, s("text"), *text});
             else
