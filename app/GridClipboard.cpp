@@ -50,10 +50,19 @@ void GridClipboard::paste()
 {
     if (!acceptsPaste(grid))
         return;
-    const int leftOut = pasteCellsText(grid, QApplication::clipboard()->text());
-    if (leftOut > 0)
-        reportNotice(QStringLiteral("%1 pasted value(s) lay beyond the edge of the table and were left out.")
-                         .arg(leftOut));
+    const QStringList leftOut = pasteCellsText(grid, QApplication::clipboard()->text());
+    if (leftOut.isEmpty())
+        return;
+    // Empty cells are left out too, but only values are worth naming.
+    QStringList named;
+    for (const QString &value : leftOut)
+        if (!value.isEmpty() && named.size() < 10)
+            named << value;
+    QString message =
+        QStringLiteral("%1 pasted cell(s) lay beyond the edge of the table and were left out").arg(leftOut.size());
+    if (!named.isEmpty())
+        message += QStringLiteral(", among them: ") + named.join(QStringLiteral(", "));
+    reportNotice(message + QLatin1Char('.'));
 }
 
 void GridClipboard::selectAll()
@@ -89,23 +98,23 @@ QString selectedCellsText(const QTableWidget *grid)
     return text;
 }
 
-int pasteCellsText(QTableWidget *grid, const QString &text)
+QStringList pasteCellsText(QTableWidget *grid, const QString &text)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (lines.endsWith(QLatin1Char('\n')))
         lines.chop(1);
     if (lines.isEmpty())
-        return 0;
+        return {};
     const int left = std::max(grid->currentColumn(), 0);
     const int top = std::max(grid->currentRow(), 0);
-    int leftOut = 0;
+    QStringList leftOut;
     const QStringList rows = lines.split(QLatin1Char('\n'));
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList cells = rows[i].split(QLatin1Char('\t'));
         for (int j = 0; j < cells.size(); ++j)
             if (!setCellText(grid, left + j, top + i, cells[j]))
-                ++leftOut;
+                leftOut << cells[j];
     }
     return leftOut;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QTableWidget;
 
@@ -28,10 +29,10 @@ private:
 // with a line break.
 QString selectedCellsText(const QTableWidget *grid);
 
-// Fills the grid from tab-separated text from the current cell on and returns how many values lay
+// Fills the grid from tab-separated text from the current cell on and returns the values that lay
 // beyond the grid's last row or column and were left out. Lines may end in "\r\n"; a last line
 // break ends the text, as spreadsheets write it.
-int pasteCellsText(QTableWidget *grid, const QString &text);
+QStringList pasteCellsText(QTableWidget *grid, const QString &text);
 
 // Whether the user may type into the grid, and so paste into it.
 bool acceptsPaste(const QTableWidget *grid);

@@ -302,8 +302,8 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
     green->setFocus();
     QTest::keyClick(green, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(cellText(green, 6, 99), QStringLiteral("1.5"));
-    QCOMPARE(w.errors.notices,
-             QStringList({"3 pasted value(s) lay beyond the edge of the table and were left out."}));
+    QCOMPARE(w.errors.notices, QStringList({"3 pasted cell(s) lay beyond the edge of the table and were left "
+                                             "out, among them: 3, 4."}));
 
     // The header takes a row as typing would: the other headers follow only a click.
     QApplication::clipboard()->setText(QStringLiteral("10\t20\t30\n"));
