@@ -7,14 +7,16 @@
 namespace tess {
 
 ProvenanceToolTip::ProvenanceToolTip(QTableWidget *grid, TextFor textFor)
-    : QObject(grid), grid(grid), textFor(std::move(textFor))
+    : QObject(grid), grid(grid), viewport(grid->viewport()), textFor(std::move(textFor))
 {
-    grid->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 bool ProvenanceToolTip::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != grid->viewport() || event->type() != QEvent::ToolTip)
+    // The viewport's events go on while the grid is being destroyed, so nothing of the grid is called
+    // before the event is known to be a tooltip request.
+    if (event->type() != QEvent::ToolTip || watched != viewport)
         return false;
     const auto *help = static_cast<QHelpEvent *>(event);
     const QModelIndex index = grid->indexAt(help->pos());
@@ -24,7 +26,7 @@ bool ProvenanceToolTip::eventFilter(QObject *watched, QEvent *event)
     if (text.isEmpty())
         return false;
     // The tip stays while the pointer is over the same cell.
-    QToolTip::showText(help->globalPos(), text, grid->viewport(), grid->visualRect(index));
+    QToolTip::showText(help->globalPos(), text, viewport, grid->visualRect(index));
     return true;
 }
 

@@ -21,6 +21,7 @@ protected:
 
 private:
     QTableWidget *grid;
+    QWidget *viewport;
     TextFor textFor;
 };
 
