@@ -3,6 +3,8 @@
 #include "ErrorBox.h"
 #include "GridCells.h"
 
+#include "results/TabSeparatedText.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -86,36 +88,26 @@ QString selectedCellsText(const QTableWidget *grid)
     }
     if (left < 0 || top < 0)
         return QString();
-    QString text;
+    std::vector<QStringList> rows;
     for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c) {
-            if (c > left)
-                text += QLatin1Char('\t');
-            text += cellText(grid, c, r);
-        }
-        text += QLatin1Char('\n');
+        QStringList row;
+        for (int c = left; c <= right; ++c)
+            row << cellText(grid, c, r);
+        rows.push_back(row);
     }
-    return text;
+    return toTabSeparated(rows);
 }
 
 QStringList pasteCellsText(QTableWidget *grid, const QString &text)
 {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (lines.endsWith(QLatin1Char('\n')))
-        lines.chop(1);
-    if (lines.isEmpty())
-        return {};
+    const std::vector<QStringList> rows = fromTabSeparated(text);
     const int left = std::max(grid->currentColumn(), 0);
     const int top = std::max(grid->currentRow(), 0);
     QStringList leftOut;
-    const QStringList rows = lines.split(QLatin1Char('\n'));
-    for (int i = 0; i < rows.size(); ++i) {
-        const QStringList cells = rows[i].split(QLatin1Char('\t'));
-        for (int j = 0; j < cells.size(); ++j)
-            if (!setCellText(grid, left + j, top + i, cells[j]))
-                leftOut << cells[j];
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (qsizetype j = 0; j < rows[i].size(); ++j)
+            if (!setCellText(grid, left + int(j), top + int(i), rows[i][j]))
+                leftOut << rows[i][j];
     return leftOut;
 }
 

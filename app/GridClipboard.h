@@ -25,13 +25,12 @@ private:
     QTableWidget *grid;
 };
 
-// The selected cells as tab-separated text (the current cell when nothing is selected); rows end
-// with a line break.
+// The selected cells as tab-separated text (the current cell when nothing is selected), as
+// toTabSeparated writes it.
 QString selectedCellsText(const QTableWidget *grid);
 
-// Fills the grid from tab-separated text from the current cell on and returns the values that lay
-// beyond the grid's last row or column and were left out. Lines may end in "\r\n"; a last line
-// break ends the text, as spreadsheets write it.
+// Fills the grid from tab-separated text (as fromTabSeparated reads it) from the current cell on and
+// returns the values that lay beyond the grid's last row or column and were left out.
 QStringList pasteCellsText(QTableWidget *grid, const QString &text);
 
 // Whether the user may type into the grid, and so paste into it.
