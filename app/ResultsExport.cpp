@@ -32,9 +32,9 @@ DocumentOpener setDocumentOpener(DocumentOpener opener)
     return std::exchange(currentOpener(), std::move(opener));
 }
 
-QString exportAndOpenResults(const ResultsTables &tables, QChar decimalSeparator)
+QString exportAndOpenResults(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses)
 {
-    const QString path = exportResultsWorkbook(tables, decimalSeparator);
+    const QString path = exportResultsWorkbook(tables, decimalSeparator, QString(), analyses);
     if (!openDocument(QUrl::fromLocalFile(path)))
         throw Error(QStringLiteral("No application could be started to open the results workbook. The results "
                                    "were written to \"%1\".")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/AnalysesSheet.h"
 #include "results/ResultsTables.h"
 
 #include <QChar>
@@ -17,10 +18,10 @@ using DocumentOpener = std::function<bool(const QUrl &)>;
 // Replaces the opener; an empty function restores the desktop's. Returns the opener it replaces.
 DocumentOpener setDocumentOpener(DocumentOpener opener);
 
-// "Export results to Excel": writes the tables into a new workbook in the system's temporary
-// folder and opens it. Throws tess::Error when the file cannot be written or no application could
-// be started to open it; the latter names the written file, so the results are not lost. Returns
-// the path of the workbook.
-QString exportAndOpenResults(const ResultsTables &tables, QChar decimalSeparator);
+// "Export results to Excel": writes the tables, followed by the records of their analysis values,
+// into a new workbook in the system's temporary folder and opens it. Throws tess::Error when the
+// file cannot be written or no application could be started to open it; the latter names the
+// written file, so the results are not lost. Returns the path of the workbook.
+QString exportAndOpenResults(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses = {});
 
 } // namespace tess

@@ -63,6 +63,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
 
     refuseChildDrops();
     connectHandlers();
+    installResultsTools();
     FormCreate();
 }
 

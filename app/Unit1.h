@@ -6,6 +6,10 @@
 #include "analysis/Rasters.h"
 #include "analysis/WorkingBitmaps.h"
 
+#include "ProvenanceRecorder.h"
+
+#include "results/ResultsTables.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -70,6 +74,10 @@ public:
     // red header grid, when an edit of it is committed, and before an export.
     void propagateHeaders();
 
+    // The short record of a results cell for the pointer resting on it: how the analysis obtained its
+    // value, or that it was edited by hand; empty for a cell that tells nothing.
+    QString cellProvenanceText(const QTableWidget *grid, int column, int row) const;
+
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
     QRect designBounds(const QWidget *control) const;
 
@@ -77,6 +85,10 @@ public:
     AnalysisState State;
     LabelRaster Image2Labels;
     LabelRaster Image3Labels;
+
+    // How each analysis value in the tables was obtained, and the tables as the last export wrote them.
+    ProvenanceRecorder Provenance;
+    ResultsTables ExportedTables;
 
     // The image side.
     QFrame *Panel1;
@@ -127,6 +139,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Asks before values that were never exported are lost with the window.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildImageSide();
@@ -136,6 +150,7 @@ private:
     void connectHandlers();
     void connectResultsHandlers();
     void refuseChildDrops();
+    void installResultsTools();
 
     // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.
     struct ChannelControls {
@@ -153,6 +168,7 @@ private:
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset);
     bool showStatistics(const ChannelStatistics &statistics, int rowOffset);
     void showLabels();
+    void recordProvenance(const ChannelStatistics &statistics, int rowOffset);
 
     DockLayout *formLayout;
     // What the last press on Image2 did, for its hint after the recount.

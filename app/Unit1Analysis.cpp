@@ -91,6 +91,7 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     show(controls.effective, statistics.effectiveText);
     if (statistics.filtered)
         showLabels();
+    recordProvenance(statistics, rowOffset);
     if (!statistics.tableText)
         return true;
     QTableWidget *grid = controls.grid;
@@ -138,6 +139,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
         throw;
     }
     keepRasters();
+    Provenance.imageAnalysed(path, settings);
     return showStatistics(statistics, rowOffset);
 }
 
@@ -147,6 +149,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
     const std::optional<int> firstRow = askDropTarget(int(paths.size()));
     if (!firstRow)
         return;
+    Provenance.beginCommand(AnalysisCommand::Batch);
     WorkingBitmaps bitmaps;
     QStringList unwritten;
     // Results below the table's last row would otherwise be lost without a word, also when an error
@@ -175,6 +178,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
 
 void TForm1::Button1Click()
 {
+    Provenance.beginCommand(AnalysisCommand::Reanalysis);
     WorkingBitmaps bitmaps;
     analyseFile(bitmaps, State.CurrentFileName, 0);
     RefreshResults();
@@ -182,6 +186,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button3Click()
 {
+    Provenance.beginCommand(AnalysisCommand::ReappliedRange);
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
     ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, RadioGroup2->itemIndex(), decimalSeparator(),
@@ -215,6 +220,7 @@ void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
     const auto cell = MarkCell(State, Image2Labels, *at);
     if (!cell)
         return;
+    Provenance.cellExcluded();
     image2Hint = cellText(*cell);
     markedSinceRecount = true;
     Image2->setToolTip(image2Hint);
@@ -230,6 +236,7 @@ void TForm1::Image2DblClick()
     const bool matches = Image2Labels.width == State.ImageWidth && Image2Labels.height == State.ImageHeight;
     if (CheckBox1->isChecked() || !matches)
         return;
+    Provenance.beginCommand(AnalysisCommand::Recount);
     ChannelStatistics statistics;
     RecomputeStatistics(State, Image2Labels, RadioGroup2->itemIndex(), decimalSeparator(), statistics);
     showStatistics(statistics, 0);

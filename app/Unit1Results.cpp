@@ -8,6 +8,8 @@
 #include "ResultsView.h"
 #include "SubpopulationChart.h"
 
+#include "results/AnalysesSheet.h"
+
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QListWidget>
@@ -93,7 +95,9 @@ void TForm1::RefreshResults()
 void TForm1::Button2Click()
 {
     propagateHeaders();
-    exportAndOpenResults(readResultsTables(resultsGrids(*this)), decimalSeparator());
+    const ResultsTables tables = readResultsTables(resultsGrids(*this));
+    exportAndOpenResults(tables, decimalSeparator(), analysesSheet(Provenance.store(), tables, decimalSeparator()));
+    ExportedTables = tables;
 }
 
 } // namespace tess

@@ -2,6 +2,7 @@
 
 #include "BatchRecord.h"
 #include "OrderedBatch.h"
+#include "results/CellProvenance.h"
 #include "analysis/Error.h"
 #include "analysis/NumberText.h"
 
@@ -13,6 +14,26 @@ namespace tess::cli {
 namespace {
 
 const char *const ChannelNames[] = {"red", "green", "blue"};
+const char *const ModeNames[] = {"diff", "single", "sum"};
+
+// The same record the window keeps for a table value, in the command's own words.
+ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, const BatchOptions &options,
+                              const ChannelStatistics &statistics, const SizeSlider &lower, const SizeSlider &upper)
+{
+    const CellProvenance p = describeAnalysis(state, options.analysis, statistics, lower.position(), upper.position());
+    ProvenanceFields f;
+    f.path = QFileInfo(file).absoluteFilePath();
+    f.mode = QString::fromLatin1(ModeNames[int(p.mode)]);
+    f.threshold = p.threshold;
+    f.passes = p.passes;
+    f.minPosition = p.lowerPosition;
+    f.maxPosition = p.upperPosition;
+    f.fixedMean = p.fixedMean;
+    f.objectsBelow = p.objectsBelow;
+    f.objectsAbove = p.objectsAbove;
+    f.clumpPixels = p.clumpPixels;
+    return f;
+}
 
 BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options,
                      const ChannelStatistics &statistics)
@@ -84,7 +105,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     AnalysisSettings settings = options.analysis;
     settings.keepUnfilteredLabels = false;
     if (!options.json)
-        out << csvHeader(options.sizes);
+        out << csvHeader(options.sizes, options.provenance);
 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
         FileOutcome outcome{{}, {}, before, {}};
@@ -101,7 +122,10 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             outcome.outOfMemory = true;
             return outcome;
         }
-        const BatchRecord record = recordOf(file, worker.state, options, statistics);
+        BatchRecord record = recordOf(file, worker.state, options, statistics);
+        if (options.provenance)
+            record.provenance =
+                provenanceOf(file, worker.state, options, statistics, outcome.after.lower, outcome.after.upper);
         outcome.record = options.json ? jsonLine(record) : csvLine(record);
         return outcome;
     };

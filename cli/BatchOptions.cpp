@@ -51,6 +51,11 @@ struct Definitions {
                             QStringLiteral("Analyse N files at once; records stay in the order of the files "
                                            "(default: one per processor core)."),
                             QStringLiteral("N")};
+    QCommandLineOption provenance{
+        QStringLiteral("provenance"),
+        QStringLiteral("Add the settings used (path, mode, threshold, passes, min_pos, max_pos, fixed_mean), the "
+                       "objects below and above the size range and the pixels of the objects above it "
+                       "(clump_pixels).")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
@@ -60,7 +65,8 @@ struct Definitions {
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
                        "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                        "A size slider at position P stands for trunc(1.001^P) pixels."));
-        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, minSize, maxSize, fixedMean, json, sizes, jobs, help, version});
+        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, minSize, maxSize, fixedMean, json, sizes,
+                           provenance, jobs, help, version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
     }
@@ -139,6 +145,7 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     o.sizes = parser.isSet(d.sizes);
     if (parser.isSet(d.jobs))
         o.jobs = wholeNumber(parser.value(d.jobs), QStringLiteral("jobs"), 1, MaxJobs);
+    o.provenance = parser.isSet(d.provenance);
     o.images = parser.positionalArguments();
     if (o.images.isEmpty())
         throw Error(QStringLiteral("no image given"));

@@ -18,6 +18,7 @@ struct BatchOptions {
     bool json = false;
     bool sizes = false;
     int jobs = 0;                     // files analysed at once; 0: one per processor core
+    bool provenance = false;          // add the settings used and the objects outside the size range
     QStringList images;
 };
 

@@ -69,7 +69,7 @@ std::vector<Field> fields(const BatchRecord &r)
     const auto optional = [](const auto &value, auto show) { return value ? show(*value) : std::string(); };
     const std::string cells = optional(r.cells, [](uint32_t v) { return std::to_string(v); });
     const std::string effective = optional(r.effectiveCells, number);
-    return {
+    std::vector<Field> out = {
         {"file", jsonString(r.file), csvField(r.file)},
         {"width", std::to_string(r.width), std::to_string(r.width)},
         {"height", std::to_string(r.height), std::to_string(r.height)},
@@ -85,6 +85,24 @@ std::vector<Field> fields(const BatchRecord &r)
         {"effective_text", jsonString(r.effectiveText), csvField(r.effectiveText)},
         {"table_text", jsonString(r.tableText), csvField(r.tableText)},
     };
+    if (r.provenance) {
+        const ProvenanceFields &p = *r.provenance;
+        const std::string fixedMean = optional(p.fixedMean, number);
+        const auto whole = [](auto value) { return std::to_string(value); };
+        out.insert(out.end(), {
+            {"path", jsonString(p.path), csvField(p.path)},
+            {"mode", jsonString(p.mode), p.mode.toStdString()},
+            {"threshold", whole(p.threshold), whole(p.threshold)},
+            {"passes", whole(p.passes), whole(p.passes)},
+            {"min_pos", whole(p.minPosition), whole(p.minPosition)},
+            {"max_pos", whole(p.maxPosition), whole(p.maxPosition)},
+            {"fixed_mean", fixedMean.empty() ? "null" : fixedMean, fixedMean},
+            {"objects_below", whole(p.objectsBelow), whole(p.objectsBelow)},
+            {"objects_above", whole(p.objectsAbove), whole(p.objectsAbove)},
+            {"clump_pixels", whole(p.clumpPixels), whole(p.clumpPixels)},
+        });
+    }
+    return out;
 }
 
 } // namespace
@@ -106,10 +124,13 @@ std::string jsonLine(const BatchRecord &record)
     return line + "}\n";
 }
 
-std::string csvHeader(bool withSizes)
+std::string csvHeader(bool withSizes, bool withProvenance)
 {
+    BatchRecord names;
+    if (withProvenance)
+        names.provenance = ProvenanceFields{};
     std::string line;
-    for (const Field &f : fields(BatchRecord{}))
+    for (const Field &f : fields(names))
         line += (line.empty() ? "" : ",") + std::string(f.key);
     return line + (withSizes ? ",accepted_sizes\n" : "\n");
 }

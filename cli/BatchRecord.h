@@ -9,6 +9,21 @@
 
 namespace tess::cli {
 
+// What --provenance adds: the settings the image was analysed with and the objects the size range
+// left out, as the window's "Analyses" sheet gives them.
+struct ProvenanceFields {
+    QString path;      // absolute
+    QString mode;      // diff, single or sum
+    int threshold = 0;
+    int passes = 0;
+    int minPosition = 0;
+    int maxPosition = 0;
+    std::optional<double> fixedMean;
+    uint32_t objectsBelow = 0;
+    uint32_t objectsAbove = 0;
+    uint64_t clumpPixels = 0;
+};
+
 // The result of one image, as printed.
 struct BatchRecord {
     QString file;
@@ -25,15 +40,17 @@ struct BatchRecord {
     QString meanText;
     QString effectiveText;
     QString tableText;
+    std::optional<ProvenanceFields> provenance;
     std::optional<std::vector<uint32_t>> acceptedSizes;
 };
 
 // The record as one line of JSON, keys in the order of the CSV columns.
 std::string jsonLine(const BatchRecord &record);
 
-// The CSV header and one CSV line of the record (empty fields for missing values; the accepted
-// sizes, when asked for, in a last column separated by blanks).
-std::string csvHeader(bool withSizes);
+// The CSV header and one CSV line of the record (empty fields for missing values; the provenance
+// columns, when asked for, after table_text; the accepted sizes, when asked for, in a last column
+// separated by blanks).
+std::string csvHeader(bool withSizes, bool withProvenance = false);
 std::string csvLine(const BatchRecord &record);
 
 } // namespace tess::cli

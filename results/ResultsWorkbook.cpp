@@ -72,7 +72,35 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QStr
         throw writeError(path, QString::fromUtf8(lxw_strerror(result)));
 }
 
-void writeSheets(const ResultsTables &tables, const QString &path, QChar decimalSeparator)
+void writeValue(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const SheetValue &value, const QString &path)
+{
+    lxw_error result = LXW_NO_ERROR;
+    if (const double *number = std::get_if<double>(&value))
+        result = worksheet_write_number(sheet, row, column, *number, nullptr);
+    else if (const QString *text = std::get_if<QString>(&value); text && !text->isEmpty())
+        result = worksheet_write_string(sheet, row, column, text->toUtf8().constData(), nullptr);
+    if (result != LXW_NO_ERROR)
+        throw writeError(path, QString::fromUtf8(lxw_strerror(result)));
+}
+
+void writeAnalysesSheet(lxw_workbook *workbook, const AnalysesSheet &analyses, const QString &path)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Analyses");
+    if (!sheet)
+        throw writeError(path, QStringLiteral("a sheet could not be added"));
+    const QStringList headers = analysesHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        writeValue(sheet, 0, lxw_col_t(c), headers[c], path);
+    lxw_row_t row = 1;
+    for (const std::vector<SheetValue> &values : analyses.rows) {
+        for (size_t c = 0; c < values.size(); ++c)
+            writeValue(sheet, row, lxw_col_t(c), values[c], path);
+        ++row;
+    }
+}
+
+void writeSheets(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
+                 const AnalysesSheet &analyses)
 {
     const QByteArray nativePath = QFile::encodeName(path);
     WorkbookPointer workbook(workbook_new(nativePath.constData()));
@@ -93,6 +121,7 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
                 writeCell(sheet, lxw_row_t(r + 1), column, values.text(c, r), decimalSeparator, path);
         }
     }
+    writeAnalysesSheet(workbook.get(), analyses, path);
 
     const lxw_error result = workbook_close(workbook.release());
     if (result != LXW_NO_ERROR)
@@ -101,7 +130,8 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
 
 } // namespace
 
-void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator)
+void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
+                          const AnalysesSheet &analyses)
 {
     // The library opens the file only when it closes the workbook and then reports no more than a
     // code; opening it here first gives the system's own reason for a folder that cannot be written.
@@ -112,7 +142,7 @@ void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QCha
     }
     try {
         const CNumericLocale numericLocale;
-        writeSheets(tables, path, decimalSeparator);
+        writeSheets(tables, path, decimalSeparator, analyses);
     } catch (...) {
         QFile::remove(path);
         throw;
@@ -129,7 +159,8 @@ QString resultsWorkbookPath(const QString &folder, const QDateTime &time)
     return path;
 }
 
-QString exportResultsWorkbook(const ResultsTables &tables, QChar decimalSeparator, const QString &folder)
+QString exportResultsWorkbook(const ResultsTables &tables, QChar decimalSeparator, const QString &folder,
+                              const AnalysesSheet &analyses)
 {
     const QDateTime now = QDateTime::currentDateTime();
     QString target = folder.isEmpty() ? QDir::tempPath() : folder;
@@ -143,7 +174,7 @@ QString exportResultsWorkbook(const ResultsTables &tables, QChar decimalSeparato
                          QStringLiteral("the temporary folder does not exist"));
     }
     const QString path = resultsWorkbookPath(target, now);
-    writeResultsWorkbook(tables, path, decimalSeparator);
+    writeResultsWorkbook(tables, path, decimalSeparator, analyses);
     return path;
 }
 

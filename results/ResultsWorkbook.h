@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/AnalysesSheet.h"
 #include "results/ResultsTables.h"
 
 #include <QChar>
@@ -12,9 +13,11 @@ namespace tess {
 // Sheet1 to Sheet4 hold red, green, blue and fraction, each with its header row in row 1 and the
 // 100 value rows in rows 2 to 101, columns 1 to 7. A cell whose text reads as a number in the
 // user's decimal convention becomes a number, as the spreadsheet makes of typed input; any other
-// text stays text and an empty cell stays empty. Throws tess::Error naming the path and the reason
-// when the file cannot be written.
-void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator);
+// text stays text and an empty cell stays empty. A fifth sheet, "Analyses", follows with the header
+// row of analysesHeaders() and one row per record of analyses; its texts stay texts. Throws
+// tess::Error naming the path and the reason when the file cannot be written.
+void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
+                          const AnalysesSheet &analyses = {});
 
 // A path in folder that no file has yet: "Tessarine results 2026-12-15 14-03-27.xlsx" for the
 // given time, with " (2)", " (3)" ... before the extension when that name is taken.
@@ -22,6 +25,7 @@ QString resultsWorkbookPath(const QString &folder, const QDateTime &time);
 
 // The export: writes the tables to a new file in folder (the system's temporary folder unless
 // given), named after the current time, and returns its path. Every call makes a new file.
-QString exportResultsWorkbook(const ResultsTables &tables, QChar decimalSeparator, const QString &folder = QString());
+QString exportResultsWorkbook(const ResultsTables &tables, QChar decimalSeparator, const QString &folder = QString(),
+                              const AnalysesSheet &analyses = {});
 
 } // namespace tess

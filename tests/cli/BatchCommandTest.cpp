@@ -1,6 +1,7 @@
 #include "cli/BatchCommand.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,6 +118,43 @@ TEST_F(BatchCommandTest, CsvWithSizes)
     EXPECT_EQ(o.status, 0);
     EXPECT_NE(o.out.find(",table_text,accepted_sizes\n"), std::string::npos);
     EXPECT_NE(o.out.find(",8.762,4 9 4 4\n"), std::string::npos) << o.out;
+}
+
+// --provenance adds the settings and the objects outside the range after the usual keys, which stay.
+TEST_F(BatchCommandTest, ProvenanceAddsSettingsAndObjectsOutsideTheRange)
+{
+    const QString file = cells();
+    const std::string path = QFileInfo(file).absoluteFilePath().toStdString();
+    const Output json = run({QStringLiteral("--json"), QStringLiteral("--provenance"), QStringLiteral("--max-pos"),
+                             QStringLiteral("2304"), file});
+    EXPECT_EQ(json.status, 0);
+    // Range 1..10 pixels: the objects of 4, 9, 4 and 4 count, 1 lies below and 24 above.
+    EXPECT_EQ(json.out, "{\"file\":\"" + file.toStdString() +
+                            "\",\"width\":40,\"height\":30,\"channel\":\"red\",\"detected\":46,\"label_count\":6,"
+                            "\"min_cell_size\":1,\"max_cell_size\":10,\"cells\":4,\"mean_cell_size\":5.25,"
+                            "\"effective_cells\":8.761904761904763,\"mean_text\":\"5.25\",\"effective_text\":"
+                            "\"8.76190476190476\",\"table_text\":\"8.762\",\"path\":\"" +
+                            path +
+                            "\",\"mode\":\"diff\",\"threshold\":30,\"passes\":5,\"min_pos\":0,\"max_pos\":2304,"
+                            "\"fixed_mean\":null,\"objects_below\":1,\"objects_above\":1,\"clump_pixels\":24}\n");
+
+    const Output csv = run({QStringLiteral("--provenance"), QStringLiteral("--sizes"), QStringLiteral("--fixed-mean"),
+                            QStringLiteral("7.5"), QStringLiteral("--mode"), QStringLiteral("sum"),
+                            QStringLiteral("--passes"),
+                            QStringLiteral("9"), QStringLiteral("--threshold"), QStringLiteral("40"),
+                            QStringLiteral("--min-pos"), QStringLiteral("694"), file});
+    EXPECT_EQ(csv.status, 0);
+    std::istringstream lines(csv.out);
+    std::string header, record;
+    std::getline(lines, header);
+    std::getline(lines, record);
+    EXPECT_EQ(header, "file,width,height,channel,detected,label_count,min_cell_size,max_cell_size,cells,mean_cell_size,"
+                      "effective_cells,mean_text,effective_text,table_text,path,mode,threshold,passes,min_pos,max_pos,"
+                      "fixed_mean,objects_below,objects_above,clump_pixels,accepted_sizes");
+    // The fixed-size mode counts nothing (cells stays empty); the range 2..1199, with the upper slider
+    // fitted to the image, still tells which objects lie outside it.
+    EXPECT_NE(record.find(",1199,,7.5,"), std::string::npos) << record;
+    EXPECT_NE(record.find("," + path + ",sum,40,9,694,7093,7.5,1,0,0,"), std::string::npos) << record;
 }
 
 TEST_F(BatchCommandTest, EveryAnalysisOption)

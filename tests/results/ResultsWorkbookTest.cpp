@@ -90,6 +90,59 @@ QJsonObject fillTables(ResultsTables &tables, QChar separator)
                        {s("cells"), sheets}};
 }
 
+// Two records: one for a red cell that still holds what the analysis wrote, one for a green cell
+// typed over since. Adds the "Analyses" sheet the workbook must hold to expected.
+AnalysesSheet fillAnalyses(const ResultsTables &tables, QChar separator, QJsonObject &expected)
+{
+    ProvenanceStore store;
+    CellProvenance red;
+    red.filePath = s("/data/biofilm a/image 1.png");
+    red.time = QDateTime(QDate(2026, 12, 15), QTime(9, 30, 5));
+    red.threshold = 30;
+    red.passes = 5;
+    red.minCellSize = 1;
+    red.maxCellSize = 27;
+    red.detectedPixels = 1384;
+    red.acceptedCells = 36;
+    red.meanCellSize = 15.222222222222221;
+    red.effectiveText = separator == Point ? s("90.9197080291971") : s("90,9197080291971");
+    red.tableText = tables.values[RedTable].text(2, 3);
+    store.record({RedTable, 2, 3}, red);
+    CellProvenance green = red;
+    green.channel = Channel::Green;
+    green.fixedMean = 57.5;
+    green.acceptedCells.reset();
+    green.tableText = s("text the analysis never wrote");
+    store.record({GreenTable, 6, 99}, green);
+    const AnalysesSheet analyses = analysesSheet(store, tables, separator);
+
+    QJsonArray cells;
+    const QStringList headers = analysesHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        cells.append(QJsonArray{1, c + 1, s("text"), headers[c]});
+    for (size_t r = 0; r < analyses.rows.size(); ++r) {
+        const std::vector<SheetValue> &row = analyses.rows[r];
+        for (size_t c = 0; c < row.size(); ++c) {
+            const int sheetRow = int(r) + 2, sheetColumn = int(c) + 1;
+            // The library writes 16 significant digits, one more than a spreadsheet shows.
+            if (const double *number = std::get_if<double>(&row[c]))
+                cells.append(
+                    QJsonArray{sheetRow, sheetColumn, s("number"), QString::number(*number, 'g', 16).toDouble()});
+            else if (const QString *text = std::get_if<QString>(&row[c]))
+                cells.append(QJsonArray{sheetRow, sheetColumn, s("text"), *text});
+            else
+                cells.append(QJsonArray{sheetRow, sheetColumn, s("empty"), QJsonValue()});
+        }
+    }
+    QJsonArray names = expected[s("sheets")].toArray();
+    names.append(s("Analyses"));
+    QJsonArray sheets = expected[s("cells")].toArray();
+    sheets.append(cells);
+    expected[s("sheets")] = names;
+    expected[s("cells")] = sheets;
+    return analyses;
+}
+
 // Reads the workbook back with openpyxl; returns the checker's report, empty when all is well.
 QString checkWithOpenpyxl(const QString &workbook, const QJsonObject &expected, const QString &folder)
 {
@@ -107,7 +160,10 @@ QString checkWithOpenpyxl(const QString &workbook, const QJsonObject &expected, 
     const QString output = QString::fromUtf8(python.readAll());
     if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return output;
-    EXPECT_EQ(output.trimmed(), s("2828 cells checked"));
+    int expectedCells = 0;
+    for (const QJsonValue &sheet : expected[s("cells")].toArray())
+        expectedCells += int(sheet.toArray().size());
+    EXPECT_EQ(output.trimmed(), s("%1 cells checked").arg(expectedCells));
     return QString();
 }
 
@@ -118,9 +174,10 @@ TEST(ResultsWorkbook, EveryCellReadsBackWithItsTypeAndValue)
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         ResultsTables tables;
-        const QJsonObject expected = fillTables(tables, separator);
+        QJsonObject expected = fillTables(tables, separator);
+        const AnalysesSheet analyses = fillAnalyses(tables, separator, expected);
         const QString path = folder.filePath(s("results.xlsx"));
-        writeResultsWorkbook(tables, path, separator);
+        writeResultsWorkbook(tables, path, separator, analyses);
         EXPECT_EQ(checkWithOpenpyxl(path, expected, folder.path()), QString());
     }
 }
@@ -145,11 +202,12 @@ TEST(ResultsWorkbook, NumbersAreWrittenAlikeUnderADecimalCommaDesktop)
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
 
     ResultsTables tables;
-    const QJsonObject expected = fillTables(tables, Comma);
+    QJsonObject expected = fillTables(tables, Comma);
+    const AnalysesSheet analyses = fillAnalyses(tables, Comma, expected);
     const QString path = folder.filePath(s("results.xlsx"));
     QString error;
     try {
-        writeResultsWorkbook(tables, path, Comma);
+        writeResultsWorkbook(tables, path, Comma, analyses);
     } catch (const Error &e) {
         error = e.message();
     }

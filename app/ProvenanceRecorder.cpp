@@ -1,0 +1,36 @@
+#include "ProvenanceRecorder.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace tess {
+
+void ProvenanceRecorder::imageAnalysed(const QString &path, const AnalysisSettings &settings)
+{
+    analysedFile = QFileInfo(path).absoluteFilePath();
+    analysedWith = settings;
+    excluded = 0;
+}
+
+void ProvenanceRecorder::statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics, int lower,
+                                         int upper, const std::optional<TableCell> &written)
+{
+    if (running != AnalysisCommand::Recount) {
+        lowerPosition = lower;
+        upperPosition = upper;
+    }
+    if (!written)
+        return;
+    // Only a new analysis may use the fixed-size mode; the range commands always count.
+    AnalysisSettings settings = analysedWith;
+    if (running == AnalysisCommand::ReappliedRange || running == AnalysisCommand::Recount)
+        settings.fixedSizes = false;
+    CellProvenance record = describeAnalysis(state, settings, statistics, lowerPosition, upperPosition);
+    record.filePath = analysedFile;
+    record.time = QDateTime::currentDateTime();
+    record.command = running;
+    record.excludedByHand = excluded;
+    records.record(*written, record);
+}
+
+} // namespace tess

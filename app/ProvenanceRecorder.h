@@ -1,0 +1,46 @@
+#pragma once
+
+#include "results/CellProvenance.h"
+
+#include "analysis/AnalyseImage.h"
+#include "analysis/AnalysisState.h"
+#include "analysis/ComputeChannelStatistics.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace tess {
+
+// Keeps a record for every value an analysis command writes into a results table. The window tells
+// it which command runs, which image was analysed with which settings, when a cell is excluded by
+// hand, and each statistics run it shows with the cell it wrote.
+class ProvenanceRecorder {
+public:
+    void beginCommand(AnalysisCommand command) { running = command; }
+
+    // An image was loaded, labelled and counted with these settings. The labels are new, so the
+    // exclusions made by hand on the previous ones end here.
+    void imageAnalysed(const QString &path, const AnalysisSettings &settings);
+    void cellExcluded() { ++excluded; }
+
+    // A statistics run was shown; written is the table cell it wrote, if any. The slider positions
+    // are those the command's range came from: a recount keeps the range of the last command that
+    // took it from the sliders.
+    void statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics, int lower, int upper,
+                         const std::optional<TableCell> &written);
+
+    const ProvenanceStore &store() const { return records; }
+
+private:
+    AnalysisCommand running = AnalysisCommand::Batch;
+    QString analysedFile;
+    AnalysisSettings analysedWith;
+    uint32_t excluded = 0;
+    int lowerPosition = 0;
+    int upperPosition = 0;
+    ProvenanceStore records;
+};
+
+} // namespace tess

@@ -1,0 +1,46 @@
+// Closing the window: values that were never exported are not lost without a question.
+#include "Unit1.h"
+
+#include "ClosePrompt.h"
+#include "ErrorBox.h"
+#include "ResultsView.h"
+
+#include "results/UnexportedResults.h"
+
+#include <QCloseEvent>
+
+namespace tess {
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    ResultsGrids grids;
+    grids.values = {StringGrid4, StringGrid3, StringGrid7, StringGrid1};
+    grids.headers = {StringGrid2, StringGrid5, StringGrid6, StringGrid8};
+    if (!holdsUnexportedValues(readResultsTables(grids), ExportedTables)) {
+        event->accept();
+        return;
+    }
+    switch (askToExportBeforeClosing(this)) {
+    case CloseChoice::Export: {
+        // A failed export is shown and keeps the window open, with the values in it.
+        bool exported = false;
+        runGuarded([&] {
+            Button2Click();
+            exported = true;
+        });
+        if (exported)
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
+    case CloseChoice::CloseWithoutExporting:
+        event->accept();
+        return;
+    case CloseChoice::Cancel:
+        break;
+    }
+    event->ignore();
+}
+
+} // namespace tess

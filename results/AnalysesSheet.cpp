@@ -1,0 +1,116 @@
+#include "AnalysesSheet.h"
+
+#include "results/CellNumber.h"
+
+#include <QFileInfo>
+
+#include <functional>
+
+namespace tess {
+namespace {
+
+struct RowSource {
+    const TableCell &cell;
+    const CellProvenance &record;
+    const QString &currentText;
+    QChar separator;
+};
+
+struct Column {
+    const char *header;
+    std::function<SheetValue(const RowSource &)> value;
+};
+
+SheetValue numberOrText(const QString &text, QChar separator)
+{
+    if (text.isEmpty())
+        return std::monostate();
+    if (const auto number = cellNumberIfAny(text, separator))
+        return *number;
+    return text;
+}
+
+SheetValue yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+template <typename T> SheetValue optionalNumber(const std::optional<T> &value)
+{
+    return value ? SheetValue(double(*value)) : SheetValue(std::monostate());
+}
+
+const std::vector<Column> &columns()
+{
+    using S = const RowSource &;
+    static const std::vector<Column> all = {
+        {"Cell", [](S s) -> SheetValue { return workbookCellReference(s.cell); }},
+        {"Value written", [](S s) { return numberOrText(s.record.tableText, s.separator); }},
+        {"Edited by hand", [](S s) { return yesNo(editedByHand(&s.record, s.currentText)); }},
+        {"File", [](S s) -> SheetValue { return QFileInfo(s.record.filePath).fileName(); }},
+        {"Path", [](S s) -> SheetValue { return s.record.filePath; }},
+        {"Analysed at",
+         [](S s) -> SheetValue { return s.record.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }},
+        {"Command", [](S s) -> SheetValue { return commandName(s.record.command); }},
+        {"Channel", [](S s) -> SheetValue { return channelName(s.record.channel); }},
+        {"Detection mode", [](S s) -> SheetValue { return detectionModeName(s.record.mode); }},
+        {"Threshold", [](S s) -> SheetValue { return double(s.record.threshold); }},
+        {"Passes", [](S s) -> SheetValue { return double(s.record.passes); }},
+        {"Lower slider position", [](S s) -> SheetValue { return double(s.record.lowerPosition); }},
+        {"Upper slider position", [](S s) -> SheetValue { return double(s.record.upperPosition); }},
+        {"Min cell size", [](S s) -> SheetValue { return double(s.record.minCellSize); }},
+        {"Max cell size", [](S s) -> SheetValue { return double(s.record.maxCellSize); }},
+        {"Fixed cell size", [](S s) { return yesNo(s.record.fixedMean.has_value()); }},
+        {"Fixed mean cell size", [](S s) { return optionalNumber(s.record.fixedMean); }},
+        {"Detected pixels", [](S s) -> SheetValue { return s.record.detectedPixels; }},
+        {"Labels", [](S s) -> SheetValue { return double(s.record.labelCount); }},
+        {"Accepted cells", [](S s) { return optionalNumber(s.record.acceptedCells); }},
+        {"Mean cell size", [](S s) -> SheetValue { return s.record.meanCellSize; }},
+        {"Objects below range", [](S s) -> SheetValue { return double(s.record.objectsBelow); }},
+        {"Objects above range", [](S s) -> SheetValue { return double(s.record.objectsAbove); }},
+        {"Clump pixels", [](S s) -> SheetValue { return double(s.record.clumpPixels); }},
+        {"Effective cells", [](S s) { return numberOrText(s.record.effectiveText, s.separator); }},
+        {"Excluded by hand", [](S s) -> SheetValue { return double(s.record.excludedByHand); }},
+    };
+    return all;
+}
+
+QString columnLetter(int column)
+{
+    return QString(QChar(u'A' + column));
+}
+
+} // namespace
+
+QStringList analysesHeaders()
+{
+    QStringList headers;
+    for (const Column &column : columns())
+        headers << QString::fromLatin1(column.header);
+    return headers;
+}
+
+AnalysesSheet analysesSheet(const ProvenanceStore &store, const ResultsTables &tables, QChar decimalSeparator)
+{
+    AnalysesSheet sheet;
+    for (const auto &[cell, record] : store.records()) {
+        const TextTable &values = tables.values[size_t(cell.table)];
+        const QString current = cell.column < values.columnCount() && cell.row < values.rowCount()
+                                    ? values.text(cell.column, cell.row)
+                                    : QString();
+        const RowSource source{cell, record, current, decimalSeparator};
+        std::vector<SheetValue> row;
+        for (const Column &column : columns())
+            row.push_back(column.value(source));
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
+}
+
+QString workbookCellReference(const TableCell &cell)
+{
+    // Value rows start below the header row in row 2 of the sheet.
+    return QStringLiteral("Sheet%1!%2%3").arg(int(cell.table) + 1).arg(columnLetter(cell.column)).arg(cell.row + 2);
+}
+
+} // namespace tess

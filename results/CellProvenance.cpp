@@ -1,0 +1,146 @@
+#include "CellProvenance.h"
+
+#include "analysis/NumberText.h"
+#include "analysis/ObjectsOutsideRange.h"
+
+#include <QFileInfo>
+
+namespace tess {
+
+QString commandName(AnalysisCommand command)
+{
+    switch (command) {
+    case AnalysisCommand::Batch:
+        return QStringLiteral("Dropped images");
+    case AnalysisCommand::Reanalysis:
+        return QStringLiteral("Re-analyze current image");
+    case AnalysisCommand::ReappliedRange:
+        return QStringLiteral("Re-apply cell range");
+    case AnalysisCommand::Recount:
+        break;
+    }
+    return QStringLiteral("Recount after exclusion");
+}
+
+QString channelName(Channel channel)
+{
+    switch (channel) {
+    case Channel::Red:
+        return QStringLiteral("RED");
+    case Channel::Green:
+        return QStringLiteral("GREEN");
+    case Channel::Blue:
+        break;
+    }
+    return QStringLiteral("BLUE");
+}
+
+QString detectionModeName(DetectionMode mode)
+{
+    switch (mode) {
+    case DetectionMode::Difference:
+        return QStringLiteral("R-G,G-R > T");
+    case DetectionMode::Single:
+        return QStringLiteral("R,G,B > T");
+    case DetectionMode::Sum:
+        break;
+    }
+    return QStringLiteral("R+G+B > T");
+}
+
+namespace {
+struct ChannelValues {
+    double total;
+    uint32_t count;
+    double mean;
+};
+
+ChannelValues channelValues(const AnalysisState &s, Channel channel)
+{
+    switch (channel) {
+    case Channel::Red:
+        return {s.RedPixelTotal, s.RedCellCount, s.RedMeanCellSize};
+    case Channel::Green:
+        return {s.GreenPixelTotal, s.GreenCellCount, s.GreenMeanCellSize};
+    case Channel::Blue:
+        break;
+    }
+    return {s.BluePixelTotal, s.BlueCellCount, s.BlueMeanCellSize};
+}
+} // namespace
+
+CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettings &settings,
+                                const ChannelStatistics &statistics, int lowerPosition, int upperPosition)
+{
+    CellProvenance p;
+    p.channel = statistics.channel;
+    p.mode = settings.mode;
+    p.threshold = settings.threshold;
+    // Items below "3x" (and a typed text that is no item) run the first pass only.
+    p.passes = settings.passItem >= 1 ? 2 * settings.passItem + 1 : 1;
+    p.lowerPosition = lowerPosition;
+    p.upperPosition = upperPosition;
+    p.minCellSize = state.MinCellSize;
+    p.maxCellSize = state.MaxCellSize;
+    const ChannelValues channel = channelValues(state, statistics.channel);
+    if (settings.fixedSizes)
+        p.fixedMean = channel.mean;
+    else
+        p.acceptedCells = channel.count;
+    p.detectedPixels = channel.total;
+    p.labelCount = state.LabelCount;
+    p.meanCellSize = channel.mean;
+    const ObjectsOutsideRange outside = countObjectsOutsideRange(state);
+    p.objectsBelow = outside.below;
+    p.objectsAbove = outside.above;
+    p.clumpPixels = outside.clumpPixels;
+    p.effectiveText = statistics.effectiveText.value_or(QString());
+    p.tableText = statistics.tableText.value_or(QString());
+    return p;
+}
+
+bool editedByHand(const CellProvenance *record, const QString &currentText)
+{
+    return record ? currentText != record->tableText : !currentText.isEmpty();
+}
+
+namespace {
+QString analysisLines(const CellProvenance &p, QChar separator)
+{
+    QStringList lines;
+    lines << QFileInfo(p.filePath).fileName();
+    lines << QStringLiteral("%1, threshold %2, %3 pass(es)").arg(channelName(p.channel)).arg(p.threshold).arg(p.passes);
+    lines << QStringLiteral("Cell sizes above %1 and below %2 pixels").arg(p.minCellSize).arg(p.maxCellSize);
+    if (p.fixedMean)
+        lines << QStringLiteral("Fixed mean cell size %1 pixels").arg(generalText(*p.fixedMean, separator));
+    else
+        lines << QStringLiteral("%1 cell(s), mean size %2 pixels")
+                     .arg(p.acceptedCells.value_or(0))
+                     .arg(generalText(p.meanCellSize, separator));
+    lines << QStringLiteral("Effective cells %1").arg(p.effectiveText);
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+QString provenanceShortText(const CellProvenance *record, const QString &currentText, QChar decimalSeparator)
+{
+    if (!editedByHand(record, currentText))
+        return record ? analysisLines(*record, decimalSeparator) : QString();
+    if (!record)
+        return QStringLiteral("Edited by hand");
+    return QStringLiteral("Edited by hand; the analysis wrote %1:\n").arg(record->tableText) +
+           analysisLines(*record, decimalSeparator);
+}
+
+void ProvenanceStore::record(const TableCell &cell, const CellProvenance &provenance)
+{
+    byCell[cell] = provenance;
+}
+
+const CellProvenance *ProvenanceStore::find(const TableCell &cell) const
+{
+    const auto found = byCell.find(cell);
+    return found == byCell.end() ? nullptr : &found->second;
+}
+
+} // namespace tess

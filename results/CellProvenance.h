@@ -1,0 +1,89 @@
+#pragma once
+
+#include "results/ResultsTables.h"
+
+#include "analysis/AnalyseImage.h"
+#include "analysis/AnalysisState.h"
+#include "analysis/ComputeChannelStatistics.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace tess {
+
+// The commands that write an analysis value into a results table.
+enum class AnalysisCommand { Batch, Reanalysis, ReappliedRange, Recount };
+QString commandName(AnalysisCommand command);
+
+// How one value of a results table was obtained: the image, the command and every setting and
+// intermediate number that led to it.
+struct CellProvenance {
+    QString filePath;
+    QDateTime time;
+    AnalysisCommand command = AnalysisCommand::Batch;
+    Channel channel = Channel::Red;
+    DetectionMode mode = DetectionMode::Difference;
+    int threshold = 0;
+    int passes = 1;             // labelling passes of the passes item: 1, 3, 5, 7 or 9
+    int lowerPosition = 0;      // size sliders as the range was taken from them
+    int upperPosition = 0;
+    uint32_t minCellSize = 0;   // accepted: minCellSize < size < maxCellSize
+    uint32_t maxCellSize = 0;
+    std::optional<double> fixedMean; // the fixed-size mode was on, with this mean
+    double detectedPixels = 0;
+    uint32_t labelCount = 0;
+    std::optional<uint32_t> acceptedCells; // none in the fixed-size mode, which counts nothing
+    double meanCellSize = 0;
+    uint32_t objectsBelow = 0;
+    uint32_t objectsAbove = 0;
+    uint64_t clumpPixels = 0;
+    QString effectiveText;      // the effective number of cells as general text
+    uint32_t excludedByHand = 0;
+    QString tableText;          // the text the command wrote into the cell
+};
+
+// The record of a statistics run that has just ended: channel and numbers from the state and the
+// run, detection settings from the analysis that labelled the image, the range from the sliders.
+// File, time, command and the cells excluded by hand are left to the caller.
+CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettings &settings,
+                                const ChannelStatistics &statistics, int lowerPosition, int upperPosition);
+
+// The names the window shows for a channel ("RED") and a detection mode ("R-G,G-R > T").
+QString channelName(Channel channel);
+QString detectionModeName(DetectionMode mode);
+
+// A value was changed by hand when its cell no longer holds what the analysis wrote; a cell without
+// a record holds a text only when the user typed or pasted it.
+bool editedByHand(const CellProvenance *record, const QString &currentText);
+
+// The short form shown when the pointer rests on a results cell: file name, channel, threshold,
+// passes, size range, cells, mean and effective count, or that the value was edited by hand.
+// Empty for an empty cell without a record.
+QString provenanceShortText(const CellProvenance *record, const QString &currentText, QChar decimalSeparator);
+
+// A cell of a value table: table, column and row as the grids count them.
+struct TableCell {
+    ResultTable table = RedTable;
+    int column = 0;
+    int row = 0;
+    auto operator<=>(const TableCell &) const = default;
+};
+
+// The records of the values in the tables; a cell written again replaces its record. Ordered as
+// the workbook lists its sheets, then columns, then rows.
+class ProvenanceStore {
+public:
+    void record(const TableCell &cell, const CellProvenance &provenance);
+    const CellProvenance *find(const TableCell &cell) const;
+    const std::map<TableCell, CellProvenance> &records() const { return byCell; }
+
+private:
+    std::map<TableCell, CellProvenance> byCell;
+};
+
+} // namespace tess
