@@ -305,7 +305,7 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
     QCOMPARE(w.errors.notices, QStringList({"3 pasted cell(s) lay beyond the edge of the table and were left "
                                              "out, among them: 3, 4."}));
 
-    // The header takes a row as typing would: the other headers follow only a click.
+    // The header takes a row as typing would, and the other headers follow it as they follow a typed edit.
     QApplication::clipboard()->setText(QStringLiteral("10\t20\t30\n"));
     QTableWidget *header = w.grid("StringGrid2");
     header->setCurrentCell(0, 1);
@@ -314,7 +314,7 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
     QCOMPARE(cellText(header, 0, 0), QStringLiteral("1"));
     QCOMPARE(cellText(header, 1, 0), QStringLiteral("10"));
     QCOMPARE(cellText(header, 3, 0), QStringLiteral("30"));
-    QCOMPARE(cellText(w.grid("StringGrid5"), 1, 0), QStringLiteral("2"));
+    QCOMPARE(cellText(w.grid("StringGrid5"), 1, 0), QStringLiteral("10"));
 
     // Nothing goes into the read-only blue and fraction tables.
     for (const char *name : {"StringGrid7", "StringGrid1"}) {
