@@ -4,6 +4,7 @@
 
 #include "CGauge.h"
 #include "DesignControls.h"
+#include "DesignFonts.h"
 #include "DockLayout.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
@@ -19,21 +20,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 
 namespace tess {
 
 using namespace design;
-
-namespace {
-QFont namedFont(const QString &family, const QStringList &fallbacks, int pixelSize)
-{
-    QFont font;
-    font.setFamilies(QStringList{family} + fallbacks);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-} // namespace
 
 void TForm1::buildImageSide()
 {
@@ -42,7 +35,7 @@ void TForm1::buildImageSide()
 
     Panel2 = panel(QStringLiteral("Panel2"), Panel1, QRect(1, 1, 400, 80));
     auto *strip = new DockLayout(Panel2, 1);
-    const QFont small = namedFont(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")}, 10);
+    const QFont small = radioGroupFont();
     RadioGroup2 = new RadioGroup(QStringLiteral("Now count ..."),
                                  {QStringLiteral("RED"), QStringLiteral("GREEN"), QStringLiteral("BLUE")}, Panel2);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
@@ -64,6 +57,10 @@ void TForm1::buildImageSide()
     CheckBox6 = checkBox(QStringLiteral("CheckBox6"), QStringLiteral("Blue"), GroupBox3, QRect(167, 24, 50, 17));
     Label17 = label(QStringLiteral("Label17"), QStringLiteral("S=") + QString(29, QLatin1Char('_')), GroupBox3,
                     QRect(6, 31, 220, 16));
+    // The fraction bar is a drawing between the two rows of boxes: clicks go through it to the boxes,
+    // and it is set a pixel smaller where the face's underscores would run past the group's edge.
+    Label17->setAttribute(Qt::WA_TransparentForMouseEvents);
+    shrinkToFit(Label17, Label17->text(), 222 - 6);
     CheckBox3 = checkBox(QStringLiteral("CheckBox3"), QStringLiteral("Red +"), GroupBox3, QRect(30, 53, 57, 17));
     CheckBox5 = checkBox(QStringLiteral("CheckBox5"), QStringLiteral("Green +"), GroupBox3, QRect(93, 53, 76, 17));
     CheckBox7 = checkBox(QStringLiteral("CheckBox7"), QStringLiteral("Blue"), GroupBox3, QRect(167, 53, 50, 17));
@@ -254,6 +251,12 @@ void TForm1::buildCommands(QWidget *parent)
                          QRect(480, 184, 199, 21));
     Button2 = button(QStringLiteral("Button2"), QStringLiteral("> > > Export results to Excel > > >"), parent,
                      QRect(476, 273, 208, 31));
+    // Its caption fills the whole button in the design face; the button's frame takes a few pixels.
+    QStyleOptionButton option;
+    option.initFrom(Button2);
+    option.text = Button2->text();
+    shrinkToFit(Button2, Button2->text(),
+                Button2->style()->subElementRect(QStyle::SE_PushButtonContents, &option, Button2).width());
 }
 
 } // namespace tess

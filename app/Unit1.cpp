@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "CGauge.h"
+#include "DesignFonts.h"
 #include "DockLayout.h"
 #include "ErrorBox.h"
 #include "GridCells.h"
@@ -46,10 +47,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
         "Tessarine -- Semi-automatic processing of fluorescent microscopic images focused on biofilm research issues"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(13);
-    setFont(font);
+    setFont(windowFont());
     resize(1095, 916);
 
     buildResultsSide();
