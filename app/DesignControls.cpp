@@ -91,6 +91,8 @@ QTableWidget *grid(const QString &name, int rows, const QColor &background, QWid
     QPalette colours = g->palette();
     colours.setColor(QPalette::Base, background);
     colours.setColor(QPalette::Disabled, QPalette::Base, background);
+    // A disabled header grid keeps its texts as legible as the editable one's.
+    colours.setColor(QPalette::Disabled, QPalette::Text, colours.color(QPalette::Active, QPalette::Text));
     g->setPalette(colours);
     g->setCurrentCell(0, 0);
     return g;

@@ -6,6 +6,7 @@
 #include "DesignControls.h"
 #include "DesignFonts.h"
 #include "DockLayout.h"
+#include "GridLook.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
 #include "SplitterBar.h"
@@ -153,6 +154,10 @@ void TForm1::buildResultsSide()
                                   QAbstractItemView::AnyKeyPressed);
     StringGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    new GridLook(StringGrid4, StringGrid2, 170);
+    new GridLook(StringGrid3, StringGrid5, 170);
+    new GridLook(StringGrid7, StringGrid6, 170);
+    new GridLook(StringGrid1, StringGrid8, 176);
     grids->add(Panel8, Align::Top, Panel8->geometry());
     grids->add(StringGrid4, Align::Left, StringGrid4->geometry());
     grids->add(StringGrid3, Align::Left, StringGrid3->geometry());

@@ -24,6 +24,8 @@
 #include <QSlider>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace tess {
 
 namespace {
@@ -132,6 +134,9 @@ void TForm1::Splitter1Moved()
     Edit9->move(designBounds(Panel1).width() - 57, Edit9->y());
     const int panelWidth = designBounds(Panel3).width();
     CheckListBox1->move(panelWidth - 124, CheckListBox1->y());
+    // The grid panel widens with the results side (never below its design width), so that a wider
+    // side gives all four tables wider columns instead of pushing the fraction table out of sight.
+    Panel7->resize(std::max(688, panelWidth - 2), Panel7->height());
     const int q = panelWidth / 4 - 2;
     for (QTableWidget *grid : {StringGrid2, StringGrid3, StringGrid4, StringGrid5, StringGrid6, StringGrid7,
                                StringGrid8})

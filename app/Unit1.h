@@ -147,6 +147,7 @@ private:
     void showLabels();
 
     DockLayout *formLayout;
+    bool listClickPending = false; // a click on the series list waits in the event queue
 };
 
 } // namespace tess

@@ -12,6 +12,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+
+#include <utility>
 
 namespace tess {
 
@@ -39,8 +42,20 @@ void TForm1::connectResultsHandlers()
     onClick(StringGrid7, &TForm1::StringGrid7Click);
     for (QCheckBox *box : {CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         connect(box, &QCheckBox::toggled, this, guard(this, &TForm1::CheckBox2Click));
-    // Every change of a tick in the series list, by the pointer or the keys.
-    connect(CheckListBox1, &QListWidget::itemChanged, this, guard(this, &TForm1::CheckBox2Click));
+    // The series list: a change of a tick, a click on an item's text and moving through the list with
+    // the keys are each a click on the list. One click raises several of these signals, so they
+    // refresh once, from the event queue, after the click.
+    const auto clickOnList = [this] {
+        if (std::exchange(listClickPending, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            listClickPending = false;
+            runGuarded([this] { CheckBox2Click(); });
+        });
+    };
+    connect(CheckListBox1, &QListWidget::itemChanged, this, clickOnList);
+    connect(CheckListBox1, &QListWidget::itemClicked, this, clickOnList);
+    connect(CheckListBox1, &QListWidget::currentRowChanged, this, clickOnList);
     connect(Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
 }
 

@@ -52,6 +52,8 @@ struct Window {
     void tickSeries(int item, bool ticked)
     {
         control<QListWidget>(form, "CheckListBox1")->item(item)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        // The list's click refreshes from the event queue.
+        QCoreApplication::processEvents();
     }
     QPoint cellCentre(QTableWidget *g, int column, int row)
     {
