@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "CGauge.h"
+#include "CommandInput.h"
 #include "DesignFonts.h"
 #include "DockLayout.h"
 #include "ErrorBox.h"
@@ -178,8 +179,15 @@ void TForm1::dropEvent(QDropEvent *event)
     const QStringList paths = droppedFiles(event->mimeData());
     if (paths.isEmpty())
         return;
+    // The file manager is let go at once; the batch runs from the window's own event queue.
     event->acceptProposedAction();
-    runGuarded([&] { WMDropFiles(paths); });
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            const CommandInput noInput(this);
+            runGuarded([&] { WMDropFiles(paths); });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tess

@@ -23,7 +23,11 @@ template <typename T> T *control(const QWidget &form, const char *name)
 // Drops local files on the window at a point of the given control, the way Qt's window delivers
 // a drop: to the control under the point, or the nearest parent that accepts drops. Returns
 // whether a widget took the drop.
+// The window takes a drop at once and runs the batch from its event queue: dropFiles also runs the
+// batch before it returns; dropFilesOnly leaves it waiting in the queue, for runQueuedCommands.
 bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths);
+bool dropFilesOnly(QWidget &form, QWidget *over, const QStringList &paths);
+void runQueuedCommands(QWidget &form);
 bool dropText(QWidget &form, QWidget *over, const QString &text);
 
 // Collects the messages the window would show in message boxes while it lives.
