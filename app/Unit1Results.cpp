@@ -9,10 +9,13 @@
 #include "SubpopulationChart.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 
 #include <utility>
 
@@ -97,7 +100,21 @@ void TForm1::RefreshResults()
 
 void TForm1::Button2Click()
 {
-    exportAndOpenResults(readResultsTables(resultsGrids(*this)), decimalSeparator());
+    const QString path = exportResultsToDocuments(readResultsTables(resultsGrids(*this)), decimalSeparator());
+    const QString shown = QDir::toNativeSeparators(path);
+    Button2->setToolTip(QStringLiteral("Last export: %1").arg(shown));
+    openWithDesktop(path, this, [this, path, shown](bool opened) {
+        if (opened) {
+            // Where the file is, without a box to dismiss.
+            QToolTip::showText(Button2->mapToGlobal(QPoint(0, 0)), QStringLiteral("Saved to %1").arg(shown), Button2,
+                               QRect(), 10000);
+            return;
+        }
+        reportSavedFile(QStringLiteral("The results were saved to \"%1\", but no application could be "
+                                       "started to open the workbook.")
+                            .arg(shown),
+                        QFileInfo(path).absolutePath());
+    });
 }
 
 } // namespace tess
