@@ -134,7 +134,8 @@ namespace {
 class BatchProgress {
 public:
     explicit BatchProgress(QWidget *window) : window(window), title(window->windowTitle()) {}
-    ~BatchProgress() { window->setWindowTitle(title); }
+    ~BatchProgress() { finish(); }
+    void finish() const { window->setWindowTitle(title); }
     void show(int k, int n) const
     {
         window->setWindowTitle(QStringLiteral("File %1 of %2 - %3").arg(k + 1).arg(n).arg(title));
@@ -189,6 +190,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
             throw;
         throw Error(e.message() + QStringLiteral("\n\n") + notice());
     }
+    progress.finish();
     RefreshResults();
     if (!unwritten.isEmpty())
         reportNotice(notice());
