@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace tess;
@@ -56,6 +57,11 @@ void ReadableWindowTest::gridTextsAreClippedAndWholeOnHover()
     setCellText(blue, 2, 5, QStringLiteral("133.700"));
     QCOMPARE(cellToolTip(blue, 2, 5), QStringLiteral("133.700"));
     QCOMPARE(cellToolTip(blue, 3, 5), QString());
+    // Hovering the cell shows it.
+    const QPoint at = blue->visualRect(blue->model()->index(5, 2)).center();
+    QHelpEvent hover(QEvent::ToolTip, at, blue->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(blue->viewport(), &hover);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("133.700"));
 }
 
 void ReadableWindowTest::widerGridsShareTheirWidthWithTheHeadersAligned()
