@@ -13,12 +13,11 @@ namespace tess {
 
 namespace {
 // A text of the window and its advance in the design face at the design size. A fallback face is
-// stretched so that it sets this text as wide as the design face, which keeps every caption, and the
-// runs of blanks that some labels leave for an edit box, at about the design's widths.
+// narrowed until it sets this text no wider than the design face, which keeps the captions at about
+// the design's widths.
 struct Reference {
     const char *text;
     int advance;
-    qreal blank; // the advance of a blank in the design face
 };
 
 bool hasFamily(const QString &family)
@@ -31,7 +30,7 @@ int advance(const QFont &font, const Reference &reference)
     return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(reference.text));
 }
 
-// The design face when installed; else the first installed candidate, stretched by measuring until
+// The design face when installed; else the first installed candidate, narrowed by measuring until
 // the reference text is no wider than in the design face.
 QFont measuredFont(const QString &designFamily, const QStringList &candidates, int pixelSize,
                    const Reference &reference)
@@ -47,14 +46,10 @@ QFont measuredFont(const QString &designFamily, const QStringList &candidates, i
             font.setFamily(family);
             break;
         }
-    int stretch = std::clamp(100 * reference.advance / std::max(advance(font, reference), 1), 50, 150);
+    int stretch = std::clamp(100 * reference.advance / std::max(advance(font, reference), 1), 50, 100);
     font.setStretch(stretch);
     while (stretch > 50 && advance(font, reference) > reference.advance)
         font.setStretch(--stretch);
-    // Some labels leave a run of blanks for an edit box to sit in: blanks as wide as the design face's.
-    const qreal blank = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
-    if (reference.blank > blank)
-        font.setWordSpacing(reference.blank - blank);
     return font;
 }
 } // namespace
@@ -77,7 +72,7 @@ QFont windowFont()
         QStringLiteral("Tahoma"),
         {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
          QStringLiteral("Liberation Sans Narrow")},
-        13, {"Total pixels above the threshold in the \"RED\" channel", 305, 4.05});
+        13, {"Total pixels above the threshold in the \"RED\" channel", 305});
     return font;
 }
 
@@ -87,7 +82,7 @@ QFont radioGroupFont()
     static const QFont font = measuredFont(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")}, 10,
-        {"Detect color if ...", 75, 0});
+        {"Detect color if ...", 75});
     return font;
 }
 
@@ -97,7 +92,7 @@ QFont gridFont()
     static const QFont font = measuredFont(
         QStringLiteral("Agency FB"),
         {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")}, 10,
-        {"133.700", 30, 0});
+        {"133.700", 30});
     return font;
 }
 
@@ -107,6 +102,16 @@ void shrinkToFit(QWidget *control, const QString &text, int room)
     int size = QFontInfo(font).pixelSize();
     while (size > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
         font.setPixelSize(--size);
+    control->setFont(font);
+}
+
+void keepDesignAdvance(QWidget *control, const QString &text, int length, int designAdvance)
+{
+    QFont font = control->font();
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text.left(length));
+    if (advance >= designAdvance || length <= 0)
+        return;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, (designAdvance - advance) / length);
     control->setFont(font);
 }
 

@@ -21,4 +21,9 @@ QFont gridFont();       // "Agency FB", 10 px: a narrow face of the same height
 // the few captions that fill their control at the design size even in the design face.
 void shrinkToFit(QWidget *control, const QString &text, int room);
 
+// Spreads a control's letters so that the first `length` characters of its text are at least
+// designAdvance pixels wide, as they are in the design face: a label that leaves a run of blanks for
+// an edit box then ends that run behind the box in any face. Does nothing where they are wide enough.
+void keepDesignAdvance(QWidget *control, const QString &text, int length, int designAdvance);
+
 } // namespace tess

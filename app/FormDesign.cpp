@@ -219,6 +219,10 @@ void TForm1::buildStatistics(QWidget *parent)
                         QStringLiteral("The image contains effectively") + QString(25, QLatin1Char(' ')) +
                             QStringLiteral("cells"),
                         b.box, QRect(166, 79, 0, 0));
+        // The effective-cells edit sits in the run of blanks: "cells" must come out behind it, where
+        // the design face (275 pixels for the words and the blanks) puts it.
+        keepDesignAdvance(b.third, b.third->text(), int(b.third->text().lastIndexOf(QLatin1Char(' '))) + 1, 275);
+        b.third->adjustSize();
         b.total = edit(QString::fromLatin1(b.editNames[0]), b.box, QRect(354, 10, 80, 24));
         b.count = edit(QString::fromLatin1(b.editNames[1]), b.box, QRect(10, 39, 63, 24));
         b.mean = edit(QString::fromLatin1(b.editNames[2]), b.box, QRect(354, 39, 80, 24));
