@@ -181,9 +181,19 @@ void TForm1::dropEvent(QDropEvent *event)
         return;
     // The file manager is let go at once; the batch runs from the window's own event queue.
     event->acceptProposedAction();
+    runDropLater(paths);
+}
+
+void TForm1::runDropLater(const QStringList &paths)
+{
     QMetaObject::invokeMethod(
         this,
         [this, paths] {
+            // A command that lets the event loop run must not find another one starting inside it.
+            if (CommandInput::active()) {
+                runDropLater(paths);
+                return;
+            }
             const CommandInput noInput(this);
             runGuarded([&] { WMDropFiles(paths); });
         },

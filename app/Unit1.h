@@ -130,7 +130,9 @@ private:
     void buildCommands(QWidget *parent);
     void connectHandlers();
     void connectResultsHandlers();
+    void runListClick();
     void refuseChildDrops();
+    void runDropLater(const QStringList &paths);
 
     // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.
     struct ChannelControls {

@@ -2,6 +2,7 @@
 // results refresh and the export.
 #include "Unit1.h"
 
+#include "CommandInput.h"
 #include "ErrorBox.h"
 #include "RadioGroup.h"
 #include "ResultsExport.h"
@@ -51,15 +52,23 @@ void TForm1::connectResultsHandlers()
     const auto clickOnList = [this] {
         if (std::exchange(listClickPending, true))
             return;
-        QTimer::singleShot(0, this, [this] {
-            listClickPending = false;
-            runGuarded([this] { CheckBox2Click(); });
-        });
+        QTimer::singleShot(0, this, [this] { runListClick(); });
     };
     connect(CheckListBox1, &QListWidget::itemChanged, this, clickOnList);
     connect(CheckListBox1, &QListWidget::itemClicked, this, clickOnList);
     connect(CheckListBox1, &QListWidget::currentRowChanged, this, clickOnList);
     connect(Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
+}
+
+void TForm1::runListClick()
+{
+    // Not inside a command that lets the event loop run: after it.
+    if (CommandInput::active()) {
+        QTimer::singleShot(0, this, [this] { runListClick(); });
+        return;
+    }
+    listClickPending = false;
+    runGuarded([this] { CheckBox2Click(); });
 }
 
 void TForm1::StringGrid2Click()
