@@ -1,5 +1,7 @@
 #include "DesignControls.h"
 
+#include "DesignFonts.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -85,14 +87,12 @@ QTableWidget *grid(const QString &name, int rows, const QColor &background, QWid
     g->verticalHeader()->setDefaultSectionSize(15);
     g->setShowGrid(true);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
-    QFont font;
-    font.setFamilies({QStringLiteral("Agency FB"), QStringLiteral("DejaVu Sans Condensed"),
-                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(10);
-    g->setFont(font);
+    g->setFont(gridFont());
     QPalette colours = g->palette();
     colours.setColor(QPalette::Base, background);
     colours.setColor(QPalette::Disabled, QPalette::Base, background);
+    // A disabled header grid keeps its texts as legible as the editable one's.
+    colours.setColor(QPalette::Disabled, QPalette::Text, colours.color(QPalette::Active, QPalette::Text));
     g->setPalette(colours);
     g->setCurrentCell(0, 0);
     return g;

@@ -2,7 +2,10 @@
 
 #include "analysis/Error.h"
 
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
 
 #include <exception>
 
@@ -44,6 +47,19 @@ void reportError(const QString &message)
 void reportNotice(const QString &message)
 {
     report(MessageKind::Notice, message);
+}
+
+void reportSavedFile(const QString &message, const QString &folder)
+{
+    if (currentReporter()) {
+        currentReporter()(MessageKind::Notice, message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"), message, QMessageBox::Ok);
+    QPushButton *open = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
+    box.exec();
+    if (box.clickedButton() == open)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 MessageReporter setMessageReporter(MessageReporter reporter)

@@ -17,6 +17,9 @@ std::unique_ptr<QMessageBox> makeErrorBox(const QString &message);
 enum class MessageKind { Error, Notice };
 void reportError(const QString &message);
 void reportNotice(const QString &message);
+// A file was saved but could not be shown: a box with the message and a button that opens the folder
+// the file lies in. Reported as a notice to a replaced reporter.
+void reportSavedFile(const QString &message, const QString &folder);
 
 // Replaces the modal boxes by a function, for tests; an empty function restores the boxes.
 // Returns the reporter it replaces.

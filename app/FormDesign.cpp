@@ -4,7 +4,9 @@
 
 #include "CGauge.h"
 #include "DesignControls.h"
+#include "DesignFonts.h"
 #include "DockLayout.h"
+#include "GridLook.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
 #include "SplitterBar.h"
@@ -19,21 +21,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 
 namespace tess {
 
 using namespace design;
-
-namespace {
-QFont namedFont(const QString &family, const QStringList &fallbacks, int pixelSize)
-{
-    QFont font;
-    font.setFamilies(QStringList{family} + fallbacks);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-} // namespace
 
 void TForm1::buildImageSide()
 {
@@ -42,7 +36,7 @@ void TForm1::buildImageSide()
 
     Panel2 = panel(QStringLiteral("Panel2"), Panel1, QRect(1, 1, 400, 80));
     auto *strip = new DockLayout(Panel2, 1);
-    const QFont small = namedFont(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")}, 10);
+    const QFont small = radioGroupFont();
     RadioGroup2 = new RadioGroup(QStringLiteral("Now count ..."),
                                  {QStringLiteral("RED"), QStringLiteral("GREEN"), QStringLiteral("BLUE")}, Panel2);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
@@ -64,6 +58,10 @@ void TForm1::buildImageSide()
     CheckBox6 = checkBox(QStringLiteral("CheckBox6"), QStringLiteral("Blue"), GroupBox3, QRect(167, 24, 50, 17));
     Label17 = label(QStringLiteral("Label17"), QStringLiteral("S=") + QString(29, QLatin1Char('_')), GroupBox3,
                     QRect(6, 31, 220, 16));
+    // The fraction bar is a drawing between the two rows of boxes: clicks go through it to the boxes,
+    // and it is set a pixel smaller where the face's underscores would run past the group's edge.
+    Label17->setAttribute(Qt::WA_TransparentForMouseEvents);
+    shrinkToFit(Label17, Label17->text(), 222 - 6);
     CheckBox3 = checkBox(QStringLiteral("CheckBox3"), QStringLiteral("Red +"), GroupBox3, QRect(30, 53, 57, 17));
     CheckBox5 = checkBox(QStringLiteral("CheckBox5"), QStringLiteral("Green +"), GroupBox3, QRect(93, 53, 76, 17));
     CheckBox7 = checkBox(QStringLiteral("CheckBox7"), QStringLiteral("Blue"), GroupBox3, QRect(167, 53, 50, 17));
@@ -156,6 +154,10 @@ void TForm1::buildResultsSide()
                                   QAbstractItemView::AnyKeyPressed);
     StringGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    new GridLook(StringGrid4, StringGrid2, 170);
+    new GridLook(StringGrid3, StringGrid5, 170);
+    new GridLook(StringGrid7, StringGrid6, 170);
+    new GridLook(StringGrid1, StringGrid8, 176);
     grids->add(Panel8, Align::Top, Panel8->geometry());
     grids->add(StringGrid4, Align::Left, StringGrid4->geometry());
     grids->add(StringGrid3, Align::Left, StringGrid3->geometry());
@@ -217,6 +219,10 @@ void TForm1::buildStatistics(QWidget *parent)
                         QStringLiteral("The image contains effectively") + QString(25, QLatin1Char(' ')) +
                             QStringLiteral("cells"),
                         b.box, QRect(166, 79, 0, 0));
+        // The effective-cells edit sits in the run of blanks: "cells" must come out behind it, where
+        // the design face (275 pixels for the words and the blanks) puts it.
+        keepDesignAdvance(b.third, b.third->text(), int(b.third->text().lastIndexOf(QLatin1Char(' '))) + 1, 275);
+        b.third->adjustSize();
         b.total = edit(QString::fromLatin1(b.editNames[0]), b.box, QRect(354, 10, 80, 24));
         b.count = edit(QString::fromLatin1(b.editNames[1]), b.box, QRect(10, 39, 63, 24));
         b.mean = edit(QString::fromLatin1(b.editNames[2]), b.box, QRect(354, 39, 80, 24));
@@ -254,6 +260,12 @@ void TForm1::buildCommands(QWidget *parent)
                          QRect(480, 184, 199, 21));
     Button2 = button(QStringLiteral("Button2"), QStringLiteral("> > > Export results to Excel > > >"), parent,
                      QRect(476, 273, 208, 31));
+    // Its caption fills the whole button in the design face; the button's frame takes a few pixels.
+    QStyleOptionButton option;
+    option.initFrom(Button2);
+    option.text = Button2->text();
+    shrinkToFit(Button2, Button2->text(),
+                Button2->style()->subElementRect(QStyle::SE_PushButtonContents, &option, Button2).width());
 }
 
 } // namespace tess

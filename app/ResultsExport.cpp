@@ -4,42 +4,99 @@
 
 #include "analysis/Error.h"
 
-#include <QDesktopServices>
+#include <QDateTime>
 #include <QDir>
-#include <QUrl>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace tess {
 
 namespace {
-DocumentOpener &currentOpener()
+QString &openerProgram()
 {
-    static DocumentOpener opener;
-    return opener;
+    static QString program;
+    return program;
 }
 
-bool openDocument(const QUrl &url)
-{
-    if (currentOpener())
-        return currentOpener()(url);
-    return QDesktopServices::openUrl(url);
-}
+// How long a running opener is waited for before it counts as having started an application.
+constexpr int OpenerPatienceMs = 8000;
 } // namespace
 
-DocumentOpener setDocumentOpener(DocumentOpener opener)
+QString exportFolder()
 {
-    return std::exchange(currentOpener(), std::move(opener));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("Tessarine"));
 }
 
-QString exportAndOpenResults(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses)
+QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses)
 {
-    const QString path = exportResultsWorkbook(tables, decimalSeparator, QString(), analyses);
-    if (!openDocument(QUrl::fromLocalFile(path)))
-        throw Error(QStringLiteral("No application could be started to open the results workbook. The results "
-                                   "were written to \"%1\".")
-                        .arg(QDir::toNativeSeparators(path)));
-    return path;
+    const QString folder = exportFolder();
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("The folder \"%1\" for the results workbook could not be made.")
+                        .arg(QDir::toNativeSeparators(folder)));
+    // The name is claimed by creating the file exclusively; another export that took the same name in
+    // the meantime makes this one try the next free name.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = resultsWorkbookPath(folder, now);
+        QFile claim(path);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                continue;
+            throw Error(QStringLiteral("The results workbook \"%1\" could not be written: %2.")
+                            .arg(QDir::toNativeSeparators(path), claim.errorString()));
+        }
+        claim.close();
+        try {
+            writeResultsWorkbook(tables, path, decimalSeparator, analyses);
+        } catch (...) {
+            QFile::remove(path);
+            throw;
+        }
+        return path;
+    }
+    throw Error(QStringLiteral("No free name for the results workbook was found in \"%1\".")
+                    .arg(QDir::toNativeSeparators(folder)));
+}
+
+void openWithDesktop(const QString &path, QObject *context, std::function<void(bool)> done)
+{
+    // Not a child of the window: closing the window must not kill an opener still in charge of the
+    // spreadsheet application it started.
+    auto *process = new QProcess;
+    auto *patience = new QTimer(process);
+    patience->setSingleShot(true);
+    // Whichever comes first answers: the opener's exit, its failure to start, or its patience running out.
+    auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
+    const auto finish = [process, answer](bool opened) {
+        if (*answer)
+            std::exchange(*answer, nullptr)(opened);
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
+    };
+    QObject::connect(process, &QProcess::finished, context, [process, finish](int code, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && code == 0);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, context, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(false);
+    });
+    QObject::connect(patience, &QTimer::timeout, context, [finish] { finish(true); });
+    const QString program = openerProgram().isEmpty() ? QStringLiteral("xdg-open") : openerProgram();
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(program, {path});
+    patience->start(OpenerPatienceMs);
+}
+
+QString setDocumentOpenerProgram(const QString &program)
+{
+    return std::exchange(openerProgram(), program);
 }
 
 } // namespace tess

@@ -8,20 +8,27 @@
 
 #include <functional>
 
-class QUrl;
+class QObject;
 
 namespace tess {
 
-// Asks the desktop to open a document with its default application; false when none could be
-// started. QDesktopServices::openUrl unless replaced, as tests do.
-using DocumentOpener = std::function<bool(const QUrl &)>;
-// Replaces the opener; an empty function restores the desktop's. Returns the opener it replaces.
-DocumentOpener setDocumentOpener(DocumentOpener opener);
+// The folder the exports go to: "Tessarine" in the desktop's documents folder, which the user keeps
+// (the temporary folder is emptied by the system).
+QString exportFolder();
 
-// "Export results to Excel": writes the tables, followed by the records of their analysis values,
-// into a new workbook in the system's temporary folder and opens it. Throws tess::Error when the
-// file cannot be written or no application could be started to open it; the latter names the
-// written file, so the results are not lost. Returns the path of the workbook.
-QString exportAndOpenResults(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses = {});
+// "Export results to Excel": writes the tables into a new workbook in exportFolder(), made on
+// demand. The file is created exclusively under a name no file has yet, so no earlier export is ever
+// overwritten. Throws tess::Error when the folder or the file cannot be written. Returns the path.
+// The records of the tables' analysis values go to the workbook's fifth sheet.
+QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses = {});
+
+// Hands a file to the desktop's opener and calls done(true) once the opener reports success,
+// done(false) when it cannot be started or exits with a failure status. An opener that is still
+// busy after some seconds has started an application and counts as success. The opener is
+// "xdg-open" with the file as its only argument.
+void openWithDesktop(const QString &path, QObject *context, std::function<void(bool)> done);
+
+// Replaces the opener's program, for tests (an empty text restores "xdg-open"). Returns the one it replaces.
+QString setDocumentOpenerProgram(const QString &program);
 
 } // namespace tess

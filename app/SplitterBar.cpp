@@ -25,8 +25,11 @@ void SplitterBar::dragTo(int leftWidth)
 
 void SplitterBar::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton)
+        return;
     dragging = true;
     grabOffset = event->position().toPoint().x();
+    widthAtPress = layout->bounds(left).width();
 }
 
 void SplitterBar::mouseMoveEvent(QMouseEvent *event)
@@ -37,12 +40,14 @@ void SplitterBar::mouseMoveEvent(QMouseEvent *event)
     dragTo(x - layout->bounds(left).x());
 }
 
-void SplitterBar::mouseReleaseEvent(QMouseEvent *)
+void SplitterBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!dragging)
+    if (!dragging || event->button() != Qt::LeftButton)
         return;
     dragging = false;
-    emit moved();
+    // A click that moved nothing is no move.
+    if (layout->bounds(left).width() != widthAtPress)
+        emit moved();
 }
 
 } // namespace tess

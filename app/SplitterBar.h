@@ -8,7 +8,7 @@ class DockLayout;
 
 // The bar between the results side and the image side. Dragging it changes the width of the control
 // on its left; neither that control nor the one filling the right may become narrower than minSize.
-// moved() is raised once the user lets go.
+// moved() is raised once the user lets go of the left button, if the drag changed the width.
 class SplitterBar : public QFrame {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ private:
     int minimum;
     bool dragging = false;
     int grabOffset = 0;
+    int widthAtPress = 0;
 };
 
 } // namespace tess

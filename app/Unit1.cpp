@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "CGauge.h"
+#include "CommandInput.h"
+#include "DesignFonts.h"
 #include "DockLayout.h"
 #include "ErrorBox.h"
 #include "GridCells.h"
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace tess {
 
@@ -46,10 +50,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
         "Tessarine -- Semi-automatic processing of fluorescent microscopic images focused on biofilm research issues"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(13);
-    setFont(font);
+    setFont(windowFont());
     resize(1095, 916);
 
     buildResultsSide();
@@ -135,6 +136,9 @@ void TForm1::Splitter1Moved()
     Edit9->move(designBounds(Panel1).width() - 57, Edit9->y());
     const int panelWidth = designBounds(Panel3).width();
     CheckListBox1->move(panelWidth - 124, CheckListBox1->y());
+    // The grid panel widens with the results side (never below its design width), so that a wider
+    // side gives all four tables wider columns instead of pushing the fraction table out of sight.
+    Panel7->resize(std::max(688, panelWidth - 2), Panel7->height());
     const int q = panelWidth / 4 - 2;
     for (QTableWidget *grid : {StringGrid2, StringGrid3, StringGrid4, StringGrid5, StringGrid6, StringGrid7,
                                StringGrid8})
@@ -176,8 +180,25 @@ void TForm1::dropEvent(QDropEvent *event)
     const QStringList paths = droppedFiles(event->mimeData());
     if (paths.isEmpty())
         return;
+    // The file manager is let go at once; the batch runs from the window's own event queue.
     event->acceptProposedAction();
-    runGuarded([&] { WMDropFiles(paths); });
+    runDropLater(paths);
+}
+
+void TForm1::runDropLater(const QStringList &paths)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            // A command that lets the event loop run must not find another one starting inside it.
+            if (CommandInput::active()) {
+                runDropLater(paths);
+                return;
+            }
+            const CommandInput noInput(this);
+            runGuarded([&] { WMDropFiles(paths); });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tess

@@ -149,8 +149,10 @@ private:
     void buildCommands(QWidget *parent);
     void connectHandlers();
     void connectResultsHandlers();
+    void runListClick();
     void refuseChildDrops();
     void installResultsTools();
+    void runDropLater(const QStringList &paths);
 
     // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.
     struct ChannelControls {
@@ -176,6 +178,7 @@ private:
     bool markedSinceRecount = false;
     // The second press of a double click follows it; with Shift held it must not undo the first.
     bool doubleClickPress = false;
+    bool listClickPending = false; // a click on the series list waits in the event queue
 };
 
 } // namespace tess

@@ -4,6 +4,7 @@
 
 #include "CGauge.h"
 #include "DropTargetQuestion.h"
+#include "CommandInput.h"
 #include "ErrorBox.h"
 #include "GridCells.h"
 #include "ImageView.h"
@@ -115,6 +116,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
     hooks.progress = [this](int position, int maximum) {
         CGauge1->setMaxValue(maximum);
         CGauge1->setProgress(position);
+        CommandInput::keepWindowAlive();
     };
     hooks.thresholded = [this, &bitmaps] {
         Image4->setPicture(bitmaps.Picture);
@@ -130,6 +132,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
         if (statistics.filtered)
             Image2Labels = std::move(bitmaps.LabelBitmap);
     };
+    const CommandInput noInput(this);
     try {
         AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
     } catch (...) {
@@ -142,6 +145,34 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
     Provenance.imageAnalysed(path, settings);
     return showStatistics(statistics, rowOffset);
 }
+
+namespace {
+// While a batch runs the window's title begins with "File k of n"; the title comes back at its end.
+class BatchProgress {
+public:
+    explicit BatchProgress(QWidget *window) : window(window), title(window->windowTitle()) {}
+    ~BatchProgress() { finish(); }
+    void finish() const { window->setWindowTitle(title); }
+    void show(int k, int n) const
+    {
+        window->setWindowTitle(QStringLiteral("File %1 of %2 - %3").arg(k + 1).arg(n).arg(title));
+    }
+
+private:
+    QWidget *window;
+    QString title;
+};
+
+QString stoppedBatchNotice(const QStringList &leftOut)
+{
+    QStringList names;
+    for (const QString &path : leftOut)
+        names << QFileInfo(path).fileName();
+    return QStringLiteral("The batch was stopped with Escape. %1 file(s) were not analysed:\n%2")
+        .arg(leftOut.size())
+        .arg(names.join(QLatin1Char('\n')));
+}
+} // namespace
 
 void TForm1::WMDropFiles(const QStringList &paths)
 {
@@ -160,20 +191,33 @@ void TForm1::WMDropFiles(const QStringList &paths)
             .arg(unwritten.size())
             .arg(unwritten.join(QLatin1Char('\n')));
     };
+    const CommandInput noInput(this);
+    const BatchProgress progress(this);
+    QStringList leftOut;
     try {
         for (int k = 0; k < paths.size(); ++k) {
+            // Escape stops the batch between files: what was written stays, the rest is not analysed.
+            if (CommandInput::stopRequested()) {
+                leftOut = paths.mid(k);
+                break;
+            }
+            progress.show(k, int(paths.size()));
             State.CurrentFileName = paths[k];
             if (!analyseFile(bitmaps, paths[k], *firstRow + k))
                 unwritten << QFileInfo(paths[k]).fileName();
+            CommandInput::keepWindowAlive();
         }
     } catch (const Error &e) {
         if (unwritten.isEmpty())
             throw;
         throw Error(e.message() + QStringLiteral("\n\n") + notice());
     }
+    progress.finish();
     RefreshResults();
     if (!unwritten.isEmpty())
         reportNotice(notice());
+    if (!leftOut.isEmpty())
+        reportNotice(stoppedBatchNotice(leftOut));
 }
 
 void TForm1::Button1Click()

@@ -4,6 +4,7 @@
 
 #include "GridClipboard.h"
 #include "GridCells.h"
+#include "GridLook.h"
 #include "ProvenanceToolTip.h"
 
 #include <QSlider>
@@ -37,7 +38,9 @@ void TForm1::installResultsTools()
 {
     for (QTableWidget *grid : {StringGrid4, StringGrid3, StringGrid7})
         new ProvenanceToolTip(grid, [this](const QTableWidget *g, int column, int row) {
-            return cellProvenanceText(g, column, row);
+            // The cell's whole text first, as on every cell, then where it came from.
+            const QString provenance = cellProvenanceText(g, column, row);
+            return provenance.isEmpty() ? QString() : cellToolTip(g, column, row) + QLatin1Char('\n') + provenance;
         });
     for (QTableWidget *grid : {StringGrid4, StringGrid3, StringGrid7, StringGrid1, StringGrid2, StringGrid5,
                                StringGrid6, StringGrid8})

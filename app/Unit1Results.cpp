@@ -2,6 +2,7 @@
 // results refresh and the export.
 #include "Unit1.h"
 
+#include "CommandInput.h"
 #include "ErrorBox.h"
 #include "RadioGroup.h"
 #include "ResultsExport.h"
@@ -12,9 +13,15 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
+
+#include <utility>
 
 namespace tess {
 
@@ -46,9 +53,29 @@ void TForm1::connectResultsHandlers()
             guard(this, &TForm1::propagateHeaders));
     for (QCheckBox *box : {CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         connect(box, &QCheckBox::toggled, this, guard(this, &TForm1::CheckBox2Click));
-    // Every change of a tick in the series list, by the pointer or the keys.
-    connect(CheckListBox1, &QListWidget::itemChanged, this, guard(this, &TForm1::CheckBox2Click));
+    // The series list: a change of a tick, a click on an item's text and moving through the list with
+    // the keys are each a click on the list. One click raises several of these signals, so they
+    // refresh once, from the event queue, after the click.
+    const auto clickOnList = [this] {
+        if (std::exchange(listClickPending, true))
+            return;
+        QTimer::singleShot(0, this, [this] { runListClick(); });
+    };
+    connect(CheckListBox1, &QListWidget::itemChanged, this, clickOnList);
+    connect(CheckListBox1, &QListWidget::itemClicked, this, clickOnList);
+    connect(CheckListBox1, &QListWidget::currentRowChanged, this, clickOnList);
     connect(Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
+}
+
+void TForm1::runListClick()
+{
+    // Not inside a command that lets the event loop run: after it.
+    if (CommandInput::active()) {
+        QTimer::singleShot(0, this, [this] { runListClick(); });
+        return;
+    }
+    listClickPending = false;
+    runGuarded([this] { CheckBox2Click(); });
 }
 
 void TForm1::StringGrid2Click()
@@ -96,8 +123,23 @@ void TForm1::Button2Click()
 {
     propagateHeaders();
     const ResultsTables tables = readResultsTables(resultsGrids(*this));
-    exportAndOpenResults(tables, decimalSeparator(), analysesSheet(Provenance.store(), tables, decimalSeparator()));
+    const QString path =
+        exportResultsToDocuments(tables, decimalSeparator(), analysesSheet(Provenance.store(), tables, decimalSeparator()));
     ExportedTables = tables;
+    const QString shown = QDir::toNativeSeparators(path);
+    Button2->setToolTip(QStringLiteral("Last export: %1").arg(shown));
+    openWithDesktop(path, this, [this, path, shown](bool opened) {
+        if (opened) {
+            // Where the file is, without a box to dismiss.
+            QToolTip::showText(Button2->mapToGlobal(QPoint(0, 0)), QStringLiteral("Saved to %1").arg(shown), Button2,
+                               QRect(), 10000);
+            return;
+        }
+        reportSavedFile(QStringLiteral("The results were saved to \"%1\", but no application could be "
+                                       "started to open the workbook.")
+                            .arg(shown),
+                        QFileInfo(path).absolutePath());
+    });
 }
 
 } // namespace tess

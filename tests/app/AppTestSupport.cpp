@@ -34,7 +34,7 @@ bool deliver(QWidget &form, QWidget *over, const QMimeData &data)
 }
 } // namespace
 
-bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths)
+bool dropFilesOnly(QWidget &form, QWidget *over, const QStringList &paths)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -42,6 +42,18 @@ bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths)
         urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
     return deliver(form, over, data);
+}
+
+bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths)
+{
+    const bool taken = dropFilesOnly(form, over, paths);
+    runQueuedCommands(form);
+    return taken;
+}
+
+void runQueuedCommands(QWidget &form)
+{
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
 }
 
 bool dropText(QWidget &form, QWidget *over, const QString &text)

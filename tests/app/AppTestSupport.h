@@ -3,6 +3,8 @@
 #include "app/DropTargetQuestion.h"
 #include "app/Unit1.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,11 @@ template <typename T> T *control(const QWidget &form, const char *name)
 // Drops local files on the window at a point of the given control, the way Qt's window delivers
 // a drop: to the control under the point, or the nearest parent that accepts drops. Returns
 // whether a widget took the drop.
+// The window takes a drop at once and runs the batch from its event queue: dropFiles also runs the
+// batch before it returns; dropFilesOnly leaves it waiting in the queue, for runQueuedCommands.
 bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths);
+bool dropFilesOnly(QWidget &form, QWidget *over, const QStringList &paths);
+void runQueuedCommands(QWidget &form);
 bool dropText(QWidget &form, QWidget *over, const QString &text);
 
 // Collects the messages the window would show in message boxes while it lives, and answers the
@@ -45,5 +51,27 @@ QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int 
 
 // Saves a picture into dir under the given name and returns its path.
 QString saveImage(const QTemporaryDir &dir, const QString &name, const QImage &image);
+
+// Points the desktop's documents folder into a temporary home for as long as it lives.
+class TemporaryHome {
+public:
+    TemporaryHome() : previousHome(qgetenv("HOME")), previousConfig(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    ~TemporaryHome()
+    {
+        qputenv("HOME", previousHome);
+        if (!previousConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", previousConfig);
+    }
+    QString path() const { return home.path(); }
+    QString exports() const { return QDir(home.path()).filePath(QStringLiteral("Documents/Tessarine")); }
+
+private:
+    QTemporaryDir home;
+    QByteArray previousHome, previousConfig;
+};
 
 } // namespace tess::test

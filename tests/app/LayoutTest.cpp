@@ -86,12 +86,13 @@ void LayoutTest::splitterSetsTheGridWidths_data()
 {
     QTest::addColumn<int>("panel3Width");
     QTest::addColumn<int>("gridWidth");
-    QTest::addColumn<int>("headerFillWidth"); // StringGrid8, what the three header grids leave of 684
-    QTest::addColumn<int>("valueFillWidth");  // StringGrid1, what the three value grids leave of 686
+    QTest::addColumn<int>("headerFillWidth"); // StringGrid8, what the three header grids leave of Panel8
+    QTest::addColumn<int>("valueFillWidth");  // StringGrid1, what the three value grids leave of Panel7
     QTest::newRow("design") << 690 << 170 << 174 << 176;
     QTest::newRow("minimum") << 130 << 30 << 594 << 596;
-    QTest::newRow("920") << 920 << 228 << 0 << 2;
-    QTest::newRow("924") << 924 << 229 << -3 << -1;
+    // From 690 on, the grid panel widens with Panel3, so the fraction grids keep about a quarter.
+    QTest::newRow("920") << 920 << 228 << 230 << 232;
+    QTest::newRow("924") << 924 << 229 << 231 << 233;
 }
 
 void LayoutTest::splitterSetsTheGridWidths()
@@ -117,9 +118,10 @@ void LayoutTest::splitterSetsTheGridWidths()
         QCOMPARE(control<QTableWidget>(form, name)->width(), gridWidth);
     QCOMPARE(form.designBounds(control<QTableWidget>(form, "StringGrid8")).width(), headerFillWidth);
     QCOMPARE(form.designBounds(control<QTableWidget>(form, "StringGrid1")).width(), valueFillWidth);
-    QCOMPARE(control<QListWidget>(form, "CheckListBox1")->x(), panel3Width - 124);
-    // The grid panel keeps its design bounds whatever the splitter does.
-    QCOMPARE(control<QWidget>(form, "Panel7")->geometry(), QRect(1, 208, 688, 687));
+    // A drag back to where it started is no move: the series list stays at its design position.
+    QCOMPARE(control<QListWidget>(form, "CheckListBox1")->x(), panel3Width == 690 ? 562 : panel3Width - 124);
+    // The grid panel keeps its design bounds up to the design width and then widens with Panel3.
+    QCOMPARE(control<QWidget>(form, "Panel7")->geometry(), QRect(1, 208, std::max(688, panel3Width - 2), 687));
 }
 
 void LayoutTest::splitterKeepsBothSidesAtLeast130()

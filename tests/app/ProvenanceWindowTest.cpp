@@ -86,24 +86,20 @@ struct Window {
     }
 };
 
-// The export with a stand-in opener, into a folder of the test's own.
+// The export into a home folder of the test's own, with an opener that works or fails.
 struct ExportFolder {
-    QTemporaryDir dir;
-    QByteArray previous = qgetenv("TMPDIR");
-    QStringList opened;
-    bool openerWorks = true;
-    ExportFolder()
+    TemporaryHome home;
+    explicit ExportFolder(bool openerWorks = true)
     {
-        qputenv("TMPDIR", QFile::encodeName(dir.path()));
-        setDocumentOpener([this](const QUrl &url) {
-            opened << url.toLocalFile();
-            return openerWorks;
-        });
+        setDocumentOpenerProgram(openerWorks ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    ~ExportFolder()
+    ~ExportFolder() { setDocumentOpenerProgram(QString()); }
+    QStringList written() const
     {
-        setDocumentOpener({});
-        qputenv("TMPDIR", previous);
+        QStringList paths;
+        for (const QFileInfo &file : QDir(home.exports()).entryInfoList(QDir::Files, QDir::Name))
+            paths << file.filePath();
+        return paths;
     }
 };
 
@@ -152,7 +148,8 @@ void ProvenanceWindowTest::everyCommandKeepsItsRecord()
     const QString shortForm = QStringLiteral("cells3.bmp\nRED, threshold 30, 5 pass(es)\nCell sizes above 1 and below "
                                              "%1 pixels\n3 cell(s), mean size 10 pixels\nEffective cells 3")
                                   .arg(maxSize);
-    QCOMPARE(w.hover("StringGrid4", 0, 0), shortForm);
+    // The tip gives the cell's whole text, then the short form of its record.
+    QCOMPARE(w.hover("StringGrid4", 0, 0), cellText(w.grid("StringGrid4"), 0, 0) + QLatin1Char('\n') + shortForm);
     QCOMPARE(w.hover("StringGrid4", 0, 2), QString()); // nothing to tell
 
     // Re-analysis with another threshold writes the last file anew at the current cell.
@@ -162,7 +159,7 @@ void ProvenanceWindowTest::everyCommandKeepsItsRecord()
     QCOMPARE(again->command, AnalysisCommand::Reanalysis);
     QCOMPARE(again->threshold, 40);
     QCOMPARE(QFileInfo(again->filePath).fileName(), QStringLiteral("cells5.bmp"));
-    QVERIFY(w.hover("StringGrid4", 0, 0).startsWith(QStringLiteral("cells5.bmp\nRED, threshold 40,")));
+    QVERIFY(w.hover("StringGrid4", 0, 0).contains(QStringLiteral("\ncells5.bmp\nRED, threshold 40,")));
 
     // A re-applied range keeps the settings of the detection and takes the sliders' range: the
     // squares of 9 pixels fall below 10.
@@ -204,9 +201,11 @@ void ProvenanceWindowTest::aHandEditIsTold()
     w.drop({files.cells(3)});
     const QString analysed = w.hover("StringGrid4", 0, 0);
     setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("42"));
-    QCOMPARE(w.hover("StringGrid4", 0, 0), QStringLiteral("Edited by hand; the analysis wrote 3.000:\n") + analysed);
+    QCOMPARE(w.hover("StringGrid4", 0, 0), cellText(w.grid("StringGrid4"), 0, 0) +
+                                               QStringLiteral("\nEdited by hand; the analysis wrote 3.000:\n") +
+                                               analysed.section(QLatin1Char('\n'), 1));
     setCellText(w.grid("StringGrid3"), 2, 7, QStringLiteral("12"));
-    QCOMPARE(w.hover("StringGrid3", 2, 7), QStringLiteral("Edited by hand"));
+    QCOMPARE(w.hover("StringGrid3", 2, 7), cellText(w.grid("StringGrid3"), 2, 7) + QStringLiteral("\nEdited by hand"));
     // Written again, the cell has the new record and is no longer edited.
     w.click("Button1");
     QCOMPARE(w.hover("StringGrid4", 0, 0), analysed);
@@ -222,7 +221,7 @@ void ProvenanceWindowTest::theExportAddsTheAnalysesSheet()
     setCellText(w.grid("StringGrid4"), 2, 4, QStringLiteral("7"));
     w.click("Button2");
     QCOMPARE(w.errors.messages, QStringList());
-    QCOMPARE(folder.opened.size(), 1);
+    QCOMPARE(folder.written().size(), 1);
 
     // openpyxl, an independent reader, lists the fifth sheet's cells.
     QProcess python;
@@ -234,7 +233,7 @@ void ProvenanceWindowTest::theExportAddsTheAnalysesSheet()
                                  "print(book.sheetnames)\n"
                                  "for row in book['Analyses'].iter_rows(values_only=True):\n"
                                  "    print(row[:4], row[9:11], row[17:21], row[24])\n"),
-                  folder.opened[0]});
+                  folder.written()[0]});
     QVERIFY(python.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n'));
     QCOMPARE(lines, QStringList({
@@ -293,7 +292,7 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
     QCOMPARE(cellText(red, 1, 0), QString());
     QCOMPARE(cellText(red, 0, 1), QStringLiteral("3"));
     QCOMPARE(cellText(red, 1, 1), QStringLiteral("4"));
-    QVERIFY(w.hover("StringGrid4", 0, 0).startsWith(QStringLiteral("Edited by hand; the analysis wrote 3.000:")));
+    QVERIFY(w.hover("StringGrid4", 0, 0).startsWith(QStringLiteral("1.5\nEdited by hand; the analysis wrote 3.000:")));
     QCOMPARE(w.errors.notices, QStringList());
 
     // At the table's corner only one value fits; the notice tells how many did not.
@@ -371,7 +370,7 @@ void ProvenanceWindowTest::closingAsksOnlyForUnexportedValues()
     QCOMPARE(w.form.close(), closed);
     QCOMPARE(question.asked, asked);
     QCOMPARE(w.form.isVisible(), !closed);
-    QCOMPARE(folder.opened.size(), exports);
+    QCOMPARE(folder.written().size(), exports);
     QCOMPARE(w.errors.messages, QStringList());
 }
 
@@ -379,14 +378,18 @@ void ProvenanceWindowTest::aFailedExportKeepsTheWindowOpen()
 {
     Files files;
     ExportFolder folder;
-    folder.openerWorks = false;
+    // A file where the export folder should be: the workbook cannot be written.
+    QDir().mkpath(QFileInfo(folder.home.exports()).absolutePath());
+    QFile blocker(folder.home.exports());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     Window w;
     w.drop({files.cells(3)});
     CloseAnswer question{CloseChoice::Export};
     QVERIFY(!w.form.close());
     QVERIFY(w.form.isVisible());
     QCOMPARE(w.errors.messages.size(), 1);
-    QVERIFY(w.errors.messages[0].startsWith(QStringLiteral("No application could be started")));
+    QVERIFY(w.errors.messages[0].startsWith(QStringLiteral("The folder \"")));
 }
 
 QTEST_MAIN(ProvenanceWindowTest)

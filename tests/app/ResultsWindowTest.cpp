@@ -52,6 +52,8 @@ struct Window {
     void tickSeries(int item, bool ticked)
     {
         control<QListWidget>(form, "CheckListBox1")->item(item)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        // The list's click refreshes from the event queue.
+        QCoreApplication::processEvents();
     }
     QPoint cellCentre(QTableWidget *g, int column, int row)
     {
@@ -92,12 +94,13 @@ private slots:
     void everyExportIsANewWorkbook();
     void exportErrorsNameThePath_data();
     void exportErrorsNameThePath();
+    void exportFolderThatCannotBeMade();
     void cleanup();
 };
 
 void ResultsWindowTest::cleanup()
 {
-    setDocumentOpener({});
+    setDocumentOpenerProgram(QString());
 }
 
 void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart_data()
@@ -368,82 +371,70 @@ void ResultsWindowTest::chartLegendAndZoom()
 
 void ResultsWindowTest::everyExportIsANewWorkbook()
 {
-    QTemporaryDir temp;
-    const QByteArray previous = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    QStringList opened;
-    setDocumentOpener([&](const QUrl &url) {
-        opened << url.toLocalFile();
-        return true;
-    });
-    {
-        Window w;
-        setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
-        // A header grid out of step with the red one is brought in line before the workbook is written.
-        setCellText(w.grid("StringGrid6"), 3, 0, QStringLiteral("stale"));
-        auto *button = control<QPushButton>(w.form, "Button2");
-        QCOMPARE(button->text(), QStringLiteral("> > > Export results to Excel > > >"));
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(w.errors.messages.isEmpty());
-        QCOMPARE(w.text("StringGrid4", 0, 0), QStringLiteral("12.5"));
-        QCOMPARE(w.text("StringGrid6", 3, 0), QStringLiteral("4"));
-    }
-    qputenv("TMPDIR", previous);
-    QCOMPARE(opened.size(), 2);
-    QVERIFY(opened[0] != opened[1]);
-    for (const QString &path : opened) {
-        const QFileInfo file(path);
-        QCOMPARE(file.absolutePath(), QDir(temp.path()).absolutePath());
+    TemporaryHome home;
+    setDocumentOpenerProgram(QStringLiteral("true"));
+    Window w;
+    setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
+    // A header grid out of step with the red one is brought in line before the workbook is written.
+    setCellText(w.grid("StringGrid6"), 3, 0, QStringLiteral("stale"));
+    auto *button = control<QPushButton>(w.form, "Button2");
+    QCOMPARE(button->text(), QStringLiteral("> > > Export results to Excel > > >"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(w.text("StringGrid4", 0, 0), QStringLiteral("12.5"));
+    QCOMPARE(w.text("StringGrid6", 3, 0), QStringLiteral("4"));
+    const QFileInfoList files = QDir(home.exports()).entryInfoList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    for (const QFileInfo &file : files) {
         QVERIFY(file.fileName().startsWith(QStringLiteral("Tessarine results ")));
         QCOMPARE(file.suffix(), QStringLiteral("xlsx"));
-        QFile workbook(path);
+        QFile workbook(file.filePath());
         QVERIFY(workbook.open(QIODevice::ReadOnly));
         QCOMPARE(workbook.read(2), QByteArray("PK")); // a zip container, as .xlsx is
     }
+    // The last saved path stays at hand on the button; an opener that worked leaves no box.
+    QVERIFY(files[0].fileName() != files[1].fileName());
+    QVERIFY(button->toolTip().startsWith(QStringLiteral("Last export: ") + QDir::toNativeSeparators(home.exports())));
+    QTest::qWait(50);
+    QCOMPARE(w.errors.notices, QStringList());
+    QCOMPARE(w.errors.messages, QStringList());
 }
 
 void ResultsWindowTest::exportErrorsNameThePath_data()
 {
-    QTest::addColumn<bool>("folderExists");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("temporary folder not writable") << false << true;
-    QTest::newRow("no application opens it") << true << false;
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("opener reports failure") << "false";
+    QTest::newRow("opener missing") << "/nonexistent/opener";
 }
 
 void ResultsWindowTest::exportErrorsNameThePath()
 {
-    QFETCH(bool, folderExists);
-    QFETCH(bool, opens);
-    QTemporaryDir temp;
-    const QString folder = folderExists ? temp.path() : QDir(temp.path()).filePath(QStringLiteral("gone"));
-    const QByteArray previous = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(folder));
-    QStringList opened;
-    setDocumentOpener([&](const QUrl &url) {
-        opened << url.toLocalFile();
-        return opens;
-    });
-    QStringList messages;
-    {
-        Window w;
-        QTest::mouseClick(control<QPushButton>(w.form, "Button2"), Qt::LeftButton);
-        messages = w.errors.messages;
-    }
-    qputenv("TMPDIR", previous);
-    QCOMPARE(messages.size(), 1);
-    const QString prefix = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Tessarine results ")));
-    if (!folderExists) {
-        QVERIFY(opened.isEmpty());
-        QVERIFY2(messages[0].startsWith(QStringLiteral("The results workbook \"") + prefix), qPrintable(messages[0]));
-        QVERIFY2(messages[0].contains(QStringLiteral("could not be written")), qPrintable(messages[0]));
-        return;
-    }
-    QCOMPARE(opened.size(), 1);
-    QVERIFY(QFileInfo::exists(opened[0]));
-    QCOMPARE(messages[0], QStringLiteral("No application could be started to open the results workbook. The results "
-                                         "were written to \"%1\".")
-                              .arg(QDir::toNativeSeparators(opened[0])));
+    QFETCH(QString, opener);
+    TemporaryHome home;
+    setDocumentOpenerProgram(opener);
+    Window w;
+    QTest::mouseClick(control<QPushButton>(w.form, "Button2"), Qt::LeftButton);
+    QTRY_COMPARE(w.errors.notices.size(), 1);
+    const QFileInfoList files = QDir(home.exports()).entryInfoList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(w.errors.notices[0], QStringLiteral("The results were saved to \"%1\", but no application could be "
+                                                 "started to open the workbook.")
+                                      .arg(QDir::toNativeSeparators(files[0].filePath())));
+    QCOMPARE(w.errors.messages, QStringList());
+}
+
+void ResultsWindowTest::exportFolderThatCannotBeMade()
+{
+    TemporaryHome home;
+    setDocumentOpenerProgram(QStringLiteral("true"));
+    QFile blocker(QDir(home.path()).filePath(QStringLiteral("Documents")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Window w;
+    QTest::mouseClick(control<QPushButton>(w.form, "Button2"), Qt::LeftButton);
+    QCOMPARE(w.errors.messages,
+             QStringList({QStringLiteral("The folder \"%1\" for the results workbook could not be made.")
+                              .arg(QDir::toNativeSeparators(home.exports()))}));
 }
 
 QTEST_MAIN(ResultsWindowTest)

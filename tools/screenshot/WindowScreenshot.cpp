@@ -1,6 +1,8 @@
-// Opens the window at its design size, analyses the given images as one drop and saves a picture of
-// the window: tools/make-screenshot uses it to keep the README's screenshot up to date.
+// Opens the window at its design size, analyses the given images as one drop, widens the results
+// side so that the tables' numbers show whole and saves a picture of the window: tools/make-screenshot
+// uses it to keep the README's screenshot up to date.
 #include "app/ErrorBox.h"
+#include "app/SplitterBar.h"
 #include "app/Unit1.h"
 
 #include <QApplication>
@@ -22,6 +24,10 @@ int main(int argc, char *argv[])
     Form1.show();
     QApplication::processEvents();
     Form1.WMDropFiles(arguments);
+    // The results side widened with the splitter, as a user does to read the tables' numbers whole.
+    Form1.resize(1200 + 3 + 402, 916);
+    Form1.Splitter1->dragTo(1200);
+    Form1.Splitter1Moved();
     QApplication::processEvents();
     if (!Form1.grab().save(output)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));

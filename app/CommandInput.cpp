@@ -1,0 +1,94 @@
+#include "CommandInput.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace tess {
+
+namespace {
+CommandInput *running = nullptr;
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+CommandInput::CommandInput(QWidget *window) : window(window), outermost(running == nullptr)
+{
+    if (!outermost)
+        return;
+    running = this;
+    sinceEvents.start();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+CommandInput::~CommandInput()
+{
+    if (!outermost)
+        return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    running = nullptr;
+}
+
+bool CommandInput::active()
+{
+    return running != nullptr;
+}
+
+bool CommandInput::stopRequested()
+{
+    return running && running->stop;
+}
+
+void CommandInput::keepWindowAlive()
+{
+    if (!running || running->sinceEvents.elapsed() < 30)
+        return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    running->sinceEvents.restart();
+}
+
+bool CommandInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() || !isUserInput(event->type()))
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != window)
+        return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        stop = true;
+    // A refused drag shows the file manager at once that nothing will be dropped here.
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+        event->ignore();
+    if (event->type() == QEvent::Close)
+        event->ignore();
+    return true;
+}
+
+} // namespace tess

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class QWidget;
+
+namespace tess {
+
+// While a command runs the window takes no input, as in the design, yet it keeps painting and
+// answering the window manager. A CommandInput, alive for the length of a command, filters the
+// user's input to the window out of the event loop (clicks, keys, wheel, drops, closing), and the
+// command's progress calls keepWindowAlive() to let the loop run now and then. Escape is the one key
+// it reads: it asks a batch to stop after the current file. Other top-level windows, such as a
+// message box the command opens, take input as usual. Scopes nest; the outermost one filters.
+class CommandInput : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandInput(QWidget *window);
+    ~CommandInput() override;
+
+    // Whether a command runs, and whether Escape was pressed during it.
+    static bool active();
+    static bool stopRequested();
+
+    // Runs the event loop for what has come in, at most every few hundredths of a second.
+    static void keepWindowAlive();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *window;
+    bool outermost;
+    bool stop = false;
+    QElapsedTimer sinceEvents;
+};
+
+} // namespace tess
