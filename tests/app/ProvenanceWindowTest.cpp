@@ -20,6 +20,7 @@
 
 using namespace tess;
 using tess::test::control;
+using tess::test::TemporaryHome;
 
 namespace {
 

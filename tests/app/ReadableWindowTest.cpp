@@ -61,7 +61,8 @@ void ReadableWindowTest::gridTextsAreClippedAndWholeOnHover()
     const QPoint at = blue->visualRect(blue->model()->index(5, 2)).center();
     QHelpEvent hover(QEvent::ToolTip, at, blue->viewport()->mapToGlobal(at));
     QApplication::sendEvent(blue->viewport(), &hover);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("133.700"));
+    // Its first line is the whole text; a value that no analysis wrote is also told to be typed by hand.
+    QCOMPARE(QToolTip::text(), QStringLiteral("133.700\nEdited by hand"));
 }
 
 void ReadableWindowTest::widerGridsShareTheirWidthWithTheHeadersAligned()

@@ -23,6 +23,7 @@
 
 using namespace tess;
 using tess::test::control;
+using tess::test::TemporaryHome;
 
 namespace {
 
