@@ -71,6 +71,8 @@ const std::vector<Column> &columns()
         {"Clump pixels", [](S s) -> SheetValue { return double(s.record.clumpPixels); }},
         {"Effective cells", [](S s) { return numberOrText(s.record.effectiveText, s.separator); }},
         {"Excluded by hand", [](S s) -> SheetValue { return double(s.record.excludedByHand); }},
+        {"Removed from count", [](S s) -> SheetValue { return double(s.record.removedObjects); }},
+        {"Removed pixels", [](S s) -> SheetValue { return double(s.record.removedPixels); }},
     };
     return all;
 }

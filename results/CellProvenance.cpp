@@ -94,6 +94,9 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
     p.objectsBelow = outside.below;
     p.objectsAbove = outside.above;
     p.clumpPixels = outside.clumpPixels;
+    p.removedObjects = state.removedCellCount();
+    for (const RemovedCell &removed : state.RemovedCells)
+        p.removedPixels += removed.size;
     p.effectiveText = statistics.effectiveText.value_or(QString());
     p.tableText = statistics.tableText.value_or(QString());
     return p;
@@ -117,6 +120,10 @@ QString analysisLines(const CellProvenance &p, QChar separator)
         lines << QStringLiteral("%1 cell(s), mean size %2 pixels")
                      .arg(p.acceptedCells.value_or(0))
                      .arg(generalText(p.meanCellSize, separator));
+    if (p.removedObjects > 0)
+        lines << QStringLiteral("%1 object(s) of %2 pixels removed from the count")
+                     .arg(p.removedObjects)
+                     .arg(p.removedPixels);
     lines << QStringLiteral("Effective cells %1").arg(p.effectiveText);
     return lines.join(QLatin1Char('\n'));
 }

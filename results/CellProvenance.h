@@ -44,6 +44,8 @@ struct CellProvenance {
     uint64_t clumpPixels = 0;
     QString effectiveText;      // the effective number of cells as general text
     uint32_t excludedByHand = 0;
+    uint32_t removedObjects = 0; // removed from the count by Shift+click, with their pixels
+    uint64_t removedPixels = 0;
     QString tableText;          // the text the command wrote into the cell
 };
 

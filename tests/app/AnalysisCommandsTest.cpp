@@ -2,6 +2,8 @@
 // size range, manual exclusion, and the fixed-size mode.
 #include "AppTestSupport.h"
 
+#include "results/CellProvenance.h"
+
 #include "app/GridCells.h"
 #include "app/ImageView.h"
 #include "app/RadioGroup.h"
@@ -288,6 +290,11 @@ void AnalysisCommandsTest::shiftClickRemovesFromTheCount()
     QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), QStringList({"18", "2", "9", "2"}));
     QCOMPARE(cellText(w.grid("StringGrid4"), 0, 0), QStringLiteral("2.000"));
     QCOMPARE(view->picture().pixel(9, 3), magenta); // still on show, to be restored
+    // The value's record tells what was removed.
+    const CellProvenance *record = w.form.Provenance.store().find({RedTable, 0, 0});
+    QVERIFY(record);
+    QCOMPARE(record->removedObjects, 1u);
+    QCOMPARE(record->removedPixels, uint64_t(12));
 
     // Shift+double-click: the first press removes, the recount follows, the second press keeps it removed.
     w.doubleClick(w.overPixel(3, 3), Qt::ShiftModifier);
