@@ -1,0 +1,203 @@
+#include "TruncationChecks.h"
+
+#include <cstdint>
+
+namespace tess {
+namespace {
+
+class Bytes {
+public:
+    explicit Bytes(QByteArrayView bytes) : data(bytes) {}
+    qsizetype size() const { return data.size(); }
+    bool has(qsizetype at, qsizetype count) const { return at >= 0 && count >= 0 && at <= size() - count; }
+    uint32_t byte(qsizetype at) const { return uint8_t(data[at]); }
+    uint32_t little16(qsizetype at) const { return byte(at) | byte(at + 1) << 8; }
+    uint32_t little32(qsizetype at) const { return little16(at) | little16(at + 2) << 16; }
+    uint32_t big16(qsizetype at) const { return byte(at) << 8 | byte(at + 1); }
+
+private:
+    QByteArrayView data;
+};
+
+// Run-length coded rows end with the end-of-bitmap code (0, 1); every other code is followed by
+// the data it announces.
+bool runLengthEndsEarly(const Bytes &b, qsizetype at, bool fourBits)
+{
+    while (b.has(at, 2)) {
+        const uint32_t count = b.byte(at), code = b.byte(at + 1);
+        at += 2;
+        if (count != 0)
+            continue;
+        if (code == 1)
+            return false;
+        if (code == 2)
+            at += 2;
+        else if (code > 2) {
+            const qsizetype bytes = fourBits ? (code + 1) / 2 : code;
+            at += (bytes + 1) & ~qsizetype(1);
+        }
+    }
+    return true;
+}
+
+bool bitmapEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 30) || b.byte(0) != 'B' || b.byte(1) != 'M')
+        return false;
+    const qsizetype offset = b.little32(10);
+    const uint32_t headerSize = b.little32(14);
+    int64_t width = 0, height = 0;
+    uint32_t bits = 0, compression = 0;
+    if (headerSize == 12) {
+        width = b.little16(18);
+        height = b.little16(20);
+        bits = b.little16(24);
+    } else {
+        if (!b.has(0, 34))
+            return false;
+        width = int32_t(b.little32(18));
+        height = int32_t(b.little32(22));
+        bits = b.little16(28);
+        compression = b.little32(30);
+    }
+    if (height < 0)
+        height = -height;
+    if (width <= 0 || bits == 0)
+        return false;
+    switch (compression) {
+    case 0: // plain rows
+    case 3: // rows with bit fields
+    case 6: {
+        const int64_t stride = (width * bits + 31) / 32 * 4;
+        return int64_t(b.size()) < int64_t(offset) + stride * height;
+    }
+    case 1:
+    case 2:
+        return runLengthEndsEarly(b, offset, compression == 2);
+    default:
+        return false;
+    }
+}
+
+// Segments up to the first scan carry their length; a scan's coded data runs to the next marker
+// (0xFF followed by neither 0 nor a restart code), which is another table, another scan (progressive
+// pictures) or the end of the picture.
+bool jpegEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 2) || b.byte(0) != 0xFF || b.byte(1) != 0xD8)
+        return false;
+    qsizetype at = 2;
+    bool inScan = false;
+    while (true) {
+        if (inScan) {
+            while (b.has(at, 2) && !(b.byte(at) == 0xFF && b.byte(at + 1) != 0 &&
+                                     !(b.byte(at + 1) >= 0xD0 && b.byte(at + 1) <= 0xD7) && b.byte(at + 1) != 0xFF))
+                ++at;
+            if (!b.has(at, 2))
+                return true;
+        }
+        if (!b.has(at, 2))
+            return true;
+        if (b.byte(at) != 0xFF)
+            return false; // not a marker: broken, left to the decoder
+        while (b.has(at + 1, 1) && b.byte(at + 1) == 0xFF)
+            ++at; // fill bytes
+        if (!b.has(at, 2))
+            return true;
+        const uint32_t marker = b.byte(at + 1);
+        at += 2;
+        if (marker == 0xD9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (!b.has(at, 2))
+            return true;
+        at += b.big16(at);
+        if (marker == 0xDA)
+            inScan = true;
+    }
+}
+
+bool skipSubBlocks(const Bytes &b, qsizetype &at)
+{
+    while (b.has(at, 1)) {
+        const uint32_t length = b.byte(at);
+        at += 1 + length;
+        if (length == 0)
+            return true;
+    }
+    return false;
+}
+
+bool gifEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 13) || b.byte(0) != 'G' || b.byte(1) != 'I' || b.byte(2) != 'F')
+        return false;
+    const uint32_t flags = b.byte(10);
+    qsizetype at = 13;
+    if (flags & 0x80)
+        at += 3 * (qsizetype(2) << (flags & 7));
+    while (b.has(at, 1)) {
+        const uint32_t block = b.byte(at);
+        if (block == 0x21) {
+            at += 2;
+            if (!skipSubBlocks(b, at))
+                return true;
+        } else if (block == 0x2C) {
+            if (!b.has(at, 10))
+                return true;
+            const uint32_t local = b.byte(at + 9);
+            at += 10;
+            if (local & 0x80)
+                at += 3 * (qsizetype(2) << (local & 7));
+            at += 1; // the code size
+            return !skipSubBlocks(b, at);
+        } else {
+            return false; // the trailer or a broken block: the decoder decides
+        }
+    }
+    return true;
+}
+
+bool webpEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 12) || b.byte(0) != 'R' || b.byte(1) != 'I' || b.byte(2) != 'F' || b.byte(3) != 'F')
+        return false;
+    return int64_t(b.size()) < 8 + int64_t(b.little32(4));
+}
+
+bool iconEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 6) || b.little16(0) != 0)
+        return false;
+    const qsizetype count = b.little16(4);
+    if (!b.has(6, 16 * count))
+        return true;
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype entry = 6 + 16 * k;
+        const int64_t end = int64_t(b.little32(entry + 12)) + int64_t(b.little32(entry + 8));
+        if (end > int64_t(b.size()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool dataEndsEarly(QByteArrayView bytes, const QByteArray &decoder)
+{
+    const Bytes b(bytes);
+    if (decoder == "bmp")
+        return bitmapEndsEarly(b);
+    if (decoder == "jpeg")
+        return jpegEndsEarly(b);
+    if (decoder == "gif")
+        return gifEndsEarly(b);
+    if (decoder == "webp")
+        return webpEndsEarly(b);
+    if (decoder == "ico")
+        return iconEndsEarly(b);
+    return false;
+}
+
+} // namespace tess
