@@ -8,6 +8,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -40,7 +41,9 @@ QByteArray decoderForExtension(const QString &extension)
 
 void requireQtDecoder(const QByteArray &decoder, const QString &extension)
 {
-    if (!QImageReader::supportedImageFormats().contains(decoder))
+    // The installed plugins do not change while the program runs.
+    static const QList<QByteArray> installed = QImageReader::supportedImageFormats();
+    if (!installed.contains(decoder))
         throw Error(QStringLiteral("No decoder for .%1 pictures is installed (Qt image format plugin \"%2\").")
                         .arg(extension, QString::fromLatin1(decoder)));
 }
@@ -70,7 +73,11 @@ void refuseDataEndsEarly(const QString &path)
                     .arg(QDir::toNativeSeparators(path)));
 }
 
-uint64_t availableMemory()
+namespace {
+
+std::atomic<uint64_t> memoryBudget{0};
+
+uint64_t systemMemory()
 {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
@@ -82,6 +89,20 @@ uint64_t availableMemory()
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     return pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : UINT64_MAX;
+}
+
+} // namespace
+
+uint64_t availableMemory()
+{
+    const uint64_t budget = memoryBudget.load();
+    const uint64_t system = systemMemory();
+    return budget != 0 && budget < system ? budget : system;
+}
+
+void setMemoryBudget(uint64_t bytes)
+{
+    memoryBudget.store(bytes);
 }
 
 DecodedPicture decodePicture(const QString &path)

@@ -21,7 +21,12 @@ DecodedPicture decodePicture(const QString &path);
 // than a few megabytes (it is shown scaled to its control).
 QImage picturePreview(const RgbRaster &rgb);
 
-// Bytes of memory available to this process for a new image, as the system reports it.
+// Bytes of memory available to this process for a new image: what the system reports, or less when a
+// smaller budget is set.
 uint64_t availableMemory();
+
+// Limits the memory the intake plans with to the given bytes (0: no limit beyond the system's), as on
+// a smaller machine; pictures beyond it are refused before decoding, with the usual message.
+void setMemoryBudget(uint64_t bytes);
 
 } // namespace tess

@@ -10,6 +10,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace tess {
@@ -49,7 +50,8 @@ struct PngReadStruct {
 };
 
 // One decoded row (1 to 4 samples per pixel of 8 or 16 bits) into blue, green, red.
-void convertRow(const uint8_t *source, int channels, bool deep, uint32_t width, SampleScale &scale, uint8_t *target)
+void convertRow(const uint8_t *source, int channels, bool deep, uint32_t width, std::optional<SampleScale> &deepScale,
+                uint8_t *target)
 {
     const bool grey = channels < 3;
     if (!deep) {
@@ -60,6 +62,7 @@ void convertRow(const uint8_t *source, int channels, bool deep, uint32_t width, 
         }
         return;
     }
+    SampleScale &scale = *deepScale;
     const auto *samples = reinterpret_cast<const uint16_t *>(source);
     for (uint32_t c = 0; c < width; ++c, samples += channels) {
         const uint16_t red = samples[0];
@@ -106,7 +109,7 @@ void readPng(const PictureFile &file, DecodedPicture &out)
     RgbRaster rgb;
     std::vector<uint8_t> rows;
     std::vector<png_bytep> pointers;
-    SampleScale scale(65535);
+    std::optional<SampleScale> scale;
     SampleRange range;
     bool deep = false;
     QString refusal;
@@ -130,7 +133,7 @@ void readPng(const PictureFile &file, DecodedPicture &out)
         const size_t rowBytes = png_get_rowbytes(s.png, s.info);
         if (deep) {
             range = deepRange(s.png, s.info, (colourType & PNG_COLOR_MASK_COLOR) != 0);
-            scale = SampleScale(range.maximum);
+            scale.emplace(range.maximum);
         }
 
         rgb.resize(width, height);
@@ -158,7 +161,7 @@ void readPng(const PictureFile &file, DecodedPicture &out)
     }
     out.rgb = std::move(rgb);
     if (deep)
-        out.warning = darkPictureWarning(file.path, scale.brightestSample(), range);
+        out.warning = darkPictureWarning(file.path, scale->brightestSample(), range);
 }
 
 } // namespace tess

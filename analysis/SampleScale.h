@@ -15,6 +15,9 @@ class SampleScale {
 public:
     explicit SampleScale(uint32_t maximum);
 
+    // One sample scaled by the rule above, without a table.
+    static uint8_t scaled(uint32_t sample, uint32_t maximum);
+
     uint32_t maximum() const { return top; }
     uint8_t operator()(uint32_t sample) const { return table[sample < table.size() ? sample : table.size() - 1]; }
 

@@ -313,12 +313,11 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
         uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
         if (!TIFFGetField(t, TIFFTAG_COLORMAP, &red, &green, &blue))
             refuseWithMessage(source, file);
-        const SampleScale entry(65535);
         const size_t entries = size_t(1) << layout.bits;
         for (size_t i = 0; i < entries; ++i) {
-            palette.red.push_back(entry(red[i]));
-            palette.green.push_back(entry(green[i]));
-            palette.blue.push_back(entry(blue[i]));
+            palette.red.push_back(SampleScale::scaled(red[i], 65535));
+            palette.green.push_back(SampleScale::scaled(green[i], 65535));
+            palette.blue.push_back(SampleScale::scaled(blue[i], 65535));
         }
     }
     const bool deep = layout.bits > 8 && !layout.palette;

@@ -62,14 +62,15 @@ bool bitmapEndsEarly(const Bytes &b)
     }
     if (height < 0)
         height = -height;
-    if (width <= 0 || bits == 0)
+    if (width <= 0 || bits == 0 || bits > 64)
         return false;
     switch (compression) {
     case 0: // plain rows
     case 3: // rows with bit fields
     case 6: {
         const int64_t stride = (width * bits + 31) / 32 * 4;
-        return int64_t(b.size()) < int64_t(offset) + stride * height;
+        const int64_t room = int64_t(b.size()) - int64_t(offset);
+        return room < 0 || height > room / stride;
     }
     case 1:
     case 2:
