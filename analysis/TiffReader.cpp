@@ -5,6 +5,7 @@
 
 #include "Error.h"
 #include "SampleScale.h"
+#include "TruncationChecks.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -268,6 +269,8 @@ void refuseMissingData(TIFF *tiff, const PictureFile &file)
 
 bool readTiff(const PictureFile &file, DecodedPicture &out)
 {
+    if (tiffTagsEndEarly(file.bytes))
+        refuseDataEndsEarly(file.path);
     TiffSource source;
     source.bytes = file.bytes;
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());

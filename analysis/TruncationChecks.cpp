@@ -14,6 +14,7 @@ public:
     uint32_t little16(qsizetype at) const { return byte(at) | byte(at + 1) << 8; }
     uint32_t little32(qsizetype at) const { return little16(at) | little16(at + 2) << 16; }
     uint32_t big16(qsizetype at) const { return byte(at) << 8 | byte(at + 1); }
+    uint32_t big32(qsizetype at) const { return big16(at) << 16 | big16(at + 2); }
 
 private:
     QByteArrayView data;
@@ -184,6 +185,54 @@ bool iconEndsEarly(const Bytes &b)
 }
 
 } // namespace
+
+bool tiffTagsEndEarly(QByteArrayView bytes)
+{
+    const Bytes b(bytes);
+    if (!b.has(0, 8))
+        return false;
+    const bool little = b.byte(0) == 'I' && b.byte(1) == 'I';
+    const bool big = b.byte(0) == 'M' && b.byte(1) == 'M';
+    if (!little && !big)
+        return false;
+    const auto u16 = [&](qsizetype at) { return little ? b.little16(at) : b.big16(at); };
+    const auto u32 = [&](qsizetype at) { return little ? b.little32(at) : b.big32(at); };
+    const auto u64 = [&](qsizetype at) {
+        const uint64_t low = u32(at), high = u32(at + 4);
+        return little ? low | high << 32 : high | low << 32;
+    };
+    const uint32_t version = u16(2);
+    if (version != 42 && version != 43)
+        return false;
+    const bool large = version == 43; // BigTIFF: 64-bit counts and offsets
+    if (large && !b.has(0, 16))
+        return false;
+    const uint64_t directory = large ? u64(8) : u32(4);
+    const uint64_t size = uint64_t(b.size());
+    const uint64_t countBytes = large ? 8 : 2, entryBytes = large ? 20 : 12, inlineBytes = large ? 8 : 4;
+    if (directory > size || size - directory < countBytes)
+        return true;
+    const uint64_t entries = large ? u64(qsizetype(directory)) : u16(qsizetype(directory));
+    if ((size - directory - countBytes) / entryBytes < entries)
+        return true;
+    for (uint64_t k = 0; k < entries; ++k) {
+        const qsizetype entry = qsizetype(directory + countBytes + k * entryBytes);
+        static const uint8_t typeBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+        const uint32_t type = u16(entry + 2);
+        const uint64_t count = large ? u64(entry + 4) : u32(entry + 4);
+        if (type >= sizeof typeBytes || typeBytes[type] == 0)
+            continue; // a type libtiff does not know: it skips the tag
+        if (count > size / typeBytes[type])
+            return true;
+        const uint64_t length = count * typeBytes[type];
+        if (length <= inlineBytes)
+            continue;
+        const uint64_t offset = large ? u64(entry + 12) : u32(entry + 8);
+        if (offset > size || length > size - offset)
+            return true;
+    }
+    return false;
+}
 
 bool dataEndsEarly(QByteArrayView bytes, const QByteArray &decoder)
 {

@@ -12,4 +12,9 @@ namespace tess {
 // is left to its decoder, which refuses it.
 bool dataEndsEarly(QByteArrayView bytes, const QByteArray &decoder);
 
+// Whether the first directory of a TIFF file, or the values of its tags stored outside it, lie
+// beyond the end of the file. libtiff passes over such tags (a palette, a description) and would
+// read the picture without them.
+bool tiffTagsEndEarly(QByteArrayView bytes);
+
 } // namespace tess

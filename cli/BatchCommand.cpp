@@ -105,6 +105,8 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             continue;
         }
         progress.clear();
+        if (!bitmaps.PictureWarning.isEmpty())
+            err << "tessarine-cli: warning: " << bitmaps.PictureWarning.toStdString() << "\n" << std::flush;
         const BatchRecord record = recordOf(file, state, options, statistics);
         out << (options.json ? jsonLine(record) : csvLine(record)) << std::flush;
     }

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QString>
 
+#include <tiffio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -41,9 +43,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // Qt's image plugins are found through the application object.
     static QCoreApplication application(*argc, *argv);
-    // As on a machine with 8 MB to spare: pictures of more than about 250 000 pixels are refused
+    // As on a machine with 1 MB to spare: pictures of more than about 30 000 pixels are refused
     // before decoding, which keeps every execution small and fast.
-    tess::setMemoryBudget(8 * 1024 * 1024);
+    tess::setMemoryBudget(1024 * 1024);
+    // The decoders' complaints about broken files would fill the log and slow every execution.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(nullptr);
     return 0;
 }
 
