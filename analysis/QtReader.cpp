@@ -56,6 +56,10 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
 {
     if (dataEndsEarly(file.bytes, decoder))
         refuseDataEndsEarly(file.path);
+    if (decoder == "bmp" && bitmapSkipsPixels(file.bytes))
+        throw Error(QStringLiteral("The run-length codes of \"%1\" skip pixels and leave them undefined, so the "
+                                   "picture cannot be analysed. Save it again as an uncompressed bitmap.")
+                        .arg(QDir::toNativeSeparators(file.path)));
 
     QByteArray bytes = QByteArray::fromRawData(file.bytes.data(), file.bytes.size());
     QBuffer device(&bytes);

@@ -5,6 +5,8 @@
 namespace tess {
 namespace {
 
+enum class RunLengthCoverage { Complete, SkipsPixels, EndsEarly };
+
 class Bytes {
 public:
     explicit Bytes(QByteArrayView bytes) : data(bytes) {}
@@ -21,61 +23,88 @@ private:
 };
 
 // Run-length coded rows end with the end-of-bitmap code (0, 1); every other code is followed by
-// the data it announces.
-bool runLengthEndsEarly(const Bytes &b, qsizetype at, bool fourBits)
+// the data it announces. Codes that move on without drawing (end of line before the row is full, a
+// jump, the end of the bitmap before its last pixel) leave pixels that the file does not define.
+RunLengthCoverage runLengthCoverage(const Bytes &b, qsizetype at, bool fourBits, int64_t width, int64_t height)
 {
+    int64_t x = 0, y = 0;
+    bool skips = false;
     while (b.has(at, 2)) {
         const uint32_t count = b.byte(at), code = b.byte(at + 1);
         at += 2;
-        if (count != 0)
+        if (count != 0) {
+            x += count;
             continue;
-        if (code == 1)
-            return false;
-        if (code == 2)
+        }
+        if (code == 0) {
+            skips = skips || (x < width && y < height);
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            skips = skips || y < height - 1 || (y == height - 1 && x < width);
+            return skips ? RunLengthCoverage::SkipsPixels : RunLengthCoverage::Complete;
+        } else if (code == 2) {
+            if (!b.has(at, 2))
+                break;
+            skips = skips || b.byte(at) != 0 || b.byte(at + 1) != 0;
+            x += b.byte(at);
+            y += b.byte(at + 1);
             at += 2;
-        else if (code > 2) {
+        } else {
             const qsizetype bytes = fourBits ? (code + 1) / 2 : code;
             at += (bytes + 1) & ~qsizetype(1);
+            x += code;
         }
     }
-    return true;
+    return RunLengthCoverage::EndsEarly;
+}
+
+struct BitmapHeader {
+    qsizetype offset = 0;
+    int64_t width = 0, height = 0;
+    uint32_t bits = 0, compression = 0;
+};
+
+bool readBitmapHeader(const Bytes &b, BitmapHeader &h)
+{
+    if (!b.has(0, 30) || b.byte(0) != 'B' || b.byte(1) != 'M')
+        return false;
+    h.offset = b.little32(10);
+    if (b.little32(14) == 12) {
+        h.width = b.little16(18);
+        h.height = b.little16(20);
+        h.bits = b.little16(24);
+    } else {
+        if (!b.has(0, 34))
+            return false;
+        h.width = int32_t(b.little32(18));
+        h.height = int32_t(b.little32(22));
+        h.bits = b.little16(28);
+        h.compression = b.little32(30);
+    }
+    if (h.height < 0)
+        h.height = -h.height;
+    return h.width > 0 && h.bits != 0 && h.bits <= 64;
 }
 
 bool bitmapEndsEarly(const Bytes &b)
 {
-    if (!b.has(0, 30) || b.byte(0) != 'B' || b.byte(1) != 'M')
+    BitmapHeader h;
+    if (!readBitmapHeader(b, h))
         return false;
-    const qsizetype offset = b.little32(10);
-    const uint32_t headerSize = b.little32(14);
-    int64_t width = 0, height = 0;
-    uint32_t bits = 0, compression = 0;
-    if (headerSize == 12) {
-        width = b.little16(18);
-        height = b.little16(20);
-        bits = b.little16(24);
-    } else {
-        if (!b.has(0, 34))
-            return false;
-        width = int32_t(b.little32(18));
-        height = int32_t(b.little32(22));
-        bits = b.little16(28);
-        compression = b.little32(30);
-    }
-    if (height < 0)
-        height = -height;
-    if (width <= 0 || bits == 0 || bits > 64)
-        return false;
+    const int64_t width = h.width, height = h.height, offset = h.offset;
+    const uint32_t bits = h.bits, compression = h.compression;
     switch (compression) {
     case 0: // plain rows
     case 3: // rows with bit fields
     case 6: {
         const int64_t stride = (width * bits + 31) / 32 * 4;
-        const int64_t room = int64_t(b.size()) - int64_t(offset);
+        const int64_t room = int64_t(b.size()) - offset;
         return room < 0 || height > room / stride;
     }
     case 1:
     case 2:
-        return runLengthEndsEarly(b, offset, compression == 2);
+        return runLengthCoverage(b, offset, compression == 2, width, height) == RunLengthCoverage::EndsEarly;
     default:
         return false;
     }
@@ -185,6 +214,15 @@ bool iconEndsEarly(const Bytes &b)
 }
 
 } // namespace
+
+bool bitmapSkipsPixels(QByteArrayView bytes)
+{
+    const Bytes b(bytes);
+    BitmapHeader h;
+    if (!readBitmapHeader(b, h) || (h.compression != 1 && h.compression != 2))
+        return false;
+    return runLengthCoverage(b, h.offset, h.compression == 2, h.width, h.height) == RunLengthCoverage::SkipsPixels;
+}
 
 bool tiffTagsEndEarly(QByteArrayView bytes)
 {

@@ -12,6 +12,10 @@ namespace tess {
 // is left to its decoder, which refuses it.
 bool dataEndsEarly(QByteArrayView bytes, const QByteArray &decoder);
 
+// Whether a run-length coded BMP leaves pixels undefined: codes that end a row early, jump ahead or
+// end the bitmap before its last pixel. The decoder would leave those pixels as it found its memory.
+bool bitmapSkipsPixels(QByteArrayView bytes);
+
 // Whether the first directory of a TIFF file, or the values of its tags stored outside it, lie
 // beyond the end of the file. libtiff passes over such tags (a palette, a description) and would
 // read the picture without them.

@@ -305,7 +305,8 @@ def seeds():
     s["palette.bmp"] = pillow(picture.convert("P"), "BMP")
     s["mono.bmp"] = pillow(picture.convert("1"), "BMP")
     s["grey.bmp"] = pillow(picture.convert("L"), "BMP")
-    s["rle8.bmp"] = rle8_bitmap(6, 3, [6, 9, 0, 0, 3, 2, 0, 0, 0, 3, 1, 2, 3, 0, 3, 4, 0, 0])
+    s["rle8.bmp"] = rle8_bitmap(6, 3, [6, 9, 0, 0, 3, 2, 0, 3, 1, 2, 3, 0, 0, 0, 0, 3, 4, 5, 6, 0, 3, 3, 0, 0])
+    s["rle8-skips.bmp"] = rle8_bitmap(6, 3, [6, 9, 0, 0, 3, 2, 0, 0, 0, 3, 1, 2, 3, 0, 3, 4, 0, 0])
     s["cut-rle8.bmp"] = rle8_bitmap(6, 3, [6, 9, 0, 0, 3, 2], cut=True)
     small = pillow(rgb_image(4, 2), "BMP")
     s["first-60-bytes.bmp"] = small[:60]

@@ -131,6 +131,10 @@ TEST_F(PictureIntakeTest, CraftedFailuresOfTheSeeds)
         const QString file = seeds.filePath(QString::fromLatin1(name));
         EXPECT_EQ(refusal(file), endsEarly(file));
     }
+    const QString skips = seeds.filePath(QStringLiteral("rle8-skips.bmp"));
+    EXPECT_EQ(refusal(skips), QStringLiteral("The run-length codes of \"%1\" skip pixels and leave them undefined, so "
+                                             "the picture cannot be analysed. Save it again as an uncompressed bitmap.")
+                                  .arg(skips));
     for (const char *name : {"huge-claim.png", "huge-claim.tif", "huge-claim.gif"}) {
         SCOPED_TRACE(name);
         const QString message = refusal(seeds.filePath(QString::fromLatin1(name)));
