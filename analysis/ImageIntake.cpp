@@ -50,11 +50,11 @@ void requireQtDecoder(const QByteArray &decoder, const QString &extension)
 
 } // namespace
 
-void refuseTooLarge(const QString &path, qint64 width, qint64 height)
+void refuseTooLarge(const QString &path, qint64 width, qint64 height, uint64_t bufferBytes)
 {
     const uint64_t pixels = uint64_t(width) * uint64_t(height);
     const uint64_t available = availableMemory();
-    if (pixels <= available / BytesPerPixel)
+    if (pixels <= available / BytesPerPixel && bufferBytes <= available - pixels * BytesPerPixel)
         return;
     const uint64_t mb = 1024 * 1024;
     throw Error(QStringLiteral("The picture \"%1\" is %2 x %3 pixels; analysing it needs about %4 MB of memory, "
@@ -62,7 +62,7 @@ void refuseTooLarge(const QString &path, qint64 width, qint64 height)
                     .arg(QDir::toNativeSeparators(path))
                     .arg(width)
                     .arg(height)
-                    .arg(pixels / mb * BytesPerPixel)
+                    .arg((pixels / mb * BytesPerPixel) + bufferBytes / mb)
                     .arg(available / mb));
 }
 

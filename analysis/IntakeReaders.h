@@ -20,8 +20,9 @@ struct PictureFile {
     QByteArrayView bytes;
 };
 
-// Throws the refusal of a picture whose pixels would not fit in the memory there is.
-void refuseTooLarge(const QString &path, qint64 width, qint64 height);
+// Throws the refusal of a picture whose pixels, with the decoder's own buffers (bufferBytes), would
+// not fit in the memory there is.
+void refuseTooLarge(const QString &path, qint64 width, qint64 height, uint64_t bufferBytes = 0);
 
 // Throws the refusal of a file whose data stops before the picture it describes is complete.
 [[noreturn]] void refuseDataEndsEarly(const QString &path);

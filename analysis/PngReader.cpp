@@ -145,6 +145,7 @@ void readPng(const PictureFile &file, DecodedPicture &out)
             }
         } else {
             // An interlaced picture is complete only after its last pass, so it is decoded whole.
+            refuseTooLarge(file.path, width, height, uint64_t(rowBytes) * height);
             rows.assign(rowBytes * height, 0);
             pointers.assign(height, nullptr);
             for (uint32_t r = 0; r < height; ++r)

@@ -343,6 +343,9 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
             refuseWithMessage(source, file);
         const uint32_t across = (layout.width + tileWidth - 1) / tileWidth;
         const size_t bandRowBytes = size_t(tileRowBytes) * across;
+        // A file may declare tiles far larger than its picture: their buffers count as well.
+        refuseTooLarge(file.path, layout.width, layout.height,
+                       uint64_t(tileBytes) + uint64_t(bandRowBytes) * tileHeight);
         // One row of tiles, stitched into whole picture rows as they are decoded.
         std::vector<uint8_t> tile(size_t(tileBytes), 0);
         std::vector<uint8_t> band(bandRowBytes * tileHeight, 0);
@@ -378,6 +381,7 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
         const tmsize_t rowBytes = TIFFScanlineSize(t);
         if (rowBytes <= 0)
             refuseWithMessage(source, file);
+        refuseTooLarge(file.path, layout.width, layout.height, uint64_t(rowBytes));
         std::vector<uint8_t> row(size_t(rowBytes), 0);
         for (uint32_t r = 0; r < layout.height; ++r) {
             if (TIFFReadScanline(t, row.data(), r, 0) < 0)
@@ -394,6 +398,7 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
         const tmsize_t rowBytes = TIFFScanlineSize(t);
         if (stripBytes <= 0 || rowBytes <= 0)
             refuseWithMessage(source, file);
+        refuseTooLarge(file.path, layout.width, layout.height, uint64_t(stripBytes) * layout.colourSamples);
         const uint32_t stripsPerPlane = TIFFComputeStrip(t, layout.height - 1, 0) + 1;
         std::vector<std::vector<uint8_t>> strips(layout.colourSamples, std::vector<uint8_t>(size_t(stripBytes), 0));
         for (uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
