@@ -341,6 +341,17 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
         const tmsize_t tileRowBytes = TIFFTileRowSize(t);
         if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0 || tileRowBytes <= 0)
             refuseWithMessage(source, file);
+        // Tiles are at most a little larger than the picture (sides in multiples of 16) or of the usual
+        // sizes; a file declaring far larger ones would make the reader allocate for nothing.
+        const uint64_t pictureArea = uint64_t((layout.width + 15) / 16 * 16) * ((layout.height + 15) / 16 * 16);
+        if (uint64_t(tileWidth) * tileHeight > std::max<uint64_t>(4 * pictureArea, 1024 * 1024))
+            throw Error(QStringLiteral("The TIFF picture \"%1\" is %2 x %3 pixels but declares tiles of %4 x %5 "
+                                       "pixels; it cannot be read.")
+                            .arg(QDir::toNativeSeparators(file.path))
+                            .arg(layout.width)
+                            .arg(layout.height)
+                            .arg(tileWidth)
+                            .arg(tileHeight));
         const uint32_t across = (layout.width + tileWidth - 1) / tileWidth;
         const size_t bandRowBytes = size_t(tileRowBytes) * across;
         // A file may declare tiles far larger than its picture: their buffers count as well.
