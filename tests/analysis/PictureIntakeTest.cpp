@@ -141,6 +141,12 @@ TEST_F(PictureIntakeTest, CraftedFailuresOfTheSeeds)
         EXPECT_TRUE(message.contains(QStringLiteral("is 60000 x 60000 pixels; analysing it needs about 116722 MB")))
             << message.toStdString();
     }
+    // A fuzz finding: a TIFF of 20 x 18 pixels declaring tiles of 12 GB, refused before any allocation.
+    const QString tiles = path(QStringLiteral("tiles.tif"));
+    test::writeFile(tiles, test::fileBytes(seeds.filePath(QStringLiteral("../regressions/tiff-tiles-of-12-gb"))).mid(8));
+    EXPECT_EQ(refusal(tiles), QStringLiteral("The TIFF picture \"%1\" is 20 x 18 pixels but declares tiles of 16 x "
+                                             "268435472 pixels; it cannot be read.")
+                                  .arg(tiles));
     // The largest WebP picture (16383 x 16383) fits in this machine's memory: it is refused by its
     // decoder for the data it lacks, never by an abort.
     EXPECT_NE(refusal(seeds.filePath(QStringLiteral("huge-claim.webp"))), QStringLiteral("(loaded)"));
