@@ -8,7 +8,7 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <climits>
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -16,10 +16,13 @@
 namespace tess {
 namespace {
 
-// Bytes one pixel costs from decoding to the end of an analysis: the decoded picture (up to 8 bytes
-// for 16-bit samples), the image being analysed (3), the label raster and its kept copy (4 + 4),
+// Bytes one pixel costs from decoding to the end of an analysis: a picture decoded by Qt (up to 8
+// bytes for 16-bit samples), the image being analysed (3), the label raster and its kept copy (4 + 4),
 // the per-label sizes (at most 4) and the copies the window shows (3 + 4 + 4).
 constexpr uint64_t BytesPerPixel = 34;
+
+// The largest side of the view of the picture as loaded before it is thinned out.
+constexpr uint32_t PreviewSide = 2048;
 
 QByteArray decoderForExtension(const QString &extension)
 {
@@ -36,11 +39,22 @@ QByteArray decoderForExtension(const QString &extension)
     return {};
 }
 
-void refuseTooLarge(const QString &path, qint64 width, qint64 height)
+void requireQtDecoder(const QByteArray &decoder, const QString &extension)
+{
+    // The installed plugins do not change while the program runs.
+    static const QList<QByteArray> installed = QImageReader::supportedImageFormats();
+    if (!installed.contains(decoder))
+        throw Error(QStringLiteral("No decoder for .%1 pictures is installed (Qt image format plugin \"%2\").")
+                        .arg(extension, QString::fromLatin1(decoder)));
+}
+
+} // namespace
+
+void refuseTooLarge(const QString &path, qint64 width, qint64 height, uint64_t bufferBytes)
 {
     const uint64_t pixels = uint64_t(width) * uint64_t(height);
     const uint64_t available = availableMemory();
-    if (pixels <= available / BytesPerPixel)
+    if (pixels <= available / BytesPerPixel && bufferBytes <= available - pixels * BytesPerPixel)
         return;
     const uint64_t mb = 1024 * 1024;
     throw Error(QStringLiteral("The picture \"%1\" is %2 x %3 pixels; analysing it needs about %4 MB of memory, "
@@ -48,13 +62,22 @@ void refuseTooLarge(const QString &path, qint64 width, qint64 height)
                     .arg(QDir::toNativeSeparators(path))
                     .arg(width)
                     .arg(height)
-                    .arg(pixels / mb * BytesPerPixel)
+                    .arg((pixels / mb * BytesPerPixel) + bufferBytes / mb)
                     .arg(available / mb));
 }
 
-} // namespace
+void refuseDataEndsEarly(const QString &path)
+{
+    throw Error(QStringLiteral("The data of \"%1\" ends early: the file is cut short or damaged, and its picture "
+                               "is incomplete.")
+                    .arg(QDir::toNativeSeparators(path)));
+}
 
-uint64_t availableMemory()
+namespace {
+
+std::atomic<uint64_t> memoryBudget{0};
+
+uint64_t systemMemory()
 {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
@@ -68,7 +91,21 @@ uint64_t availableMemory()
     return pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : UINT64_MAX;
 }
 
-QImage decodePicture(const QString &path)
+} // namespace
+
+uint64_t availableMemory()
+{
+    const uint64_t budget = memoryBudget.load();
+    const uint64_t system = systemMemory();
+    return budget != 0 && budget < system ? budget : system;
+}
+
+void setMemoryBudget(uint64_t bytes)
+{
+    memoryBudget.store(bytes);
+}
+
+DecodedPicture decodePicture(const QString &path)
 {
     const QFileInfo info(path);
     const QString extension = info.suffix();
@@ -80,9 +117,9 @@ QImage decodePicture(const QString &path)
     const QByteArray decoder = decoderForExtension(extension);
     if (decoder.isEmpty())
         throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
-    if (!QImageReader::supportedImageFormats().contains(decoder))
-        throw Error(QStringLiteral("No decoder for .%1 pictures is installed (Qt image format plugin \"%2\").")
-                        .arg(extension, QString::fromLatin1(decoder)));
+    const bool direct = decoder == "png" || decoder == "tiff";
+    if (!direct)
+        requireQtDecoder(decoder, extension);
 
     QFile file(path);
     if (info.isDir())
@@ -90,54 +127,45 @@ QImage decodePicture(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 
-    QImageReader reader(&file, decoder);
-    reader.setDecideFormatFromContent(false);
-    const QSize claimed = reader.size();
-    if (claimed.isValid())
-        refuseTooLarge(path, claimed.width(), claimed.height());
-    // Qt refuses pictures above its allocation limit (a few hundred MB); the check above already
-    // keeps the picture within the memory there is, so the limit follows that memory.
-    QImageReader::setAllocationLimit(int(std::min<uint64_t>(availableMemory() / (1024 * 1024), INT_MAX)));
-
-    QImage picture = reader.read();
-    if (picture.isNull()) {
-        if (decoder == "bmp")
-            throw Error(QStringLiteral("Bitmap image is not valid"));
-        QString reason = reader.errorString();
-        if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
-            reason = QStringLiteral("The data cannot be read as a .%1 picture").arg(extension);
-        throw Error(QStringLiteral("%1: \"%2\"").arg(reason, QDir::toNativeSeparators(path)));
+    // The readers work on the file's bytes as mapped into memory, read once by the system as needed.
+    QByteArray copy;
+    QByteArrayView bytes;
+    const qint64 size = file.size();
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+        bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
+    } else {
+        copy = file.readAll();
+        bytes = copy;
     }
-    refuseTooLarge(path, picture.width(), picture.height());
-    return picture;
+    const PictureFile picture{path, bytes};
+    DecodedPicture decoded;
+    if (decoder == "png") {
+        readPng(picture, decoded);
+    } else if (decoder == "tiff") {
+        if (!readTiff(picture, decoded)) {
+            requireQtDecoder(decoder, extension);
+            readWithQt(picture, decoder, extension, false, decoded);
+        }
+    } else {
+        readWithQt(picture, decoder, extension, decoder == "ico", decoded);
+    }
+    return decoded;
 }
 
-void convertToRgb(const QImage &picture, bool drawOverBlack, RgbRaster &rgb)
+QImage picturePreview(const RgbRaster &rgb)
 {
-    const int width = picture.width();
-    const int height = picture.height();
-    rgb.resize(uint32_t(width), uint32_t(height));
-
-    // Pixels already held as 0xAARRGGBB words are read as they are; other formats are converted in
-    // bands, so the converted copy never holds more than a band of the picture.
-    const QImage::Format direct = drawOverBlack ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
-    const bool readDirectly = picture.format() == QImage::Format_RGB32 || picture.format() == direct;
-    constexpr int BandRows = 64;
-    for (int top = 0; top < height; top += BandRows) {
-        const int rows = std::min(BandRows, height - top);
-        const QImage band = readDirectly ? QImage() : picture.copy(0, top, width, rows).convertToFormat(direct);
-        for (int r = 0; r < rows; ++r) {
-            const auto *source = reinterpret_cast<const QRgb *>(readDirectly ? picture.constScanLine(top + r)
-                                                                             : band.constScanLine(r));
-            uint8_t *target = rgb.row(uint32_t(top + r));
-            for (int c = 0; c < width; ++c) {
-                const QRgb p = source[c];
-                target[3 * c] = uint8_t(p);
-                target[3 * c + 1] = uint8_t(p >> 8);
-                target[3 * c + 2] = uint8_t(p >> 16);
-            }
-        }
+    const uint32_t step = std::max<uint32_t>(1, (std::max(rgb.width, rgb.height) + PreviewSide - 1) / PreviewSide);
+    const uint32_t width = (rgb.width + step - 1) / step;
+    const uint32_t height = (rgb.height + step - 1) / step;
+    QImage preview(int(width), int(height), QImage::Format_BGR888);
+    for (uint32_t r = 0; r < height; ++r) {
+        const uint8_t *source = rgb.row(r * step);
+        uint8_t *target = preview.scanLine(int(r));
+        for (uint32_t c = 0; c < width; ++c)
+            for (int k = 0; k < 3; ++k)
+                target[3 * c + uint32_t(k)] = source[3 * size_t(c) * step + uint32_t(k)];
     }
+    return preview;
 }
 
 } // namespace tess

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/Rasters.h"
+#include "analysis/IntakeReaders.h"
 
 #include <QImage>
 #include <QString>
@@ -9,16 +9,24 @@
 
 namespace tess {
 
-// Decodes an image file with the decoder its extension names; throws tess::Error with the
-// user's message when the file is refused.
-QImage decodePicture(const QString &path);
+// Decodes an image file with the decoder its extension names into the image being analysed (8-bit
+// blue, green and red per pixel: palettes and grey levels become their colours, samples of more than
+// 8 bits are scaled from their range, alpha is dropped, icons are drawn over black). Throws
+// tess::Error with the user's message when the file is refused; a file whose data ends early is
+// refused, so that every pixel comes from the file.
+DecodedPicture decodePicture(const QString &path);
 
-// The picture as 8-bit blue, green and red per pixel: palettes and grey levels become their colours,
-// deeper samples are scaled to 8 bits, alpha is dropped; with drawOverBlack (icons) the picture is
-// composed over black instead.
-void convertToRgb(const QImage &picture, bool drawOverBlack, RgbRaster &rgb);
+// The picture for the view of the picture as loaded: the image itself, or for a picture wider or
+// taller than 2048 pixels every n-th pixel of every n-th row, so that the view never costs more
+// than a few megabytes (it is shown scaled to its control).
+QImage picturePreview(const RgbRaster &rgb);
 
-// Bytes of memory available to this process for a new image, as the system reports it.
+// Bytes of memory available to this process for a new image: what the system reports, or less when a
+// smaller budget is set.
 uint64_t availableMemory();
+
+// Limits the memory the intake plans with to the given bytes (0: no limit beyond the system's), as on
+// a smaller machine; pictures beyond it are refused before decoding, with the usual message.
+void setMemoryBudget(uint64_t bytes);
 
 } // namespace tess

@@ -2,18 +2,16 @@
 
 #include "ImageIntake.h"
 
-#include <QFileInfo>
-
 namespace tess {
 
 void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path)
 {
     // Decoding is the only step that can refuse the file; everything is changed after it.
-    QImage picture = decodePicture(path);
-    const bool icon = QFileInfo(path).suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0;
+    DecodedPicture decoded = decodePicture(path);
 
-    bitmaps.Picture = std::move(picture);
-    convertToRgb(bitmaps.Picture, icon, bitmaps.RgbBitmap);
+    bitmaps.Picture = picturePreview(decoded.rgb);
+    bitmaps.PictureWarning = std::move(decoded.warning);
+    bitmaps.RgbBitmap = std::move(decoded.rgb);
     state.ImageHeight = bitmaps.RgbBitmap.height;
     state.ImageWidth = bitmaps.RgbBitmap.width;
     bitmaps.LabelBitmap.resize(state.ImageWidth, state.ImageHeight);

@@ -3,13 +3,17 @@
 #include "analysis/Rasters.h"
 
 #include <QImage>
+#include <QString>
 
 namespace tess {
 
-// The bitmaps an analysis command works in: the picture as loaded, the image being analysed
-// (thresholded in place), the label raster and the copy of it kept before the size filter.
+// The bitmaps an analysis command works in: the picture as loaded (for its view), the image being
+// analysed (thresholded in place), the label raster and the copy of it kept before the size filter.
+// PictureWarning says what the user should know about the picture as loaded (samples far below their
+// range); it is empty for most pictures.
 struct WorkingBitmaps {
     QImage Picture;
+    QString PictureWarning;
     RgbRaster RgbBitmap;
     LabelRaster LabelBitmap;
     LabelRaster LabelCopyBitmap;

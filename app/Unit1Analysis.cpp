@@ -183,6 +183,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
     Provenance.beginCommand(AnalysisCommand::Batch);
     WorkingBitmaps bitmaps;
     QStringList unwritten;
+    QStringList pictureWarnings; // told after the command: the results stand
     // Results below the table's last row would otherwise be lost without a word, also when an error
     // ends the batch before its last file.
     const auto notice = [&] {
@@ -205,12 +206,17 @@ void TForm1::WMDropFiles(const QStringList &paths)
             State.CurrentFileName = paths[k];
             if (!analyseFile(bitmaps, paths[k], *firstRow + k))
                 unwritten << QFileInfo(paths[k]).fileName();
+            if (!bitmaps.PictureWarning.isEmpty())
+                pictureWarnings << bitmaps.PictureWarning;
             CommandInput::keepWindowAlive();
         }
     } catch (const Error &e) {
-        if (unwritten.isEmpty())
+        if (unwritten.isEmpty() && pictureWarnings.isEmpty())
             throw;
-        throw Error(e.message() + QStringLiteral("\n\n") + notice());
+        QStringList parts{e.message()};
+        if (!unwritten.isEmpty())
+            parts << notice();
+        throw Error((parts + pictureWarnings).join(QStringLiteral("\n\n")));
     }
     progress.finish();
     RefreshResults();
@@ -218,6 +224,8 @@ void TForm1::WMDropFiles(const QStringList &paths)
         reportNotice(notice());
     if (!leftOut.isEmpty())
         reportNotice(stoppedBatchNotice(leftOut));
+    if (!pictureWarnings.isEmpty())
+        reportNotice(pictureWarnings.join(QStringLiteral("\n\n")));
 }
 
 void TForm1::Button1Click()
@@ -226,6 +234,8 @@ void TForm1::Button1Click()
     WorkingBitmaps bitmaps;
     analyseFile(bitmaps, State.CurrentFileName, 0);
     RefreshResults();
+    if (!bitmaps.PictureWarning.isEmpty())
+        reportNotice(bitmaps.PictureWarning);
 }
 
 void TForm1::Button3Click()

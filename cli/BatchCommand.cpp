@@ -127,6 +127,8 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             record.provenance =
                 provenanceOf(file, worker.state, options, statistics, outcome.after.lower, outcome.after.upper);
         outcome.record = options.json ? jsonLine(record) : csvLine(record);
+        if (!worker.bitmaps.PictureWarning.isEmpty())
+            outcome.warning = "tessarine-cli: warning: " + worker.bitmaps.PictureWarning.toStdString() + "\n";
         return outcome;
     };
 

@@ -204,7 +204,7 @@ int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, con
     int status = 0;
     const auto write = [&](const FileOutcome &outcome) {
         progress.writing();
-        err << outcome.messages;
+        err << outcome.messages << outcome.warning;
         if (outcome.error.empty()) {
             out << outcome.record << std::flush;
         } else {

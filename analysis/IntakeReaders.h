@@ -1,0 +1,44 @@
+#pragma once
+
+#include "analysis/Rasters.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace tess {
+
+// What a reader hands to the intake: the image being analysed and, for pictures of more than
+// 8 bits, the warning when their samples lie far below their range.
+struct DecodedPicture {
+    RgbRaster rgb;
+    QString warning;
+};
+
+// The file's bytes and name, as the readers see them.
+struct PictureFile {
+    QString path;
+    QByteArrayView bytes;
+};
+
+// Throws the refusal of a picture whose pixels, with the decoder's own buffers (bufferBytes), would
+// not fit in the memory there is.
+void refuseTooLarge(const QString &path, qint64 width, qint64 height, uint64_t bufferBytes = 0);
+
+// Throws the refusal of a file whose data stops before the picture it describes is complete.
+[[noreturn]] void refuseDataEndsEarly(const QString &path);
+
+// PNG through libpng, rows straight into the raster.
+void readPng(const PictureFile &file, DecodedPicture &out);
+
+// TIFF through libtiff, rows straight into the raster. Returns false, having changed nothing, for a
+// kind of TIFF it leaves to the general reader (colour spaces other than grey, RGB and palette,
+// floating-point samples, tiles stored by plane).
+bool readTiff(const PictureFile &file, DecodedPicture &out);
+
+// Every other accepted format through Qt's readers; icons are drawn over black. Refuses files whose
+// data ends before the picture they describe (checked before decoding, so that no pixel is ever
+// left to what the decoder did not write).
+void readWithQt(const PictureFile &file, const QByteArray &decoder, const QString &extension, bool drawOverBlack,
+                DecodedPicture &out);
+
+} // namespace tess

@@ -1,0 +1,168 @@
+// PNG pictures through libpng: each decoded row is converted straight into the image being analysed.
+#include "IntakeReaders.h"
+
+#include "Error.h"
+#include "SampleScale.h"
+
+#include <QDir>
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace tess {
+namespace {
+
+struct PngSource {
+    QByteArrayView bytes;
+    qsizetype position = 0;
+    bool endedEarly = false;
+    char message[256] = {};
+};
+
+void readBytes(png_structp png, png_bytep data, size_t length)
+{
+    auto *source = static_cast<PngSource *>(png_get_io_ptr(png));
+    if (size_t(source->bytes.size() - source->position) < length) {
+        source->endedEarly = true;
+        png_error(png, "data ends early");
+    }
+    std::memcpy(data, source->bytes.data() + source->position, length);
+    source->position += qsizetype(length);
+}
+
+void fail(png_structp png, png_const_charp message)
+{
+    auto *source = static_cast<PngSource *>(png_get_error_ptr(png));
+    std::strncpy(source->message, message, sizeof source->message - 1);
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+struct PngReadStruct {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngReadStruct() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+// One decoded row (1 to 4 samples per pixel of 8 or 16 bits) into blue, green, red.
+void convertRow(const uint8_t *source, int channels, bool deep, uint32_t width, std::optional<SampleScale> &deepScale,
+                uint8_t *target)
+{
+    const bool grey = channels < 3;
+    if (!deep) {
+        for (uint32_t c = 0; c < width; ++c, source += channels) {
+            target[3 * c] = grey ? source[0] : source[2];
+            target[3 * c + 1] = grey ? source[0] : source[1];
+            target[3 * c + 2] = source[0];
+        }
+        return;
+    }
+    SampleScale &scale = *deepScale;
+    const auto *samples = reinterpret_cast<const uint16_t *>(source);
+    for (uint32_t c = 0; c < width; ++c, samples += channels) {
+        const uint16_t red = samples[0];
+        const uint16_t green = grey ? red : samples[1];
+        const uint16_t blue = grey ? red : samples[2];
+        scale.note(red);
+        scale.note(green);
+        scale.note(blue);
+        target[3 * c] = scale(blue);
+        target[3 * c + 1] = scale(green);
+        target[3 * c + 2] = scale(red);
+    }
+}
+
+// The range that 16-bit samples are scaled from: the significant bits of an sBIT chunk, or all 16.
+SampleRange deepRange(png_structp png, png_infop info, bool colour)
+{
+    png_color_8p significant = nullptr;
+    SampleRange range;
+    if (png_get_sBIT(png, info, &significant) != PNG_INFO_sBIT || !significant)
+        return range;
+    const int bits = colour ? std::max({significant->red, significant->green, significant->blue}) : significant->gray;
+    if (bits < 1 || bits >= 16)
+        return range;
+    range.maximum = (1u << bits) - 1;
+    range.declaredBy = QStringLiteral("the PNG sBIT chunk (%1 bits)").arg(bits);
+    return range;
+}
+
+} // namespace
+
+void readPng(const PictureFile &file, DecodedPicture &out)
+{
+    PngSource source{file.bytes};
+    PngReadStruct s;
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, fail, ignoreWarning);
+    if (!s.png)
+        throw std::bad_alloc();
+    s.info = png_create_info_struct(s.png);
+    if (!s.info)
+        throw std::bad_alloc();
+
+    // Everything with a destructor lives outside the stretch that libpng may leave by longjmp.
+    RgbRaster rgb;
+    std::vector<uint8_t> rows;
+    std::vector<png_bytep> pointers;
+    std::optional<SampleScale> scale;
+    SampleRange range;
+    bool deep = false;
+    QString refusal;
+
+    if (setjmp(png_jmpbuf(s.png)) == 0) {
+        png_set_read_fn(s.png, &source, readBytes);
+        png_read_info(s.png, s.info);
+        const uint32_t width = png_get_image_width(s.png, s.info);
+        const uint32_t height = png_get_image_height(s.png, s.info);
+        refuseTooLarge(file.path, width, height);
+
+        const int colourType = png_get_color_type(s.png, s.info);
+        deep = png_get_bit_depth(s.png, s.info) == 16;
+        png_set_palette_to_rgb(s.png);
+        png_set_expand_gray_1_2_4_to_8(s.png);
+        if (deep && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            png_set_swap(s.png);
+        const int passes = png_set_interlace_handling(s.png);
+        png_read_update_info(s.png, s.info);
+        const int channels = png_get_channels(s.png, s.info);
+        const size_t rowBytes = png_get_rowbytes(s.png, s.info);
+        if (deep) {
+            range = deepRange(s.png, s.info, (colourType & PNG_COLOR_MASK_COLOR) != 0);
+            scale.emplace(range.maximum);
+        }
+
+        rgb.resize(width, height);
+        if (passes == 1) {
+            rows.assign(rowBytes, 0);
+            for (uint32_t r = 0; r < height; ++r) {
+                png_read_row(s.png, rows.data(), nullptr);
+                convertRow(rows.data(), channels, deep, width, scale, rgb.row(r));
+            }
+        } else {
+            // An interlaced picture is complete only after its last pass, so it is decoded whole.
+            refuseTooLarge(file.path, width, height, uint64_t(rowBytes) * height);
+            rows.assign(rowBytes * height, 0);
+            pointers.assign(height, nullptr);
+            for (uint32_t r = 0; r < height; ++r)
+                pointers[r] = rows.data() + rowBytes * r;
+            png_read_image(s.png, pointers.data());
+            for (uint32_t r = 0; r < height; ++r)
+                convertRow(pointers[r], channels, deep, width, scale, rgb.row(r));
+        }
+    } else {
+        if (source.endedEarly)
+            refuseDataEndsEarly(file.path);
+        throw Error(QStringLiteral("%1: \"%2\"")
+                        .arg(QString::fromLatin1(source.message), QDir::toNativeSeparators(file.path)));
+    }
+    out.rgb = std::move(rgb);
+    if (deep)
+        out.warning = darkPictureWarning(file.path, scale->brightestSample(), range);
+}
+
+} // namespace tess

@@ -1,0 +1,89 @@
+// The accepted formats that Qt's image readers decode (BMP, JPEG, GIF, WebP, icons, and the kinds of
+// TIFF that the direct reader leaves to Qt).
+#include "IntakeReaders.h"
+
+#include "Error.h"
+#include "TruncationChecks.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+
+#include <algorithm>
+#include <climits>
+
+namespace tess {
+
+uint64_t availableMemory();
+
+namespace {
+
+// The picture as 8-bit blue, green and red per pixel: palettes and grey levels become their colours,
+// deeper samples are scaled to 8 bits, alpha is dropped; with drawOverBlack (icons) the picture is
+// composed over black instead.
+void convertToRgb(const QImage &picture, bool drawOverBlack, RgbRaster &rgb)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    rgb.resize(uint32_t(width), uint32_t(height));
+
+    // Pixels already held as 0xAARRGGBB words are read as they are; other formats are converted in
+    // bands, so the converted copy never holds more than a band of the picture.
+    const QImage::Format direct = drawOverBlack ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+    const bool readDirectly = picture.format() == QImage::Format_RGB32 || picture.format() == direct;
+    constexpr int BandRows = 64;
+    for (int top = 0; top < height; top += BandRows) {
+        const int rows = std::min(BandRows, height - top);
+        const QImage band = readDirectly ? QImage() : picture.copy(0, top, width, rows).convertToFormat(direct);
+        for (int r = 0; r < rows; ++r) {
+            const auto *source = reinterpret_cast<const QRgb *>(readDirectly ? picture.constScanLine(top + r)
+                                                                             : band.constScanLine(r));
+            uint8_t *target = rgb.row(uint32_t(top + r));
+            for (int c = 0; c < width; ++c) {
+                const QRgb p = source[c];
+                target[3 * c] = uint8_t(p);
+                target[3 * c + 1] = uint8_t(p >> 8);
+                target[3 * c + 2] = uint8_t(p >> 16);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void readWithQt(const PictureFile &file, const QByteArray &decoder, const QString &extension, bool drawOverBlack,
+                DecodedPicture &out)
+{
+    if (dataEndsEarly(file.bytes, decoder))
+        refuseDataEndsEarly(file.path);
+    if (decoder == "bmp" && bitmapSkipsPixels(file.bytes))
+        throw Error(QStringLiteral("The run-length codes of \"%1\" skip pixels and leave them undefined, so the "
+                                   "picture cannot be analysed. Save it again as an uncompressed bitmap.")
+                        .arg(QDir::toNativeSeparators(file.path)));
+
+    QByteArray bytes = QByteArray::fromRawData(file.bytes.data(), file.bytes.size());
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, decoder);
+    reader.setDecideFormatFromContent(false);
+    const QSize claimed = reader.size();
+    if (claimed.isValid())
+        refuseTooLarge(file.path, claimed.width(), claimed.height());
+    // Qt refuses pictures above its allocation limit (a few hundred MB); the check above already
+    // keeps the picture within the memory there is, so the limit follows that memory.
+    QImageReader::setAllocationLimit(int(std::min<uint64_t>(availableMemory() / (1024 * 1024), INT_MAX)));
+
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        if (decoder == "bmp")
+            throw Error(QStringLiteral("Bitmap image is not valid"));
+        QString reason = reader.errorString();
+        if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+            reason = QStringLiteral("The data cannot be read as a .%1 picture").arg(extension);
+        throw Error(QStringLiteral("%1: \"%2\"").arg(reason, QDir::toNativeSeparators(file.path)));
+    }
+    refuseTooLarge(file.path, picture.width(), picture.height());
+    convertToRgb(picture, drawOverBlack, out.rgb);
+}
+
+} // namespace tess

@@ -1,0 +1,435 @@
+// TIFF pictures through libtiff: grey, RGB and palette pictures of 1 to 16 bits per sample, in strips
+// or tiles, are converted row by row straight into the image being analysed. Extra samples (alpha)
+// are dropped and the stored colour is kept as it is, associated or not.
+#include "IntakeReaders.h"
+
+#include "Error.h"
+#include "SampleScale.h"
+#include "TruncationChecks.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace tess {
+namespace {
+
+struct TiffSource {
+    QByteArrayView bytes;
+    toff_t position = 0;
+    QString firstError;
+};
+
+tmsize_t readBytes(thandle_t handle, void *data, tmsize_t size)
+{
+    auto *source = static_cast<TiffSource *>(handle);
+    const toff_t total = toff_t(source->bytes.size());
+    if (size <= 0 || source->position >= total)
+        return 0;
+    const tmsize_t n = tmsize_t(std::min<toff_t>(toff_t(size), total - source->position));
+    std::memcpy(data, source->bytes.data() + source->position, size_t(n));
+    source->position += toff_t(n);
+    return n;
+}
+
+tmsize_t refuseWrite(thandle_t, void *, tmsize_t)
+{
+    return -1;
+}
+
+toff_t seekTo(thandle_t handle, toff_t offset, int whence)
+{
+    auto *source = static_cast<TiffSource *>(handle);
+    const toff_t base = whence == SEEK_CUR ? source->position : whence == SEEK_END ? toff_t(source->bytes.size()) : 0;
+    source->position = base + offset;
+    return source->position;
+}
+
+int closeNothing(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeOf(thandle_t handle)
+{
+    return toff_t(static_cast<TiffSource *>(handle)->bytes.size());
+}
+
+int mapBytes(thandle_t handle, void **base, toff_t *size)
+{
+    auto *source = static_cast<TiffSource *>(handle);
+    *base = const_cast<char *>(source->bytes.data());
+    *size = toff_t(source->bytes.size());
+    return 1;
+}
+
+void unmapNothing(thandle_t, void *, toff_t) {}
+
+int keepError(TIFF *, void *user, const char *module, const char *format, va_list arguments)
+{
+    auto *source = static_cast<TiffSource *>(user);
+    if (source->firstError.isEmpty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, arguments);
+        source->firstError = module && *module ? QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(module),
+                                                                               QString::fromLocal8Bit(text))
+                                               : QString::fromLocal8Bit(text);
+    }
+    return 1;
+}
+
+int ignoreWarning(TIFF *, void *, const char *, const char *, va_list)
+{
+    return 1;
+}
+
+struct TiffCloser {
+    void operator()(TIFF *tiff) const { TIFFClose(tiff); }
+};
+struct OptionsFree {
+    void operator()(TIFFOpenOptions *options) const { TIFFOpenOptionsFree(options); }
+};
+
+// How the samples of one pixel are laid out and turned into blue, green and red.
+struct Layout {
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 8;
+    uint16_t samplesPerPixel = 1;
+    uint16_t colourSamples = 1; // 1 grey or palette, 3 RGB
+    bool minIsWhite = false;
+    bool palette = false;
+    bool separatePlanes = false;
+    bool tiled = false;
+};
+
+// Colour lookup for palette pictures: the 16-bit entries of the colour map scaled to 8 bits.
+struct Palette {
+    std::vector<uint8_t> red, green, blue;
+};
+
+uint32_t sampleAt(const uint8_t *row, uint32_t index, uint16_t bits)
+{
+    switch (bits) {
+    case 8:
+        return row[index];
+    case 16:
+        return reinterpret_cast<const uint16_t *>(row)[index];
+    default:
+        break;
+    }
+    // Samples of other sizes are packed most significant bit first, rows starting on a byte.
+    const uint64_t first = uint64_t(index) * bits;
+    uint32_t value = 0;
+    for (uint16_t b = 0; b < bits; ++b) {
+        const uint64_t bit = first + b;
+        value = (value << 1) | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
+    }
+    return value;
+}
+
+class RowConverter {
+public:
+    RowConverter(const Layout &layout, const Palette &palette, SampleScale &scale)
+        : layout(layout), palette(palette), scale(scale)
+    {
+    }
+
+    // planes[s] holds sample s of every pixel of the row (one plane), or planes[0] all samples of the
+    // row interleaved.
+    void convert(const uint8_t *const *planes, uint8_t *target) const
+    {
+        const bool plain = !layout.separatePlanes && !layout.palette && !layout.minIsWhite;
+        if (plain && layout.bits == 8)
+            convertInterleaved(planes[0], target, [](uint8_t v) { return v; });
+        else if (plain && layout.bits == 16)
+            convertInterleaved(reinterpret_cast<const uint16_t *>(planes[0]), target, [this](uint16_t v) {
+                scale.note(v);
+                return scale(v);
+            });
+        else
+            convertAnyLayout(planes, target);
+    }
+
+private:
+    // The common layouts: whole bytes or 16-bit words, samples of a pixel side by side.
+    template <typename Sample, typename To8Bits>
+    void convertInterleaved(const Sample *source, uint8_t *target, To8Bits to8Bits) const
+    {
+        const uint32_t step = layout.samplesPerPixel;
+        const uint32_t green = layout.colourSamples == 3 ? 1 : 0;
+        const uint32_t blue = layout.colourSamples == 3 ? 2 : 0;
+        for (uint32_t c = 0; c < layout.width; ++c, source += step) {
+            target[3 * c] = to8Bits(source[blue]);
+            target[3 * c + 1] = to8Bits(source[green]);
+            target[3 * c + 2] = to8Bits(source[0]);
+        }
+    }
+
+    void convertAnyLayout(const uint8_t *const *planes, uint8_t *target) const
+    {
+        const uint32_t width = layout.width;
+        const uint16_t bits = layout.bits;
+        const uint32_t maximum = (1u << bits) - 1;
+        for (uint32_t c = 0; c < width; ++c) {
+            uint32_t v[3] = {0, 0, 0};
+            for (uint16_t s = 0; s < layout.colourSamples; ++s)
+                v[s] = layout.separatePlanes ? sampleAt(planes[s], c, bits)
+                                             : sampleAt(planes[0], c * layout.samplesPerPixel + s, bits);
+            if (layout.palette) {
+                const uint32_t i = v[0];
+                target[3 * c] = palette.blue[i];
+                target[3 * c + 1] = palette.green[i];
+                target[3 * c + 2] = palette.red[i];
+                continue;
+            }
+            if (layout.minIsWhite)
+                v[0] = maximum - v[0];
+            if (layout.colourSamples == 1)
+                v[1] = v[2] = v[0];
+            if (bits == 8) {
+                target[3 * c] = uint8_t(v[2]);
+                target[3 * c + 1] = uint8_t(v[1]);
+                target[3 * c + 2] = uint8_t(v[0]);
+                continue;
+            }
+            for (int s = 0; s < 3; ++s)
+                scale.note(v[s]);
+            target[3 * c] = scale(v[2]);
+            target[3 * c + 1] = scale(v[1]);
+            target[3 * c + 2] = scale(v[0]);
+        }
+    }
+
+    const Layout &layout;
+    const Palette &palette;
+    SampleScale &scale;
+};
+
+// The largest sample value a picture of more than 8 bits declares: MaxSampleValue, a BitsPerSample
+// below 16, or the "max=" of an ImageJ-style description, in this order; otherwise the full range.
+SampleRange deepRange(TIFF *tiff, uint16_t bits)
+{
+    SampleRange range;
+    range.maximum = (1u << bits) - 1;
+    uint16_t maxSample = 0;
+    if (TIFFGetField(tiff, TIFFTAG_MAXSAMPLEVALUE, &maxSample) == 1 && maxSample > 0 && maxSample < range.maximum) {
+        range.maximum = maxSample;
+        range.declaredBy = QStringLiteral("the TIFF tag MaxSampleValue");
+        return range;
+    }
+    if (bits < 16) {
+        range.declaredBy = QStringLiteral("the TIFF tag BitsPerSample (%1 bits)").arg(bits);
+        return range;
+    }
+    char *description = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) == 1 && description &&
+        std::strncmp(description, "ImageJ=", 7) == 0) {
+        static const QRegularExpression maxLine(QStringLiteral("(?:^|\\n)max=([0-9.eE+-]+)"));
+        const auto match = maxLine.match(QString::fromLatin1(description));
+        bool ok = false;
+        const double declared = match.hasMatch() ? match.captured(1).toDouble(&ok) : 0.0;
+        if (ok && declared >= 1.0 && declared < double(range.maximum)) {
+            range.maximum = uint32_t(std::lround(declared));
+            range.declaredBy = QStringLiteral("the ImageJ description (max=%1)").arg(match.captured(1));
+        }
+    }
+    return range;
+}
+
+// Every strip or tile must lie inside the file: a file cut short is refused before decoding.
+void refuseMissingData(TIFF *tiff, const PictureFile &file)
+{
+    const uint32_t count = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    const uint64_t size = uint64_t(file.bytes.size());
+    for (uint32_t k = 0; k < count; ++k) {
+        int error = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tiff, k, &error);
+        const uint64_t length = TIFFGetStrileByteCountWithErr(tiff, k, &error);
+        if (error || offset > size || length > size - offset)
+            refuseDataEndsEarly(file.path);
+    }
+}
+
+[[noreturn]] void refuseWithMessage(const TiffSource &source, const PictureFile &file)
+{
+    const QString reason = source.firstError.isEmpty() ? QStringLiteral("The data cannot be read as a TIFF picture")
+                                                        : source.firstError;
+    throw Error(QStringLiteral("%1: \"%2\"").arg(reason, QDir::toNativeSeparators(file.path)));
+}
+
+} // namespace
+
+bool readTiff(const PictureFile &file, DecodedPicture &out)
+{
+    if (tiffTagsEndEarly(file.bytes))
+        refuseDataEndsEarly(file.path);
+    TiffSource source;
+    source.bytes = file.bytes;
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keepError, &source);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
+    const QByteArray name = QDir::toNativeSeparators(file.path).toLocal8Bit();
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt(name.constData(), "r", &source, readBytes, refuseWrite,
+                                                             seekTo, closeNothing, sizeOf, mapBytes, unmapNothing,
+                                                             options.get()));
+    if (!tiff)
+        refuseWithMessage(source, file);
+    TIFF *t = tiff.get();
+
+    Layout layout;
+    uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, sampleFormat = SAMPLEFORMAT_UINT;
+    if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &layout.width) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &layout.height))
+        refuseWithMessage(source, file);
+    refuseTooLarge(file.path, layout.width, layout.height);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &layout.bits);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    const bool hasPhotometric = TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
+    layout.separatePlanes = planar == PLANARCONFIG_SEPARATE;
+    layout.tiled = TIFFIsTiled(t) != 0;
+    layout.palette = photometric == PHOTOMETRIC_PALETTE;
+    layout.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+    layout.colourSamples = photometric == PHOTOMETRIC_RGB ? 3 : 1;
+
+    refuseMissingData(t, file);
+
+    const bool handled = hasPhotometric &&
+                         (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
+                          photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE) &&
+                         sampleFormat == SAMPLEFORMAT_UINT && layout.bits >= 1 && layout.bits <= 16 &&
+                         (!layout.palette || layout.bits <= 8) && layout.samplesPerPixel >= layout.colourSamples &&
+                         !(layout.tiled && layout.separatePlanes) && layout.width > 0 && layout.height > 0;
+    if (!handled)
+        return false;
+
+    Palette palette;
+    if (layout.palette) {
+        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (!TIFFGetField(t, TIFFTAG_COLORMAP, &red, &green, &blue))
+            refuseWithMessage(source, file);
+        const size_t entries = size_t(1) << layout.bits;
+        for (size_t i = 0; i < entries; ++i) {
+            palette.red.push_back(SampleScale::scaled(red[i], 65535));
+            palette.green.push_back(SampleScale::scaled(green[i], 65535));
+            palette.blue.push_back(SampleScale::scaled(blue[i], 65535));
+        }
+    }
+    const bool deep = layout.bits > 8 && !layout.palette;
+    SampleRange range;
+    if (deep)
+        range = deepRange(t, layout.bits);
+    // Samples of fewer than 8 bits cover 0 to 2^bits - 1 exactly; deeper ones their declared range.
+    SampleScale scale(deep ? range.maximum : (1u << layout.bits) - 1);
+    const RowConverter converter(layout, palette, scale);
+    RgbRaster rgb;
+    rgb.resize(layout.width, layout.height);
+
+    if (layout.tiled) {
+        uint32_t tileWidth = 0, tileHeight = 0;
+        TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(t, TIFFTAG_TILELENGTH, &tileHeight);
+        const tmsize_t tileBytes = TIFFTileSize(t);
+        const tmsize_t tileRowBytes = TIFFTileRowSize(t);
+        if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0 || tileRowBytes <= 0)
+            refuseWithMessage(source, file);
+        // Tiles are at most a little larger than the picture (sides in multiples of 16) or of the usual
+        // sizes; a file declaring far larger ones would make the reader allocate for nothing.
+        const uint64_t pictureArea = uint64_t((layout.width + 15) / 16 * 16) * ((layout.height + 15) / 16 * 16);
+        if (uint64_t(tileWidth) * tileHeight > std::max<uint64_t>(4 * pictureArea, 1024 * 1024))
+            throw Error(QStringLiteral("The TIFF picture \"%1\" is %2 x %3 pixels but declares tiles of %4 x %5 "
+                                       "pixels; it cannot be read.")
+                            .arg(QDir::toNativeSeparators(file.path))
+                            .arg(layout.width)
+                            .arg(layout.height)
+                            .arg(tileWidth)
+                            .arg(tileHeight));
+        const uint32_t across = (layout.width + tileWidth - 1) / tileWidth;
+        const size_t bandRowBytes = size_t(tileRowBytes) * across;
+        // A file may declare tiles far larger than its picture: their buffers count as well.
+        refuseTooLarge(file.path, layout.width, layout.height,
+                       uint64_t(tileBytes) + uint64_t(bandRowBytes) * tileHeight);
+        // One row of tiles, stitched into whole picture rows as they are decoded.
+        std::vector<uint8_t> tile(size_t(tileBytes), 0);
+        std::vector<uint8_t> band(bandRowBytes * tileHeight, 0);
+        const uint64_t pixelBits = uint64_t(layout.bits) * layout.samplesPerPixel;
+        for (uint32_t top = 0; top < layout.height; top += tileHeight) {
+            for (uint32_t k = 0; k < across; ++k) {
+                if (TIFFReadTile(t, tile.data(), k * tileWidth, top, 0, 0) < 0)
+                    refuseWithMessage(source, file);
+                for (uint32_t r = 0; r < tileHeight; ++r) {
+                    const uint8_t *from = tile.data() + size_t(r) * size_t(tileRowBytes);
+                    uint8_t *to = band.data() + size_t(r) * bandRowBytes;
+                    if (pixelBits % 8 == 0) {
+                        std::memcpy(to + size_t(k) * size_t(tileRowBytes), from, size_t(tileRowBytes));
+                        continue;
+                    }
+                    // Packed samples: copy bit by bit to their place in the picture row.
+                    const uint64_t count = uint64_t(tileWidth) * pixelBits;
+                    const uint64_t at = uint64_t(k) * tileWidth * pixelBits;
+                    for (uint64_t b = 0; b < count && (at + b) < uint64_t(bandRowBytes) * 8; ++b) {
+                        const int bit = (from[b >> 3] >> (7 - (b & 7))) & 1;
+                        const uint64_t d = at + b;
+                        to[d >> 3] = uint8_t((to[d >> 3] & ~(0x80u >> (d & 7))) | (unsigned(bit) << (7 - (d & 7))));
+                    }
+                }
+            }
+            const uint32_t rows = std::min(tileHeight, layout.height - top);
+            for (uint32_t r = 0; r < rows; ++r) {
+                const uint8_t *row = band.data() + size_t(r) * bandRowBytes;
+                converter.convert(&row, rgb.row(top + r));
+            }
+        }
+    } else if (!layout.separatePlanes) {
+        const tmsize_t rowBytes = TIFFScanlineSize(t);
+        if (rowBytes <= 0)
+            refuseWithMessage(source, file);
+        refuseTooLarge(file.path, layout.width, layout.height, uint64_t(rowBytes));
+        std::vector<uint8_t> row(size_t(rowBytes), 0);
+        for (uint32_t r = 0; r < layout.height; ++r) {
+            if (TIFFReadScanline(t, row.data(), r, 0) < 0)
+                refuseWithMessage(source, file);
+            const uint8_t *planes = row.data();
+            converter.convert(&planes, rgb.row(r));
+        }
+    } else {
+        // Samples stored by plane: the strips of each colour plane are decoded side by side.
+        uint32_t rowsPerStrip = 0;
+        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, layout.height);
+        const tmsize_t stripBytes = TIFFStripSize(t);
+        const tmsize_t rowBytes = TIFFScanlineSize(t);
+        if (stripBytes <= 0 || rowBytes <= 0)
+            refuseWithMessage(source, file);
+        refuseTooLarge(file.path, layout.width, layout.height, uint64_t(stripBytes) * layout.colourSamples);
+        const uint32_t stripsPerPlane = TIFFComputeStrip(t, layout.height - 1, 0) + 1;
+        std::vector<std::vector<uint8_t>> strips(layout.colourSamples, std::vector<uint8_t>(size_t(stripBytes), 0));
+        for (uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
+            for (uint16_t s = 0; s < layout.colourSamples; ++s)
+                if (TIFFReadEncodedStrip(t, strip + s * stripsPerPlane, strips[s].data(), stripBytes) < 0)
+                    refuseWithMessage(source, file);
+            const uint32_t top = strip * rowsPerStrip;
+            const uint32_t rows = std::min(rowsPerStrip, layout.height - top);
+            for (uint32_t r = 0; r < rows; ++r) {
+                const uint8_t *planes[3];
+                for (uint16_t s = 0; s < layout.colourSamples; ++s)
+                    planes[s] = strips[s].data() + size_t(r) * size_t(rowBytes);
+                converter.convert(planes, rgb.row(top + r));
+            }
+        }
+    }
+    out.rgb = std::move(rgb);
+    if (deep)
+        out.warning = darkPictureWarning(file.path, scale.brightestSample(), range);
+    return true;
+}
+
+} // namespace tess

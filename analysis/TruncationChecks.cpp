@@ -1,0 +1,291 @@
+#include "TruncationChecks.h"
+
+#include <cstdint>
+
+namespace tess {
+namespace {
+
+enum class RunLengthCoverage { Complete, SkipsPixels, EndsEarly };
+
+class Bytes {
+public:
+    explicit Bytes(QByteArrayView bytes) : data(bytes) {}
+    qsizetype size() const { return data.size(); }
+    bool has(qsizetype at, qsizetype count) const { return at >= 0 && count >= 0 && at <= size() - count; }
+    uint32_t byte(qsizetype at) const { return uint8_t(data[at]); }
+    uint32_t little16(qsizetype at) const { return byte(at) | byte(at + 1) << 8; }
+    uint32_t little32(qsizetype at) const { return little16(at) | little16(at + 2) << 16; }
+    uint32_t big16(qsizetype at) const { return byte(at) << 8 | byte(at + 1); }
+    uint32_t big32(qsizetype at) const { return big16(at) << 16 | big16(at + 2); }
+
+private:
+    QByteArrayView data;
+};
+
+// Run-length coded rows end with the end-of-bitmap code (0, 1); every other code is followed by
+// the data it announces. Codes that move on without drawing (end of line before the row is full, a
+// jump, the end of the bitmap before its last pixel) leave pixels that the file does not define.
+RunLengthCoverage runLengthCoverage(const Bytes &b, qsizetype at, bool fourBits, int64_t width, int64_t height)
+{
+    int64_t x = 0, y = 0;
+    bool skips = false;
+    while (b.has(at, 2)) {
+        const uint32_t count = b.byte(at), code = b.byte(at + 1);
+        at += 2;
+        if (count != 0) {
+            x += count;
+            continue;
+        }
+        if (code == 0) {
+            skips = skips || (x < width && y < height);
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            skips = skips || y < height - 1 || (y == height - 1 && x < width);
+            return skips ? RunLengthCoverage::SkipsPixels : RunLengthCoverage::Complete;
+        } else if (code == 2) {
+            if (!b.has(at, 2))
+                break;
+            skips = skips || b.byte(at) != 0 || b.byte(at + 1) != 0;
+            x += b.byte(at);
+            y += b.byte(at + 1);
+            at += 2;
+        } else {
+            const qsizetype bytes = fourBits ? (code + 1) / 2 : code;
+            at += (bytes + 1) & ~qsizetype(1);
+            x += code;
+        }
+    }
+    return RunLengthCoverage::EndsEarly;
+}
+
+struct BitmapHeader {
+    qsizetype offset = 0;
+    int64_t width = 0, height = 0;
+    uint32_t bits = 0, compression = 0;
+};
+
+bool readBitmapHeader(const Bytes &b, BitmapHeader &h)
+{
+    if (!b.has(0, 30) || b.byte(0) != 'B' || b.byte(1) != 'M')
+        return false;
+    h.offset = b.little32(10);
+    if (b.little32(14) == 12) {
+        h.width = b.little16(18);
+        h.height = b.little16(20);
+        h.bits = b.little16(24);
+    } else {
+        if (!b.has(0, 34))
+            return false;
+        h.width = int32_t(b.little32(18));
+        h.height = int32_t(b.little32(22));
+        h.bits = b.little16(28);
+        h.compression = b.little32(30);
+    }
+    if (h.height < 0)
+        h.height = -h.height;
+    return h.width > 0 && h.bits != 0 && h.bits <= 64;
+}
+
+bool bitmapEndsEarly(const Bytes &b)
+{
+    BitmapHeader h;
+    if (!readBitmapHeader(b, h))
+        return false;
+    const int64_t width = h.width, height = h.height, offset = h.offset;
+    const uint32_t bits = h.bits, compression = h.compression;
+    switch (compression) {
+    case 0: // plain rows
+    case 3: // rows with bit fields
+    case 6: {
+        const int64_t stride = (width * bits + 31) / 32 * 4;
+        const int64_t room = int64_t(b.size()) - offset;
+        return room < 0 || height > room / stride;
+    }
+    case 1:
+    case 2:
+        return runLengthCoverage(b, offset, compression == 2, width, height) == RunLengthCoverage::EndsEarly;
+    default:
+        return false;
+    }
+}
+
+// Segments up to the first scan carry their length; a scan's coded data runs to the next marker
+// (0xFF followed by neither 0 nor a restart code), which is another table, another scan (progressive
+// pictures) or the end of the picture.
+bool jpegEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 2) || b.byte(0) != 0xFF || b.byte(1) != 0xD8)
+        return false;
+    qsizetype at = 2;
+    bool inScan = false;
+    while (true) {
+        if (inScan) {
+            while (b.has(at, 2) && !(b.byte(at) == 0xFF && b.byte(at + 1) != 0 &&
+                                     !(b.byte(at + 1) >= 0xD0 && b.byte(at + 1) <= 0xD7) && b.byte(at + 1) != 0xFF))
+                ++at;
+            if (!b.has(at, 2))
+                return true;
+        }
+        if (!b.has(at, 2))
+            return true;
+        if (b.byte(at) != 0xFF)
+            return false; // not a marker: broken, left to the decoder
+        while (b.has(at + 1, 1) && b.byte(at + 1) == 0xFF)
+            ++at; // fill bytes
+        if (!b.has(at, 2))
+            return true;
+        const uint32_t marker = b.byte(at + 1);
+        at += 2;
+        if (marker == 0xD9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (!b.has(at, 2))
+            return true;
+        at += b.big16(at);
+        if (marker == 0xDA)
+            inScan = true;
+    }
+}
+
+bool skipSubBlocks(const Bytes &b, qsizetype &at)
+{
+    while (b.has(at, 1)) {
+        const uint32_t length = b.byte(at);
+        at += 1 + length;
+        if (length == 0)
+            return true;
+    }
+    return false;
+}
+
+bool gifEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 13) || b.byte(0) != 'G' || b.byte(1) != 'I' || b.byte(2) != 'F')
+        return false;
+    const uint32_t flags = b.byte(10);
+    qsizetype at = 13;
+    if (flags & 0x80)
+        at += 3 * (qsizetype(2) << (flags & 7));
+    while (b.has(at, 1)) {
+        const uint32_t block = b.byte(at);
+        if (block == 0x21) {
+            at += 2;
+            if (!skipSubBlocks(b, at))
+                return true;
+        } else if (block == 0x2C) {
+            if (!b.has(at, 10))
+                return true;
+            const uint32_t local = b.byte(at + 9);
+            at += 10;
+            if (local & 0x80)
+                at += 3 * (qsizetype(2) << (local & 7));
+            at += 1; // the code size
+            return !skipSubBlocks(b, at);
+        } else {
+            return false; // the trailer or a broken block: the decoder decides
+        }
+    }
+    return true;
+}
+
+bool webpEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 12) || b.byte(0) != 'R' || b.byte(1) != 'I' || b.byte(2) != 'F' || b.byte(3) != 'F')
+        return false;
+    return int64_t(b.size()) < 8 + int64_t(b.little32(4));
+}
+
+bool iconEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 6) || b.little16(0) != 0)
+        return false;
+    const qsizetype count = b.little16(4);
+    if (!b.has(6, 16 * count))
+        return true;
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype entry = 6 + 16 * k;
+        const int64_t end = int64_t(b.little32(entry + 12)) + int64_t(b.little32(entry + 8));
+        if (end > int64_t(b.size()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool bitmapSkipsPixels(QByteArrayView bytes)
+{
+    const Bytes b(bytes);
+    BitmapHeader h;
+    if (!readBitmapHeader(b, h) || (h.compression != 1 && h.compression != 2))
+        return false;
+    return runLengthCoverage(b, h.offset, h.compression == 2, h.width, h.height) == RunLengthCoverage::SkipsPixels;
+}
+
+bool tiffTagsEndEarly(QByteArrayView bytes)
+{
+    const Bytes b(bytes);
+    if (!b.has(0, 8))
+        return false;
+    const bool little = b.byte(0) == 'I' && b.byte(1) == 'I';
+    const bool big = b.byte(0) == 'M' && b.byte(1) == 'M';
+    if (!little && !big)
+        return false;
+    const auto u16 = [&](qsizetype at) { return little ? b.little16(at) : b.big16(at); };
+    const auto u32 = [&](qsizetype at) { return little ? b.little32(at) : b.big32(at); };
+    const auto u64 = [&](qsizetype at) {
+        const uint64_t low = u32(at), high = u32(at + 4);
+        return little ? low | high << 32 : high | low << 32;
+    };
+    const uint32_t version = u16(2);
+    if (version != 42 && version != 43)
+        return false;
+    const bool large = version == 43; // BigTIFF: 64-bit counts and offsets
+    if (large && !b.has(0, 16))
+        return false;
+    const uint64_t directory = large ? u64(8) : u32(4);
+    const uint64_t size = uint64_t(b.size());
+    const uint64_t countBytes = large ? 8 : 2, entryBytes = large ? 20 : 12, inlineBytes = large ? 8 : 4;
+    if (directory > size || size - directory < countBytes)
+        return true;
+    const uint64_t entries = large ? u64(qsizetype(directory)) : u16(qsizetype(directory));
+    if ((size - directory - countBytes) / entryBytes < entries)
+        return true;
+    for (uint64_t k = 0; k < entries; ++k) {
+        const qsizetype entry = qsizetype(directory + countBytes + k * entryBytes);
+        static const uint8_t typeBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+        const uint32_t type = u16(entry + 2);
+        const uint64_t count = large ? u64(entry + 4) : u32(entry + 4);
+        if (type >= sizeof typeBytes || typeBytes[type] == 0)
+            continue; // a type libtiff does not know: it skips the tag
+        if (count > size / typeBytes[type])
+            return true;
+        const uint64_t length = count * typeBytes[type];
+        if (length <= inlineBytes)
+            continue;
+        const uint64_t offset = large ? u64(entry + 12) : u32(entry + 8);
+        if (offset > size || length > size - offset)
+            return true;
+    }
+    return false;
+}
+
+bool dataEndsEarly(QByteArrayView bytes, const QByteArray &decoder)
+{
+    const Bytes b(bytes);
+    if (decoder == "bmp")
+        return bitmapEndsEarly(b);
+    if (decoder == "jpeg")
+        return jpegEndsEarly(b);
+    if (decoder == "gif")
+        return gifEndsEarly(b);
+    if (decoder == "webp")
+        return webpEndsEarly(b);
+    if (decoder == "ico")
+        return iconEndsEarly(b);
+    return false;
+}
+
+} // namespace tess
