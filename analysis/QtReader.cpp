@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 
 namespace tess {
 
@@ -70,8 +71,12 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
     if (claimed.isValid())
         refuseTooLarge(file.path, claimed.width(), claimed.height());
     // Qt refuses pictures above its allocation limit (a few hundred MB); the check above already
-    // keeps the picture within the memory there is, so the limit follows that memory.
-    QImageReader::setAllocationLimit(int(std::min<uint64_t>(availableMemory() / (1024 * 1024), INT_MAX)));
+    // keeps the picture within the memory there is, so the limit follows that memory. The limit is
+    // one for the process, read by every decoding thread of a batch, so it is set once.
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] {
+        QImageReader::setAllocationLimit(int(std::min<uint64_t>(availableMemory() / (1024 * 1024), INT_MAX)));
+    });
 
     const QImage picture = reader.read();
     if (picture.isNull()) {

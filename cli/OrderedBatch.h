@@ -33,7 +33,7 @@ struct FileOutcome {
     std::string error;
     SizeSliders after;
     std::string messages; // what the decoders said (Qt's messages) while the file was analysed
-    std::string warning;  // the line that warns of a picture far darker than its range
+    std::string warning = {}; // the line that warns of a picture far darker than its range
     bool outOfMemory = false;
 };
 
