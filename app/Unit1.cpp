@@ -143,6 +143,17 @@ void TForm1::Splitter1Moved()
     for (QTableWidget *grid : {StringGrid2, StringGrid3, StringGrid4, StringGrid5, StringGrid6, StringGrid7,
                                StringGrid8})
         DockLayout::of(grid->parentWidget())->setWidth(grid, q);
+    // The table names under the chart keep their place over their tables as the tables move.
+    const struct {
+        QLabel *name;
+        QTableWidget *table;
+        int designX, designTableX;
+    } names[] = {{Label14, StringGrid4, 54, 1},
+                 {Label9, StringGrid3, 232, 171},
+                 {Label16, StringGrid7, 405, 341},
+                 {Label15, StringGrid1, 551, 511}};
+    for (const auto &n : names)
+        n.name->move(n.designX + designBounds(n.table).x() - n.designTableX, n.name->y());
 }
 
 void TForm1::Image1Click()
