@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -72,6 +73,12 @@ public:
 private:
     QTemporaryDir home;
     QByteArray previousHome, previousConfig;
+};
+
+// The desktop locale for one test, restored afterwards.
+struct DefaultLocale {
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
 };
 
 } // namespace tess::test

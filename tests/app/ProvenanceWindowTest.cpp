@@ -20,6 +20,7 @@
 
 using namespace tess;
 using tess::test::control;
+using tess::test::DefaultLocale;
 using tess::test::TemporaryHome;
 
 namespace {
@@ -30,10 +31,6 @@ struct Files {
     QString cells(int count) { return test::saveCells(dir, QStringLiteral("cells%1.bmp").arg(count), 30, 20, count); }
 };
 
-struct DefaultLocale {
-    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
-};
 
 struct Window {
     test::ErrorCatcher errors;

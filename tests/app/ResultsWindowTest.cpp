@@ -23,17 +23,13 @@
 
 using namespace tess;
 using tess::test::control;
+using tess::test::DefaultLocale;
 using tess::test::TemporaryHome;
 
 namespace {
 
 using Points = QList<QPointF>;
 
-// The desktop locale for one test, restored afterwards.
-struct DefaultLocale {
-    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
-};
 
 struct Window {
     test::ErrorCatcher errors;

@@ -1,3 +1,5 @@
+#include "CommandLineRun.h"
+
 #include "cli/BatchCommand.h"
 
 #include <QFile>
@@ -17,18 +19,6 @@
 namespace tess::cli {
 namespace {
 
-struct Output {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Output run(const QStringList &arguments)
-{
-    std::ostringstream out, err;
-    const int status = runCommandLine(arguments, out, err, false);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<QJsonObject> jsonRecords(const std::string &text)
 {

@@ -1,5 +1,7 @@
 // The batch command on 16-bit pictures of a 12-bit camera: counted when their range is declared,
 // a warning line on standard error when it is not.
+#include "CommandLineRun.h"
+
 #include "cli/BatchCommand.h"
 #include "support/PictureFiles.h"
 
@@ -13,18 +15,6 @@
 namespace tess::cli {
 namespace {
 
-struct Output {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Output run(const QStringList &arguments)
-{
-    std::ostringstream out, err;
-    const int status = runCommandLine(arguments, out, err, false);
-    return {status, out.str(), err.str()};
-}
 
 // 64 x 64 samples of 100 with two 5 x 5 cells at 3000 and 2500; in RGB the cells are red.
 std::vector<uint16_t> twoCells(int channels)
