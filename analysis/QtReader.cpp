@@ -50,16 +50,46 @@ void convertToRgb(const QImage &picture, bool drawOverBlack, RgbRaster &rgb)
     }
 }
 
+// Colour tables that would leave pixels undefined are refused before decoding.
+void refuseBitmapTableFault(const PictureFile &file)
+{
+    const BitmapTableFault fault = bitmapTableFault(file.bytes);
+    const QString path = QDir::toNativeSeparators(file.path);
+    switch (fault.kind) {
+    case BitmapTableFault::None:
+        return;
+    case BitmapTableFault::MoreColoursThanBits:
+        throw Error(QStringLiteral("The bitmap \"%1\" declares %2 colours, more than its %3-bit pixels can index "
+                                   "(%4): the file is damaged and its picture cannot be analysed.")
+                        .arg(path)
+                        .arg(fault.colours)
+                        .arg(fault.bits)
+                        .arg(int64_t(1) << fault.bits));
+    case BitmapTableFault::TableRunsIntoPixels:
+        throw Error(QStringLiteral("The colour table of the bitmap \"%1\" (%2 colours) runs into its pixel data: "
+                                   "the file is damaged and its picture cannot be analysed.")
+                        .arg(path)
+                        .arg(fault.colours));
+    }
+}
+
 } // namespace
 
 void readWithQt(const PictureFile &file, const QByteArray &decoder, const QString &extension, bool drawOverBlack,
                 DecodedPicture &out)
 {
+    if (decoder == "bmp")
+        refuseBitmapTableFault(file);
     if (dataEndsEarly(file.bytes, decoder))
         refuseDataEndsEarly(file.path);
-    if (decoder == "bmp" && bitmapSkipsPixels(file.bytes))
+    const BitmapRunLengthFault runs = decoder == "bmp" ? bitmapRunLengthFault(file.bytes) : BitmapRunLengthFault::None;
+    if (runs == BitmapRunLengthFault::SkipsPixels)
         throw Error(QStringLiteral("The run-length codes of \"%1\" skip pixels and leave them undefined, so the "
                                    "picture cannot be analysed. Save it again as an uncompressed bitmap.")
+                        .arg(QDir::toNativeSeparators(file.path)));
+    if (runs == BitmapRunLengthFault::RunsPastRow)
+        throw Error(QStringLiteral("The run-length codes of \"%1\" run past the end of a row, so the picture "
+                                   "cannot be analysed. Save it again as an uncompressed bitmap.")
                         .arg(QDir::toNativeSeparators(file.path)));
 
     QByteArray bytes = QByteArray::fromRawData(file.bytes.data(), file.bytes.size());
