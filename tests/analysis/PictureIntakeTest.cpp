@@ -184,6 +184,18 @@ TEST_F(PictureIntakeTest, BitmapsDecodedWithUnwrittenPixelsAreRefused)
     }
 }
 
+// A fuzz input: 16-bit RGB declaring one sample per pixel. Qt's reader, to which such files go,
+// would copy rows of 6 x 2 bytes into rows of 6 x 6 and leave the rest as it found its memory.
+TEST_F(PictureIntakeTest, TiffRowsShorterThanQtReadsAreRefused)
+{
+    const QString file = path(QStringLiteral("one-sample.tif"));
+    test::writeFile(file, test::fileBytes(QStringLiteral(TESSARINE_SEEDS "/../regressions/tiff-rgb16-one-sample")).mid(8));
+    EXPECT_EQ(refusal(file), QStringLiteral("The TIFF picture \"%1\" declares 1 sample(s) of 16 bits per pixel, too "
+                                            "few for its colours: its rows would be read only in part, so it "
+                                            "cannot be analysed.")
+                                 .arg(file));
+}
+
 // What the decoder reads correctly is kept: a pixel offset of 0 (the rows follow the colour table)
 // and a colour count below what the bits can index.
 TEST_F(PictureIntakeTest, BitmapTablesTheDecoderReadsCorrectlyStayAccepted)
