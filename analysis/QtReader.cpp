@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 
 namespace tess {
@@ -97,9 +98,11 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device, decoder);
     reader.setDecideFormatFromContent(false);
+    // A bitmap stored top row first gives its height as a negative number.
     const QSize claimed = reader.size();
-    if (claimed.isValid())
-        refuseTooLarge(file.path, claimed.width(), claimed.height());
+    const QSize size(claimed.width(), std::abs(claimed.height()));
+    if (size.isValid())
+        refuseTooLarge(file.path, size.width(), size.height());
     // Qt refuses pictures above its allocation limit (a few hundred MB); the check above already
     // keeps the picture within the memory there is, so the limit follows that memory. The limit is
     // one for the process, read by every decoding thread of a batch, so it is set once.
@@ -108,8 +111,17 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
         QImageReader::setAllocationLimit(int(std::min<uint64_t>(availableMemory() / (1024 * 1024), INT_MAX)));
     });
 
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
+    // The decoder is handed a picture of the size and pixel format it will decode, already filled:
+    // Qt's readers decode into such a picture instead of allocating one, so that a pixel a reader
+    // might still leave unwritten holds black, never whatever the memory held before. The checks
+    // above refuse every kind of file known to leave pixels unwritten.
+    QImage picture;
+    const QImage::Format format = reader.imageFormat();
+    if (!size.isEmpty() && format != QImage::Format_Invalid) {
+        picture = QImage(size, format);
+        picture.fill(0);
+    }
+    if (!reader.read(&picture) || picture.isNull()) {
         if (decoder == "bmp")
             throw Error(QStringLiteral("Bitmap image is not valid"));
         QString reason = reader.errorString();
