@@ -9,7 +9,7 @@ namespace tess {
 
 // Whether the data of a BMP, JPEG, GIF, WebP or icon file stops before the picture it describes is
 // complete, read from the file's own structure: a BMP's pixel rows or its run-length codes up to their
-// end mark, a JPEG's scans up to the end-of-image marker, the blocks of a GIF's first picture, the
+// end mark (from where its decoder starts reading them, which may be after the declared offset), a JPEG's scans up to the end-of-image marker, the blocks of a GIF's first picture, the
 // length a WebP file declares, the pictures an icon file lists. A file whose header is itself broken
 // is left to its decoder, which refuses it.
 bool dataEndsEarly(QByteArrayView bytes, const QByteArray &decoder);
