@@ -32,7 +32,8 @@ void readPng(const PictureFile &file, DecodedPicture &out);
 
 // TIFF through libtiff, rows straight into the raster. Returns false, having changed nothing, for a
 // kind of TIFF it leaves to the general reader (colour spaces other than grey, RGB and palette,
-// floating-point samples, tiles stored by plane).
+// floating-point samples, tiles stored by plane); refuses those of them whose rows Qt's reader
+// would copy only in part.
 bool readTiff(const PictureFile &file, DecodedPicture &out);
 
 // Every other accepted format through Qt's readers; icons are drawn over black. Refuses files whose

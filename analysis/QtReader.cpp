@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 
 namespace tess {
@@ -50,16 +51,46 @@ void convertToRgb(const QImage &picture, bool drawOverBlack, RgbRaster &rgb)
     }
 }
 
+// Colour tables that would leave pixels undefined are refused before decoding.
+void refuseBitmapTableFault(const PictureFile &file)
+{
+    const BitmapTableFault fault = bitmapTableFault(file.bytes);
+    const QString path = QDir::toNativeSeparators(file.path);
+    switch (fault.kind) {
+    case BitmapTableFault::None:
+        return;
+    case BitmapTableFault::MoreColoursThanBits:
+        throw Error(QStringLiteral("The bitmap \"%1\" declares %2 colours, more than its %3-bit pixels can index "
+                                   "(%4): the file is damaged and its picture cannot be analysed.")
+                        .arg(path)
+                        .arg(fault.colours)
+                        .arg(fault.bits)
+                        .arg(int64_t(1) << fault.bits));
+    case BitmapTableFault::TableRunsIntoPixels:
+        throw Error(QStringLiteral("The colour table of the bitmap \"%1\" (%2 colours) runs into its pixel data: "
+                                   "the file is damaged and its picture cannot be analysed.")
+                        .arg(path)
+                        .arg(fault.colours));
+    }
+}
+
 } // namespace
 
 void readWithQt(const PictureFile &file, const QByteArray &decoder, const QString &extension, bool drawOverBlack,
                 DecodedPicture &out)
 {
+    if (decoder == "bmp")
+        refuseBitmapTableFault(file);
     if (dataEndsEarly(file.bytes, decoder))
         refuseDataEndsEarly(file.path);
-    if (decoder == "bmp" && bitmapSkipsPixels(file.bytes))
+    const BitmapRunLengthFault runs = decoder == "bmp" ? bitmapRunLengthFault(file.bytes) : BitmapRunLengthFault::None;
+    if (runs == BitmapRunLengthFault::SkipsPixels)
         throw Error(QStringLiteral("The run-length codes of \"%1\" skip pixels and leave them undefined, so the "
                                    "picture cannot be analysed. Save it again as an uncompressed bitmap.")
+                        .arg(QDir::toNativeSeparators(file.path)));
+    if (runs == BitmapRunLengthFault::RunsPastRow)
+        throw Error(QStringLiteral("The run-length codes of \"%1\" run past the end of a row, so the picture "
+                                   "cannot be analysed. Save it again as an uncompressed bitmap.")
                         .arg(QDir::toNativeSeparators(file.path)));
 
     QByteArray bytes = QByteArray::fromRawData(file.bytes.data(), file.bytes.size());
@@ -67,9 +98,11 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device, decoder);
     reader.setDecideFormatFromContent(false);
+    // A bitmap stored top row first gives its height as a negative number.
     const QSize claimed = reader.size();
-    if (claimed.isValid())
-        refuseTooLarge(file.path, claimed.width(), claimed.height());
+    const QSize size(claimed.width(), std::abs(claimed.height()));
+    if (size.isValid())
+        refuseTooLarge(file.path, size.width(), size.height());
     // Qt refuses pictures above its allocation limit (a few hundred MB); the check above already
     // keeps the picture within the memory there is, so the limit follows that memory. The limit is
     // one for the process, read by every decoding thread of a batch, so it is set once.
@@ -78,8 +111,17 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
         QImageReader::setAllocationLimit(int(std::min<uint64_t>(availableMemory() / (1024 * 1024), INT_MAX)));
     });
 
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
+    // The decoder is handed a picture of the size and pixel format it will decode, already filled:
+    // Qt's readers decode into such a picture instead of allocating one, so that a pixel a reader
+    // might still leave unwritten holds black, never whatever the memory held before. The checks
+    // above refuse every kind of file known to leave pixels unwritten.
+    QImage picture;
+    const QImage::Format format = reader.imageFormat();
+    if (!size.isEmpty() && format != QImage::Format_Invalid) {
+        picture = QImage(size, format);
+        picture.fill(0);
+    }
+    if (!reader.read(&picture) || picture.isNull()) {
         if (decoder == "bmp")
             throw Error(QStringLiteral("Bitmap image is not valid"));
         QString reason = reader.errorString();

@@ -265,6 +265,58 @@ void refuseMissingData(TIFF *tiff, const PictureFile &file)
     throw Error(QStringLiteral("%1: \"%2\"").arg(reason, QDir::toNativeSeparators(file.path)));
 }
 
+// Qt's reader decodes most kinds left to it through libtiff's RGBA interface, which gives every
+// pixel or fails. Grey, palette and RGB pictures of 8, 16 or 32 (floating-point) bits it reads
+// instead by copying the decoded rows into a picture whose pixel size follows the colour kind
+// alone (6 bytes for 16-bit RGB); rows the file declares shorter than that (fewer samples per pixel
+// than the colours need, samples stored by plane, of which it reads the first) leave the rest of
+// each row as it found its memory. Such files are refused; the kinds are those of Qt's reader.
+void refuseRowsQtLeavesShort(TIFF *tiff, const PictureFile &file, const Layout &layout, uint16_t photometric,
+                             uint16_t sampleFormat)
+{
+    const uint16_t bits = layout.bits, samples = layout.samplesPerPixel;
+    const bool floating = sampleFormat == SAMPLEFORMAT_IEEEFP;
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    const bool rgb = photometric == PHOTOMETRIC_RGB;
+    const bool rgbOrBlack = rgb || photometric == PHOTOMETRIC_MINISBLACK;
+    uint64_t pixelBytes = 0; // 0: read through the RGBA interface
+    bool oneBit = false;
+    if (grey && bits == 1 && samples == 1)
+        oneBit = true;
+    else if (photometric == PHOTOMETRIC_MINISBLACK && bits == 8 && samples == 1)
+        pixelBytes = 1;
+    else if (photometric == PHOTOMETRIC_MINISBLACK && bits == 16 && samples == 1 && !floating)
+        pixelBytes = 2;
+    else if ((grey || photometric == PHOTOMETRIC_PALETTE) && bits == 8 && samples == 1)
+        pixelBytes = 1;
+    else if (samples < 4 && bits == 16 && rgbOrBlack)
+        pixelBytes = rgb ? 6 : 2;
+    else if (samples < 4 && bits == 32 && floating && rgbOrBlack)
+        pixelBytes = rgb ? 12 : 4;
+    else if (samples >= 4 && bits == 16 && rgb)
+        pixelBytes = 8;
+    else if (samples >= 4 && bits == 32 && floating && rgb)
+        pixelBytes = 16;
+    if (pixelBytes == 0 && !oneBit)
+        return;
+    uint64_t rowBytes = oneBit ? (uint64_t(layout.width) + 7) / 8 : uint64_t(layout.width) * pixelBytes;
+    uint64_t fileRowBytes = uint64_t(std::max<tmsize_t>(TIFFScanlineSize(tiff), 0));
+    if (layout.tiled) {
+        uint32_t tileWidth = 0;
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        rowBytes = oneBit ? tileWidth / 8 : uint64_t(tileWidth) * pixelBytes;
+        fileRowBytes = uint64_t(std::max<tmsize_t>(TIFFTileRowSize(tiff), 0));
+    }
+    if (fileRowBytes >= rowBytes)
+        return;
+    throw Error(QStringLiteral("The TIFF picture \"%1\" declares %2 sample(s) of %3 bits per pixel%4, too few for "
+                               "its colours: its rows would be read only in part, so it cannot be analysed.")
+                    .arg(QDir::toNativeSeparators(file.path))
+                    .arg(samples)
+                    .arg(bits)
+                    .arg(layout.separatePlanes && samples > 1 ? QStringLiteral(" stored by plane") : QString()));
+}
+
 } // namespace
 
 bool readTiff(const PictureFile &file, DecodedPicture &out)
@@ -308,8 +360,10 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
                          sampleFormat == SAMPLEFORMAT_UINT && layout.bits >= 1 && layout.bits <= 16 &&
                          (!layout.palette || layout.bits <= 8) && layout.samplesPerPixel >= layout.colourSamples &&
                          !(layout.tiled && layout.separatePlanes) && layout.width > 0 && layout.height > 0;
-    if (!handled)
+    if (!handled) {
+        refuseRowsQtLeavesShort(t, file, layout, photometric, sampleFormat);
         return false;
+    }
 
     Palette palette;
     if (layout.palette) {

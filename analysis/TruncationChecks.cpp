@@ -1,11 +1,12 @@
 #include "TruncationChecks.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tess {
 namespace {
 
-enum class RunLengthCoverage { Complete, SkipsPixels, EndsEarly };
+enum class RunLengthCoverage { Complete, SkipsPixels, RunsPastRow, EndsEarly };
 
 class Bytes {
 public:
@@ -25,14 +26,18 @@ private:
 // Run-length coded rows end with the end-of-bitmap code (0, 1); every other code is followed by
 // the data it announces. Codes that move on without drawing (end of line before the row is full, a
 // jump, the end of the bitmap before its last pixel) leave pixels that the file does not define.
+// Runs that go past the end of their row are not decoded as written either: the decoder cuts the
+// first row's runs at its end (and then reads the rest of an absolute run as codes) and lets the
+// runs of the other rows spill into the rows next to them in memory.
 RunLengthCoverage runLengthCoverage(const Bytes &b, qsizetype at, bool fourBits, int64_t width, int64_t height)
 {
     int64_t x = 0, y = 0;
-    bool skips = false;
+    bool skips = false, overruns = false;
     while (b.has(at, 2)) {
         const uint32_t count = b.byte(at), code = b.byte(at + 1);
         at += 2;
         if (count != 0) {
+            overruns = overruns || (y < height && x + count > width);
             x += count;
             continue;
         }
@@ -42,7 +47,9 @@ RunLengthCoverage runLengthCoverage(const Bytes &b, qsizetype at, bool fourBits,
             ++y;
         } else if (code == 1) {
             skips = skips || y < height - 1 || (y == height - 1 && x < width);
-            return skips ? RunLengthCoverage::SkipsPixels : RunLengthCoverage::Complete;
+            return skips      ? RunLengthCoverage::SkipsPixels
+                   : overruns ? RunLengthCoverage::RunsPastRow
+                              : RunLengthCoverage::Complete;
         } else if (code == 2) {
             if (!b.has(at, 2))
                 break;
@@ -53,6 +60,7 @@ RunLengthCoverage runLengthCoverage(const Bytes &b, qsizetype at, bool fourBits,
         } else {
             const qsizetype bytes = fourBits ? (code + 1) / 2 : code;
             at += (bytes + 1) & ~qsizetype(1);
+            overruns = overruns || (y < height && x + code > width);
             x += code;
         }
     }
@@ -60,31 +68,53 @@ RunLengthCoverage runLengthCoverage(const Bytes &b, qsizetype at, bool fourBits,
 }
 
 struct BitmapHeader {
-    qsizetype offset = 0;
+    qsizetype offset = 0;    // where the file header says the pixel data starts
+    qsizetype dataStart = 0; // where the decoder starts reading it: after the colour table at the earliest
+    qsizetype tableEnd = 0;  // the end of the headers, bit masks and colour table
     int64_t width = 0, height = 0;
     uint32_t bits = 0, compression = 0;
+    int64_t colours = 0; // entries of the colour table (pictures of up to 8 bits)
 };
 
+// The header read as Qt's reader reads it: info headers of 40, 64, 108 or 124 bytes hold 32-bit
+// sizes, a colour count and a compression; any other size is taken for the old header of 16-bit
+// sizes, with the colour table (3 bytes an entry for a 12-byte header) after the bytes it declares.
+// The colour table follows the headers and the bit masks; the pixel data starts at the declared
+// offset, or right after the table when the offset lies before its end.
 bool readBitmapHeader(const Bytes &b, BitmapHeader &h)
 {
-    if (!b.has(0, 30) || b.byte(0) != 'B' || b.byte(1) != 'M')
+    constexpr qsizetype FileHeaderBytes = 14;
+    if (!b.has(0, 18) || b.byte(0) != 'B' || b.byte(1) != 'M')
         return false;
     h.offset = b.little32(10);
-    if (b.little32(14) == 12) {
-        h.width = b.little16(18);
-        h.height = b.little16(20);
-        h.bits = b.little16(24);
-    } else {
-        if (!b.has(0, 34))
+    const uint32_t infoBytes = b.little32(14);
+    uint32_t declaredColours = 0;
+    if (infoBytes == 40 || infoBytes == 64 || infoBytes == 108 || infoBytes == 124) {
+        if (!b.has(0, 50))
             return false;
         h.width = int32_t(b.little32(18));
         h.height = int32_t(b.little32(22));
         h.bits = b.little16(28);
         h.compression = b.little32(30);
+        declaredColours = b.little32(46);
+    } else {
+        if (!b.has(0, 26))
+            return false;
+        h.width = int16_t(b.little16(18));
+        h.height = int16_t(b.little16(20));
+        h.bits = b.little16(24);
     }
     if (h.height < 0)
         h.height = -h.height;
-    return h.width > 0 && h.bits != 0 && h.bits <= 64;
+    if (h.width <= 0 || h.bits == 0 || h.bits > 64)
+        return false;
+    const bool masks = h.compression == 3 && (h.bits == 16 || h.bits == 32) && infoBytes < 108;
+    h.colours = h.bits <= 8 ? (declaredColours != 0 ? int64_t(declaredColours) : int64_t(1) << h.bits) : 0;
+    const int64_t entryBytes = infoBytes == 12 ? 3 : 4;
+    const int64_t tableEnd = FileHeaderBytes + int64_t(infoBytes) + (masks ? 12 : 0) + h.colours * entryBytes;
+    h.tableEnd = qsizetype(tableEnd);
+    h.dataStart = std::max(h.offset, h.tableEnd);
+    return true;
 }
 
 bool bitmapEndsEarly(const Bytes &b)
@@ -92,19 +122,19 @@ bool bitmapEndsEarly(const Bytes &b)
     BitmapHeader h;
     if (!readBitmapHeader(b, h))
         return false;
-    const int64_t width = h.width, height = h.height, offset = h.offset;
+    const int64_t width = h.width, height = h.height, start = h.dataStart;
     const uint32_t bits = h.bits, compression = h.compression;
     switch (compression) {
     case 0: // plain rows
     case 3: // rows with bit fields
     case 6: {
         const int64_t stride = (width * bits + 31) / 32 * 4;
-        const int64_t room = int64_t(b.size()) - offset;
+        const int64_t room = int64_t(b.size()) - start;
         return room < 0 || height > room / stride;
     }
     case 1:
     case 2:
-        return runLengthCoverage(b, offset, compression == 2, width, height) == RunLengthCoverage::EndsEarly;
+        return runLengthCoverage(b, start, compression == 2, width, height) == RunLengthCoverage::EndsEarly;
     default:
         return false;
     }
@@ -215,13 +245,36 @@ bool iconEndsEarly(const Bytes &b)
 
 } // namespace
 
-bool bitmapSkipsPixels(QByteArrayView bytes)
+BitmapRunLengthFault bitmapRunLengthFault(QByteArrayView bytes)
 {
     const Bytes b(bytes);
     BitmapHeader h;
     if (!readBitmapHeader(b, h) || (h.compression != 1 && h.compression != 2))
-        return false;
-    return runLengthCoverage(b, h.offset, h.compression == 2, h.width, h.height) == RunLengthCoverage::SkipsPixels;
+        return BitmapRunLengthFault::None;
+    switch (runLengthCoverage(b, h.dataStart, h.compression == 2, h.width, h.height)) {
+    case RunLengthCoverage::SkipsPixels:
+        return BitmapRunLengthFault::SkipsPixels;
+    case RunLengthCoverage::RunsPastRow:
+        return BitmapRunLengthFault::RunsPastRow;
+    default:
+        return BitmapRunLengthFault::None; // complete, or refused as ending early
+    }
+}
+
+BitmapTableFault bitmapTableFault(QByteArrayView bytes)
+{
+    const Bytes b(bytes);
+    BitmapHeader h;
+    BitmapTableFault fault;
+    if (!readBitmapHeader(b, h) || h.bits > 8)
+        return fault;
+    fault.bits = h.bits;
+    fault.colours = h.colours;
+    if (h.colours > int64_t(1) << h.bits)
+        fault.kind = BitmapTableFault::MoreColoursThanBits;
+    else if (h.offset != 0 && h.offset < h.tableEnd)
+        fault.kind = BitmapTableFault::TableRunsIntoPixels;
+    return fault;
 }
 
 bool tiffTagsEndEarly(QByteArrayView bytes)

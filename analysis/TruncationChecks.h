@@ -3,18 +3,35 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstdint>
+
 namespace tess {
 
 // Whether the data of a BMP, JPEG, GIF, WebP or icon file stops before the picture it describes is
 // complete, read from the file's own structure: a BMP's pixel rows or its run-length codes up to their
-// end mark, a JPEG's scans up to the end-of-image marker, the blocks of a GIF's first picture, the
+// end mark (from where its decoder starts reading them, which may be after the declared offset), a JPEG's scans up to the end-of-image marker, the blocks of a GIF's first picture, the
 // length a WebP file declares, the pictures an icon file lists. A file whose header is itself broken
 // is left to its decoder, which refuses it.
 bool dataEndsEarly(QByteArrayView bytes, const QByteArray &decoder);
 
 // Whether a run-length coded BMP leaves pixels undefined: codes that end a row early, jump ahead or
-// end the bitmap before its last pixel. The decoder would leave those pixels as it found its memory.
-bool bitmapSkipsPixels(QByteArrayView bytes);
+// end the bitmap before its last pixel (the decoder would leave those pixels as it found its
+// memory), or runs that go past the end of their row (the decoder cuts or spills them, so the
+// pixels it gives are not those the codes describe).
+enum class BitmapRunLengthFault { None, SkipsPixels, RunsPastRow };
+BitmapRunLengthFault bitmapRunLengthFault(QByteArrayView bytes);
+
+// A colour table of a BMP of up to 8 bits per pixel that the decoder would read into a picture with
+// pixels the file does not give: more colours than the pixels' bits can index, or a table that
+// runs past the declared start of the pixel data (the decoder then reads the pixel rows from after
+// the table, and the last rows stay as it found its memory). An offset of 0 declares no start; the
+// pixel data then follows the table.
+struct BitmapTableFault {
+    enum Kind { None, MoreColoursThanBits, TableRunsIntoPixels } kind = None;
+    int64_t colours = 0;
+    uint32_t bits = 0;
+};
+BitmapTableFault bitmapTableFault(QByteArrayView bytes);
 
 // Whether the first directory of a TIFF file, or the values of its tags stored outside it, lie
 // beyond the end of the file. libtiff passes over such tags (a palette, a description) and would

@@ -152,6 +152,74 @@ TEST_F(PictureIntakeTest, CraftedFailuresOfTheSeeds)
     EXPECT_NE(refusal(seeds.filePath(QStringLiteral("huge-claim.webp"))), QStringLiteral("(loaded)"));
 }
 
+// Fuzz inputs whose bitmaps Qt's reader decoded with pixels it never wrote (found by replaying the
+// corpus under memcheck): each is refused before decoding, with a message naming the file.
+TEST_F(PictureIntakeTest, BitmapsDecodedWithUnwrittenPixelsAreRefused)
+{
+    const QDir regressions(QStringLiteral(TESSARINE_SEEDS "/../regressions"));
+    const struct {
+        const char *input;
+        QString message; // %1 stands for the file
+    } cases[] = {
+        // 1 bit per pixel with 18 colours, the table running over the rows.
+        {"bmp-18-colours-for-1-bit", QStringLiteral("The bitmap \"%1\" declares 18 colours, more than its 1-bit pixels "
+                                                    "can index (2): the file is damaged and its picture cannot be "
+                                                    "analysed.")},
+        {"bmp-colour-table-into-pixels", QStringLiteral("The colour table of the bitmap \"%1\" (2 colours) runs into "
+                                                        "its pixel data: the file is damaged and its picture cannot "
+                                                        "be analysed.")},
+        // No pixel offset: the rows follow the colour table, and there are too few of them.
+        {"bmp-no-offset-rows-short", endsEarly(QStringLiteral("%1"))},
+        // A header size the decoder reads as the old 16-bit header, the pixel offset past the end.
+        {"bmp-unknown-header-offset-past-end", endsEarly(QStringLiteral("%1"))},
+        {"bmp-rle8-run-past-row", QStringLiteral("The run-length codes of \"%1\" run past the end of a row, so the "
+                                                 "picture cannot be analysed. Save it again as an uncompressed "
+                                                 "bitmap.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        const QString file = path(QString::fromLatin1(c.input) + QStringLiteral(".bmp"));
+        test::writeFile(file, test::fileBytes(regressions.filePath(QString::fromLatin1(c.input))).mid(8));
+        EXPECT_EQ(refusal(file), c.message.arg(file));
+    }
+}
+
+// A fuzz input: 16-bit RGB declaring one sample per pixel. Qt's reader, to which such files go,
+// would copy rows of 6 x 2 bytes into rows of 6 x 6 and leave the rest as it found its memory.
+TEST_F(PictureIntakeTest, TiffRowsShorterThanQtReadsAreRefused)
+{
+    const QString file = path(QStringLiteral("one-sample.tif"));
+    test::writeFile(file, test::fileBytes(QStringLiteral(TESSARINE_SEEDS "/../regressions/tiff-rgb16-one-sample")).mid(8));
+    EXPECT_EQ(refusal(file), QStringLiteral("The TIFF picture \"%1\" declares 1 sample(s) of 16 bits per pixel, too "
+                                            "few for its colours: its rows would be read only in part, so it "
+                                            "cannot be analysed.")
+                                 .arg(file));
+}
+
+// What the decoder reads correctly is kept: a pixel offset of 0 (the rows follow the colour table)
+// and a colour count below what the bits can index.
+TEST_F(PictureIntakeTest, BitmapTablesTheDecoderReadsCorrectlyStayAccepted)
+{
+    QImage picture(5, 3, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(200, 10, 10), qRgb(10, 200, 10), qRgb(10, 10, 200)});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            picture.setPixel(x, y, uint((x + y) % 4));
+    const QString saved = path(QStringLiteral("saved.bmp"));
+    ASSERT_TRUE(picture.save(saved, "bmp"));
+    QByteArray bytes = test::fileBytes(saved);
+    ASSERT_EQ(bytes[46], 4); // four colours declared, for pixels of 4 bits
+    const std::vector<uint8_t> expected = pixels(saved);
+    ASSERT_EQ(expected.size(), 5u * 3u * 3u);
+    EXPECT_EQ(expected[5], 200); // the red of the second pixel of the top row (blue, green, red)
+
+    for (int k = 10; k < 14; ++k)
+        bytes[k] = 0;
+    const QString noOffset = path(QStringLiteral("no-offset.bmp"));
+    test::writeFile(noOffset, bytes);
+    EXPECT_EQ(pixels(noOffset), expected);
+}
+
 // Pixels with alpha 0, 128 and 255, and their colours with no alpha at all.
 std::vector<uint16_t> withAlpha(const std::vector<uint16_t> &colours, int scale)
 {
