@@ -41,7 +41,10 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent, const Q
 
 QLineEdit *edit(const QString &name, QWidget *parent, const QRect &bounds)
 {
-    return place(new QLineEdit(parent), name, bounds);
+    auto *e = place(new QLineEdit(parent), name, bounds);
+    // A number longer than the box (a mean size of 15 digits) shows whole when the pointer rests on it.
+    QObject::connect(e, &QLineEdit::textChanged, e, &QLineEdit::setToolTip);
+    return e;
 }
 
 QLineEdit *echoEdit(const QString &name, const QString &text, QWidget *parent, const QRect &bounds)
@@ -52,6 +55,8 @@ QLineEdit *echoEdit(const QString &name, const QString &text, QWidget *parent, c
     QPalette colours = e->palette();
     colours.setColor(QPalette::Base, Light3D);
     colours.setColor(QPalette::Disabled, QPalette::Base, Light3D);
+    // The echo is disabled so that nobody types into it, not to grey out the value it shows.
+    colours.setColor(QPalette::Disabled, QPalette::Text, colours.color(QPalette::Active, QPalette::Text));
     e->setPalette(colours);
     return e;
 }

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QToolTip>
@@ -33,6 +34,7 @@ class ReadableWindowTest : public QObject {
 private slots:
     void gridTextsAreClippedAndWholeOnHover();
     void widerGridsShareTheirWidthWithTheHeadersAligned();
+    void longStatisticsAndGreyedEchoesStayLegible();
     void formulaBoxesAnswerAClickAnywhere();
     void seriesListClicksAndKeysRefresh();
     void splitterClickWithoutMoveAndOtherButtonsChangeNothing();
@@ -63,6 +65,23 @@ void ReadableWindowTest::gridTextsAreClippedAndWholeOnHover()
     QApplication::sendEvent(blue->viewport(), &hover);
     // Its first line is the whole text; a value that no analysis wrote is also told to be typed by hand.
     QCOMPARE(QToolTip::text(), QStringLiteral("133.700\nEdited by hand"));
+}
+
+void ReadableWindowTest::longStatisticsAndGreyedEchoesStayLegible()
+{
+    TForm1 form;
+    auto *meanSize = control<QLineEdit>(form, "Edit7");
+    meanSize->setText(QStringLiteral("23.0777777777778"));
+    QVERIFY(meanSize->fontMetrics().horizontalAdvance(meanSize->text()) > meanSize->width());
+    QCOMPARE(meanSize->toolTip(), meanSize->text());
+    meanSize->clear();
+    QCOMPARE(meanSize->toolTip(), QString());
+    for (const char *name : {"Edit9", "Edit10", "Edit11"}) {
+        auto *echo = control<QLineEdit>(form, name);
+        QVERIFY2(!echo->isEnabled(), name);
+        QCOMPARE(echo->palette().color(QPalette::Disabled, QPalette::Text),
+                 echo->palette().color(QPalette::Active, QPalette::Text));
+    }
 }
 
 void ReadableWindowTest::widerGridsShareTheirWidthWithTheHeadersAligned()
