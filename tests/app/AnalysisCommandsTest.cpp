@@ -32,19 +32,8 @@ struct Files {
     }
 };
 
-struct Window {
-    test::ErrorCatcher errors;
-    TForm1 form;
-    Window()
-    {
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form))
-            qFatal("window not exposed");
-    }
+struct Window : test::ShownWindow {
     QString text(const char *edit) { return control<QLineEdit>(form, edit)->text(); }
-    QTableWidget *grid(const char *name) { return control<QTableWidget>(form, name); }
-    void drop(const QStringList &paths) { QVERIFY(test::dropFiles(form, &form, paths)); }
-    void click(const char *button) { QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton); }
     // Presses Image2 over a raster pixel: the view is 400 x 400 and stretches the 30 x 20 raster.
     QPoint overPixel(int column, int row) { return QPoint(column * 400 / 30 + 6, row * 400 / 20 + 10); }
     void press(QPoint at, Qt::KeyboardModifiers keys = {})

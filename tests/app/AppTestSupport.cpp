@@ -8,6 +8,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
+#include <QTest>
 #include <QUrl>
 
 namespace tess::test {
@@ -61,6 +63,24 @@ bool dropText(QWidget &form, QWidget *over, const QString &text)
     QMimeData data;
     data.setText(text);
     return deliver(form, over, data);
+}
+
+ShownWindow::ShownWindow()
+{
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        qFatal("window not active");
+}
+
+void ShownWindow::drop(const QStringList &paths)
+{
+    QVERIFY(dropFiles(form, &form, paths));
+}
+
+void ShownWindow::click(const char *button)
+{
+    QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
 }
 
 ErrorCatcher::ErrorCatcher()

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -44,6 +45,18 @@ public:
     QStringList notices;   // information boxes
     QStringList questions; // drops over filled cells
     DropTarget dropAnswer = DropTarget::Replace;
+};
+
+// The window shown and active, its message boxes caught, with the look-ups and gestures the tests
+// that drop and click share.
+struct ShownWindow {
+    ErrorCatcher errors;
+    TForm1 form;
+    ShownWindow();
+    QTableWidget *grid(const char *name) { return control<QTableWidget>(form, name); }
+    // Drops the files on the window and runs the batch; fails the test when no control takes them.
+    void drop(const QStringList &paths);
+    void click(const char *button);
 };
 
 // An image of red squares on black (detected on the red channel at the default threshold), saved

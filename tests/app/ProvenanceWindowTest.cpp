@@ -32,19 +32,7 @@ struct Files {
 };
 
 
-struct Window {
-    test::ErrorCatcher errors;
-    TForm1 form;
-    Window()
-    {
-        form.show();
-        form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&form))
-            qFatal("window not active");
-    }
-    QTableWidget *grid(const char *name) { return control<QTableWidget>(form, name); }
-    void drop(const QStringList &paths) { QVERIFY(test::dropFiles(form, &form, paths)); }
-    void click(const char *button) { QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton); }
+struct Window : test::ShownWindow {
     const CellProvenance *record(ResultTable table, int column, int row)
     {
         return form.Provenance.store().find({table, column, row});

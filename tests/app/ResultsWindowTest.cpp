@@ -31,17 +31,7 @@ namespace {
 using Points = QList<QPointF>;
 
 
-struct Window {
-    test::ErrorCatcher errors;
-    TForm1 form;
-    Window()
-    {
-        form.show();
-        form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&form))
-            qFatal("window not active");
-    }
-    QTableWidget *grid(const char *name) { return control<QTableWidget>(form, name); }
+struct Window : test::ShownWindow {
     QString text(const char *name, int column, int row) { return cellText(grid(name), column, row); }
     SubpopulationChart *chart() { return control<SubpopulationChart>(form, "Chart1"); }
     Points series(int index) { return chart()->series(index)->points(); }
