@@ -74,6 +74,20 @@ void refuseBitmapTableFault(const PictureFile &file)
     }
 }
 
+// Qt's GIF reader decodes any bytes it is given; what it would paint from memory it never wrote is
+// refused.
+void refuseGifFaults(const PictureFile &file)
+{
+    const QString path = QDir::toNativeSeparators(file.path);
+    if (!file.bytes.startsWith("GIF"))
+        throw Error(QStringLiteral("Not a GIF file: \"%1\"").arg(path));
+    if (gifBackgroundFromUnreadTable(file.bytes))
+        throw Error(QStringLiteral("The GIF picture \"%1\" has a first frame smaller than the picture, with a colour "
+                                   "table of its own: the GIF reader would paint the rest of the picture with colours "
+                                   "the file does not give, so it cannot be analysed. Save it again as PNG or TIFF.")
+                        .arg(path));
+}
+
 } // namespace
 
 void readWithQt(const PictureFile &file, const QByteArray &decoder, const QString &extension, bool drawOverBlack,
@@ -81,6 +95,8 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
 {
     if (decoder == "bmp")
         refuseBitmapTableFault(file);
+    if (decoder == "gif")
+        refuseGifFaults(file);
     if (dataEndsEarly(file.bytes, decoder))
         refuseDataEndsEarly(file.path);
     const BitmapRunLengthFault runs = decoder == "bmp" ? bitmapRunLengthFault(file.bytes) : BitmapRunLengthFault::None;

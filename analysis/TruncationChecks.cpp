@@ -220,6 +220,15 @@ bool gifEndsEarly(const Bytes &b)
     return true;
 }
 
+// The screen size the GIF reader takes for a side of the first frame: a declared size far larger than
+// the frame is disbelieved, and a size it disbelieves or that is 0 becomes the frame's far edge.
+int64_t gifScreenSide(int64_t declared, int64_t frameStart, int64_t frameSize)
+{
+    if (declared / 10 > std::max<int64_t>(frameSize, 200) || declared <= 0)
+        return frameStart + frameSize;
+    return declared;
+}
+
 bool webpEndsEarly(const Bytes &b)
 {
     if (!b.has(0, 12) || b.byte(0) != 'R' || b.byte(1) != 'I' || b.byte(2) != 'F' || b.byte(3) != 'F')
@@ -244,6 +253,54 @@ bool iconEndsEarly(const Bytes &b)
 }
 
 } // namespace
+
+bool gifBackgroundFromUnreadTable(QByteArrayView bytes)
+{
+    const Bytes b(bytes);
+    if (!b.has(0, 13))
+        return false;
+    const uint32_t flags = b.byte(10);
+    const int64_t background = (flags & 0x80) ? int64_t(b.byte(11)) : -1;
+    int64_t transparent = -1;
+    bool transparentUnknown = false;
+    qsizetype at = 13;
+    if (flags & 0x80)
+        at += 3 * (qsizetype(2) << (flags & 7));
+    while (b.has(at, 1)) {
+        const uint32_t block = b.byte(at);
+        if (block == 0x21) {
+            // A graphic control extension sets the transparent colour; a block too short to hold its
+            // index leaves the reader with a stale one.
+            if (b.has(at, 4) && b.byte(at + 1) == 0xF9) {
+                const bool hasTransparency = b.byte(at + 3) & 1;
+                transparentUnknown = hasTransparency && (b.byte(at + 2) < 4 || !b.has(at + 6, 1));
+                transparent = hasTransparency && !transparentUnknown ? int64_t(b.byte(at + 6)) : -1;
+            }
+            at += 2;
+            if (!skipSubBlocks(b, at))
+                return false;
+            continue;
+        }
+        if (block != 0x2C || !b.has(at, 10))
+            return false;
+        const int64_t left = b.little16(at + 1), top = b.little16(at + 3);
+        const int64_t width = b.little16(at + 5), height = b.little16(at + 7);
+        const uint32_t frameFlags = b.byte(at + 9);
+        if (!(frameFlags & 0x80))
+            return false; // the fill takes the screen's table, read before
+        const bool coversScreen = left == 0 && top == 0 &&
+                                  width >= gifScreenSide(b.little16(6), left, width) &&
+                                  height >= gifScreenSide(b.little16(8), top, height);
+        if (coversScreen)
+            return false;
+        if (transparentUnknown)
+            return true;
+        const int64_t fill = transparent >= 0 ? transparent : background;
+        // Indexes past the table are painted transparent, not looked up.
+        return fill >= 0 && fill < (int64_t(2) << (frameFlags & 7));
+    }
+    return false;
+}
 
 BitmapRunLengthFault bitmapRunLengthFault(QByteArrayView bytes)
 {

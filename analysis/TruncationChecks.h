@@ -33,6 +33,12 @@ struct BitmapTableFault {
 };
 BitmapTableFault bitmapTableFault(QByteArrayView bytes);
 
+// Whether a GIF's reader would paint the background of its first frame from a colour table it has
+// not read yet. The reader fills the picture around a first frame that does not cover it with the
+// background (or transparent) colour, looked up in the frame's own colour table when it has one; but
+// it makes the fill before it reads that table, so those pixels would take whatever its memory held.
+bool gifBackgroundFromUnreadTable(QByteArrayView bytes);
+
 // Whether the first directory of a TIFF file, or the values of its tags stored outside it, lie
 // beyond the end of the file. libtiff passes over such tags (a palette, a description) and would
 // read the picture without them.

@@ -196,6 +196,90 @@ TEST_F(PictureIntakeTest, TiffRowsShorterThanQtReadsAreRefused)
                                  .arg(file));
 }
 
+// A GIF with a 4 x 3 screen, a two-colour screen table (background index 0, dark grey; white) and
+// one frame at (left, top), with a table of its own (red, green) when asked. Its pixels alternate
+// between the two colours; each code is written in 3 bits after a clear code, which every reader
+// decodes.
+QByteArray gifPicture(int left, int top, int width, int height, bool ownTable)
+{
+    QByteArray b("GIF89a");
+    auto put16 = [&b](int v) {
+        b.append(char(v & 0xFF));
+        b.append(char(v >> 8));
+    };
+    put16(4);
+    put16(3);
+    b.append(char(0x80)).append(char(0)).append(char(0)).append(QByteArray::fromHex("202020ffffff"));
+    b.append(char(0x2C));
+    for (int v : {left, top, width, height})
+        put16(v);
+    b.append(char(ownTable ? 0x80 : 0));
+    if (ownTable)
+        b.append(QByteArray::fromHex("ff000000ff00"));
+    b.append(char(2));
+    QByteArray data;
+    uint32_t pending = 0;
+    int bits = 0;
+    auto code = [&](uint32_t c) {
+        pending |= c << bits;
+        for (bits += 3; bits >= 8; bits -= 8, pending >>= 8)
+            data.append(char(pending & 0xFF));
+    };
+    for (int p = 0; p < width * height; ++p) {
+        code(4);
+        code(uint32_t(p % 2));
+    }
+    code(5);
+    if (bits > 0)
+        data.append(char(pending));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        b.append(char(block.size())).append(block);
+    }
+    return b.append(char(0)).append(char(0x3B));
+}
+
+// Qt's GIF reader paints the picture around a smaller first frame with the background colour taken
+// from the frame's own colour table before it has read that table (found by replaying the fuzz
+// corpus under memcheck): such files are refused; the same frames without a table of their own, or
+// covering the picture, keep their colours.
+TEST_F(PictureIntakeTest, GifBackgroundFromAnUnreadTableIsRefused)
+{
+    const QString ownTableMessage = QStringLiteral(
+        "The GIF picture \"%1\" has a first frame smaller than the picture, with a colour table of its own: the "
+        "GIF reader would paint the rest of the picture with colours the file does not give, so it cannot be "
+        "analysed. Save it again as PNG or TIFF.");
+    const QString smaller = path(QStringLiteral("smaller-frame.gif"));
+    test::writeFile(smaller, gifPicture(1, 1, 2, 2, true));
+    EXPECT_EQ(refusal(smaller), ownTableMessage.arg(smaller));
+    const QString found = path(QStringLiteral("found.gif"));
+    test::writeFile(found, test::fileBytes(QStringLiteral(TESSARINE_SEEDS "/../regressions/"
+                                                          "gif-first-frame-own-table-background"))
+                               .mid(8));
+    EXPECT_EQ(refusal(found), ownTableMessage.arg(found));
+
+    // Pixels are stored blue, green, red.
+    const QString covering = path(QStringLiteral("covering-frame.gif"));
+    test::writeFile(covering, gifPicture(0, 0, 4, 3, true));
+    const std::vector<uint8_t> full = pixels(covering);
+    ASSERT_EQ(full.size(), 4u * 3u * 3u);
+    EXPECT_EQ(std::vector<uint8_t>(full.begin(), full.begin() + 6), (std::vector<uint8_t>{0, 0, 255, 0, 255, 0}));
+
+    const QString screenTable = path(QStringLiteral("screen-table.gif"));
+    test::writeFile(screenTable, gifPicture(1, 1, 2, 2, false));
+    const std::vector<uint8_t> framed = pixels(screenTable);
+    ASSERT_EQ(framed.size(), 4u * 3u * 3u);
+    EXPECT_EQ(framed[0], 0x20);                // background around the frame
+    EXPECT_EQ(framed[3 * (4 + 2)], 0xFF);      // the frame's second pixel, white
+    EXPECT_EQ(framed[3 * (2 * 4 + 3)], 0x20);  // background again
+
+    QByteArray notGif = gifPicture(0, 0, 4, 3, true);
+    notGif.replace(0, 3, "XIF");
+    const QString named = path(QStringLiteral("not-a-gif.gif"));
+    test::writeFile(named, notGif);
+    EXPECT_EQ(refusal(named), QStringLiteral("Not a GIF file: \"%1\"").arg(named));
+}
+
 // What the decoder reads correctly is kept: a pixel offset of 0 (the rows follow the colour table)
 // and a colour count below what the bits can index.
 TEST_F(PictureIntakeTest, BitmapTablesTheDecoderReadsCorrectlyStayAccepted)
