@@ -114,6 +114,9 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device, decoder);
     reader.setDecideFormatFromContent(false);
+    // The extension alone chooses the decoder: a reader that cannot take the file must not hand it to
+    // another one, which would read it without the checks above (a GIF named .jpg).
+    reader.setAutoDetectImageFormat(false);
     // A bitmap stored top row first gives its height as a negative number.
     const QSize claimed = reader.size();
     const QSize size(claimed.width(), std::abs(claimed.height()));

@@ -280,6 +280,33 @@ TEST_F(PictureIntakeTest, GifBackgroundFromAnUnreadTableIsRefused)
     EXPECT_EQ(refusal(named), QStringLiteral("Not a GIF file: \"%1\"").arg(named));
 }
 
+// The extension alone chooses the decoder (a fuzz finding: Qt's readers, asked for a JPEG, handed a GIF
+// to the GIF reader, past the checks for GIFs). A GIF under another extension is refused by that
+// extension's decoder.
+TEST_F(PictureIntakeTest, TheExtensionAloneChoosesTheDecoder)
+{
+    const QByteArray picture = gifPicture(0, 0, 4, 3, true);
+    const struct {
+        const char *name;
+        QString message; // %1 stands for the file
+    } cases[] = {
+        {"gif.jpg", QStringLiteral("Unable to read image data: \"%1\"")},
+        {"gif.JPEG", QStringLiteral("Unable to read image data: \"%1\"")},
+        {"gif.bmp", QStringLiteral("Bitmap image is not valid")},
+        {"gif.ico", QStringLiteral("Unable to read image data: \"%1\"")},
+        {"gif.webp", QStringLiteral("Unable to read image data: \"%1\"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        test::writeFile(file, picture);
+        EXPECT_EQ(refusal(file), c.message.arg(file));
+    }
+    const QString found = path(QStringLiteral("found.JPEG"));
+    test::writeFile(found, test::fileBytes(QStringLiteral(TESSARINE_SEEDS "/../regressions/gif-named-jpeg")).mid(8));
+    EXPECT_EQ(refusal(found), QStringLiteral("Unable to read image data: \"%1\"").arg(found));
+}
+
 // What the decoder reads correctly is kept: a pixel offset of 0 (the rows follow the colour table)
 // and a colour count below what the bits can index.
 TEST_F(PictureIntakeTest, BitmapTablesTheDecoderReadsCorrectlyStayAccepted)
