@@ -30,13 +30,18 @@ for file in \
     ./usr/share/icons/hicolor/scalable/apps/tessarine.svg \
     ./usr/share/icons/hicolor/48x48/apps/tessarine.png \
     ./usr/share/icons/hicolor/256x256/apps/tessarine.png \
-    ./usr/share/man/man1/tessarine-cli.1.gz; do
+    ./usr/share/man/man1/tessarine-cli.1.gz \
+    ./usr/share/doc/tessarine/copyright; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
 
 # The packaged programs run: the batch command answers --version.
 "$dpkg_deb" --extract "$deb" "$out/root"
 "$out/root/usr/bin/tessarine-cli" --version | grep -q "^tessarine-cli " || fail "the packaged tessarine-cli does not run"
+
+# The maintainer field names the project with an address to write to.
+maintainer=$("$dpkg_deb" --field "$deb" Maintainer)
+grep -Eq '^Tessarine .*<[^@ ]+@[^@ ]+>$' <<<"$maintainer" || fail "the maintainer field '$maintainer' lacks a name or an address"
 
 # Its dependencies: the run-time list of tools/install-deps, and what the programs and the Qt
 # plugins load.
