@@ -2,7 +2,7 @@
 // TIFF that the direct reader leaves to Qt).
 #include "IntakeReaders.h"
 
-#include "Error.h"
+#include "base/Error.h"
 #include "TruncationChecks.h"
 
 #include <QBuffer>
@@ -89,6 +89,21 @@ void refuseGifFaults(const PictureFile &file)
 }
 
 } // namespace
+
+QSize qtHeaderSize(QByteArrayView bytes, const QByteArray &decoder)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, decoder);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    // A bitmap stored top row first gives its height as a negative number.
+    const QSize claimed = reader.size();
+    if (claimed.width() <= 0 || claimed.height() == 0)
+        return {};
+    return QSize(claimed.width(), std::abs(claimed.height()));
+}
 
 void readWithQt(const PictureFile &file, const QByteArray &decoder, const QString &extension, bool drawOverBlack,
                 DecodedPicture &out)

@@ -3,7 +3,7 @@
 // are dropped and the stored colour is kept as it is, associated or not.
 #include "IntakeReaders.h"
 
-#include "Error.h"
+#include "base/Error.h"
 #include "SampleScale.h"
 #include "TruncationChecks.h"
 
@@ -13,6 +13,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -317,7 +318,32 @@ void refuseRowsQtLeavesShort(TIFF *tiff, const PictureFile &file, const Layout &
                     .arg(layout.separatePlanes && samples > 1 ? QStringLiteral(" stored by plane") : QString()));
 }
 
+// Opens the file's bytes with libtiff; its errors are kept in source, never printed.
+std::unique_ptr<TIFF, TiffCloser> openTiff(TiffSource &source, const QString &path)
+{
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keepError, &source);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
+    const QByteArray name = QDir::toNativeSeparators(path).toLocal8Bit();
+    return std::unique_ptr<TIFF, TiffCloser>(TIFFClientOpenExt(name.constData(), "r", &source, readBytes, refuseWrite,
+                                                               seekTo, closeNothing, sizeOf, mapBytes, unmapNothing,
+                                                               options.get()));
+}
+
 } // namespace
+
+QSize tiffHeaderSize(QByteArrayView bytes)
+{
+    TiffSource source;
+    source.bytes = bytes;
+    const auto tiff = openTiff(source, QString());
+    uint32_t width = 0, height = 0;
+    if (!tiff || !TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0 || width > INT_MAX ||
+        height > INT_MAX)
+        return {};
+    return QSize(int(width), int(height));
+}
 
 bool readTiff(const PictureFile &file, DecodedPicture &out)
 {
@@ -325,13 +351,7 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
         refuseDataEndsEarly(file.path);
     TiffSource source;
     source.bytes = file.bytes;
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keepError, &source);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
-    const QByteArray name = QDir::toNativeSeparators(file.path).toLocal8Bit();
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt(name.constData(), "r", &source, readBytes, refuseWrite,
-                                                             seekTo, closeNothing, sizeOf, mapBytes, unmapNothing,
-                                                             options.get()));
+    const auto tiff = openTiff(source, file.path);
     if (!tiff)
         refuseWithMessage(source, file);
     TIFF *t = tiff.get();

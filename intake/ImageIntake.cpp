@@ -1,6 +1,6 @@
 #include "ImageIntake.h"
 
-#include "Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +47,35 @@ void requireQtDecoder(const QByteArray &decoder, const QString &extension)
         throw Error(QStringLiteral("No decoder for .%1 pictures is installed (Qt image format plugin \"%2\").")
                         .arg(extension, QString::fromLatin1(decoder)));
 }
+
+// A file's bytes as mapped into memory, read once by the system as needed; a copy where the file
+// cannot be mapped.
+class MappedFile {
+public:
+    explicit MappedFile(const QString &path) : file(path)
+    {
+        if (QFileInfo(path).isDir())
+            throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(QDir::toNativeSeparators(path)));
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        const qint64 size = file.size();
+        if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+            bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
+        } else {
+            copy = file.readAll();
+            bytes = copy;
+        }
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    QByteArrayView bytes;
+
+private:
+    QFile file;
+    QByteArray copy;
+};
 
 } // namespace
 
@@ -121,23 +150,8 @@ DecodedPicture decodePicture(const QString &path)
     if (!direct)
         requireQtDecoder(decoder, extension);
 
-    QFile file(path);
-    if (info.isDir())
-        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(QDir::toNativeSeparators(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-
-    // The readers work on the file's bytes as mapped into memory, read once by the system as needed.
-    QByteArray copy;
-    QByteArrayView bytes;
-    const qint64 size = file.size();
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
-    } else {
-        copy = file.readAll();
-        bytes = copy;
-    }
-    const PictureFile picture{path, bytes};
+    const MappedFile file(path);
+    const PictureFile picture{path, file.bytes};
     DecodedPicture decoded;
     if (decoder == "png") {
         readPng(picture, decoded);
@@ -150,6 +164,23 @@ DecodedPicture decodePicture(const QString &path)
         readWithQt(picture, decoder, extension, decoder == "ico", decoded);
     }
     return decoded;
+}
+
+QSize pictureHeaderSize(const QString &path)
+{
+    const QByteArray decoder = decoderForExtension(QFileInfo(path).suffix());
+    if (decoder.isEmpty())
+        return {};
+    try {
+        const MappedFile file(path);
+        if (decoder == "png")
+            return pngHeaderSize(file.bytes);
+        if (decoder == "tiff")
+            return tiffHeaderSize(file.bytes);
+        return qtHeaderSize(file.bytes, decoder);
+    } catch (const Error &) {
+        return {};
+    }
 }
 
 QImage picturePreview(const RgbRaster &rgb)
