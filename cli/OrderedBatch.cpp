@@ -1,5 +1,6 @@
 #include "OrderedBatch.h"
 
+#include "OutputCheck.h"
 #include "intake/ImageIntake.h"
 
 #include <QMessageLogContext>
@@ -139,10 +140,12 @@ int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, con
         err << outcome.messages << outcome.warning;
         if (outcome.error.empty()) {
             out << outcome.record << std::flush;
+            requireWritten(out, "the records to standard output");
         } else {
             err << outcome.error << std::flush;
             status = 1;
         }
+        requireWritten(err, "to standard error");
         sliders = outcome.after;
     };
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tess {
@@ -48,14 +49,33 @@ void requireQtDecoder(const QByteArray &decoder, const QString &extension)
                         .arg(extension, QString::fromLatin1(decoder)));
 }
 
+// Only a regular file is opened: a named pipe would wait for a writer and a device (a link to
+// /dev/zero) would be read until the memory runs out. Asked before opening, following links; a name
+// that does not exist is left to the opening, which tells so.
+void refuseNotRegular(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return;
+    const QString native = QDir::toNativeSeparators(path);
+    if (S_ISDIR(status.st_mode))
+        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(native));
+    const QString kind = S_ISFIFO(status.st_mode)                            ? QStringLiteral("a named pipe")
+                         : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? QStringLiteral("a device")
+                         : S_ISSOCK(status.st_mode)                           ? QStringLiteral("a socket")
+                                                                              : QStringLiteral("a special file");
+    throw Error(QStringLiteral("Cannot open file \"%1\". It is %2, not a regular file; only picture files can be "
+                               "analysed.")
+                    .arg(native, kind));
+}
+
 // A file's bytes as mapped into memory, read once by the system as needed; a copy where the file
 // cannot be mapped.
 class MappedFile {
 public:
     explicit MappedFile(const QString &path) : file(path)
     {
-        if (QFileInfo(path).isDir())
-            throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(QDir::toNativeSeparators(path)));
+        refuseNotRegular(path);
         if (!file.open(QIODevice::ReadOnly))
             throw Error(
                 QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));

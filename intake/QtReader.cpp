@@ -3,6 +3,7 @@
 #include "IntakeReaders.h"
 
 #include "base/Error.h"
+#include "SampleScale.h"
 #include "TruncationChecks.h"
 
 #include <QBuffer>
@@ -47,6 +48,28 @@ void convertToRgb(const QImage &picture, bool drawOverBlack, RgbRaster &rgb)
                 target[3 * c + 1] = uint8_t(p >> 8);
                 target[3 * c + 2] = uint8_t(p >> 16);
             }
+        }
+    }
+}
+
+// The bitmap reader gives a field of b bits the value field * 256 / 2^b (31 of 5 bits becomes 248);
+// the field is widened instead as grey levels of b bits are, field * 255 / (2^b - 1) rounded, so that
+// the brightest value is 255.
+void widenSixteenBitFields(const BitmapFields &fields, RgbRaster &rgb)
+{
+    uint8_t tables[3][256]; // blue, green, red
+    const uint32_t tops[3] = {fields.blue, fields.green, fields.red};
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t step = 256 / (tops[k] + 1);
+        for (uint32_t v = 0; v < 256; ++v)
+            tables[k][v] = SampleScale::scaled(v / step, tops[k]);
+    }
+    for (uint32_t r = 0; r < rgb.height; ++r) {
+        uint8_t *row = rgb.row(r);
+        for (uint32_t c = 0; c < rgb.width; ++c) {
+            row[3 * c] = tables[0][row[3 * c]];
+            row[3 * c + 1] = tables[1][row[3 * c + 1]];
+            row[3 * c + 2] = tables[2][row[3 * c + 2]];
         }
     }
 }
@@ -165,6 +188,9 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
     }
     refuseTooLarge(file.path, picture.width(), picture.height());
     convertToRgb(picture, drawOverBlack, out.rgb);
+    if (decoder == "bmp")
+        if (const auto fields = bitmapSixteenBitFields(file.bytes))
+            widenSixteenBitFields(*fields, out.rgb);
 }
 
 } // namespace tess

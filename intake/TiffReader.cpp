@@ -17,7 +17,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tess {
@@ -178,7 +180,8 @@ private:
     {
         const uint32_t width = layout.width;
         const uint16_t bits = layout.bits;
-        const uint32_t maximum = (1u << bits) - 1;
+        // A picture of grey "0 is white" is inverted within the range its samples are scaled from.
+        const uint32_t maximum = bits > 8 ? scale.maximum() : (1u << bits) - 1;
         for (uint32_t c = 0; c < width; ++c) {
             uint32_t v[3] = {0, 0, 0};
             for (uint16_t s = 0; s < layout.colourSamples; ++s)
@@ -192,7 +195,7 @@ private:
                 continue;
             }
             if (layout.minIsWhite)
-                v[0] = maximum - v[0];
+                v[0] = v[0] >= maximum ? 0 : maximum - v[0];
             if (layout.colourSamples == 1)
                 v[1] = v[2] = v[0];
             if (bits == 8) {
@@ -330,6 +333,386 @@ std::unique_ptr<TIFF, TiffCloser> openTiff(TiffSource &source, const QString &pa
                                                                options.get()));
 }
 
+// The rows of the current directory, decoded in order and handed to sink as the planes of
+// RowConverter::convert (one plane of interleaved samples, or one per colour sample stored by plane).
+using RowSink = std::function<void(uint32_t row, const uint8_t *const *planes)>;
+
+void readRows(TIFF *t, const Layout &layout, const TiffSource &source, const PictureFile &file, const RowSink &sink)
+{
+    const uint16_t planeCount = layout.separatePlanes ? layout.colourSamples : 1;
+    if (layout.tiled) {
+        uint32_t tileWidth = 0, tileHeight = 0;
+        TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(t, TIFFTAG_TILELENGTH, &tileHeight);
+        const tmsize_t tileBytes = TIFFTileSize(t);
+        const tmsize_t tileRowBytes = TIFFTileRowSize(t);
+        if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0 || tileRowBytes <= 0)
+            refuseWithMessage(source, file);
+        // Tiles are at most a little larger than the picture (sides in multiples of 16) or of the usual
+        // sizes; a file declaring far larger ones would make the reader allocate for nothing.
+        const uint64_t pictureArea = uint64_t((layout.width + 15) / 16 * 16) * ((layout.height + 15) / 16 * 16);
+        if (uint64_t(tileWidth) * tileHeight > std::max<uint64_t>(4 * pictureArea, 1024 * 1024))
+            throw Error(QStringLiteral("The TIFF picture \"%1\" is %2 x %3 pixels but declares tiles of %4 x %5 "
+                                       "pixels; it cannot be read.")
+                            .arg(QDir::toNativeSeparators(file.path))
+                            .arg(layout.width)
+                            .arg(layout.height)
+                            .arg(tileWidth)
+                            .arg(tileHeight));
+        const uint32_t across = (layout.width + tileWidth - 1) / tileWidth;
+        const size_t bandRowBytes = size_t(tileRowBytes) * across;
+        // A file may declare tiles far larger than its picture: their buffers count as well.
+        refuseTooLarge(file.path, layout.width, layout.height,
+                       uint64_t(tileBytes) + uint64_t(bandRowBytes) * tileHeight * planeCount);
+        // One row of tiles per plane, stitched into whole picture rows as they are decoded.
+        std::vector<uint8_t> tile(size_t(tileBytes), 0);
+        std::vector<std::vector<uint8_t>> bands(planeCount, std::vector<uint8_t>(bandRowBytes * tileHeight, 0));
+        const uint64_t pixelBits = uint64_t(layout.bits) * (layout.separatePlanes ? 1 : layout.samplesPerPixel);
+        for (uint32_t top = 0; top < layout.height; top += tileHeight) {
+            for (uint16_t s = 0; s < planeCount; ++s) {
+                for (uint32_t k = 0; k < across; ++k) {
+                    if (TIFFReadTile(t, tile.data(), k * tileWidth, top, 0, s) < 0)
+                        refuseWithMessage(source, file);
+                    for (uint32_t r = 0; r < tileHeight; ++r) {
+                        const uint8_t *from = tile.data() + size_t(r) * size_t(tileRowBytes);
+                        uint8_t *to = bands[s].data() + size_t(r) * bandRowBytes;
+                        if (pixelBits % 8 == 0) {
+                            std::memcpy(to + size_t(k) * size_t(tileRowBytes), from, size_t(tileRowBytes));
+                            continue;
+                        }
+                        // Packed samples: copy bit by bit to their place in the picture row.
+                        const uint64_t count = uint64_t(tileWidth) * pixelBits;
+                        const uint64_t at = uint64_t(k) * tileWidth * pixelBits;
+                        for (uint64_t b = 0; b < count && (at + b) < uint64_t(bandRowBytes) * 8; ++b) {
+                            const int bit = (from[b >> 3] >> (7 - (b & 7))) & 1;
+                            const uint64_t d = at + b;
+                            to[d >> 3] =
+                                uint8_t((to[d >> 3] & ~(0x80u >> (d & 7))) | (unsigned(bit) << (7 - (d & 7))));
+                        }
+                    }
+                }
+            }
+            const uint32_t rows = std::min(tileHeight, layout.height - top);
+            for (uint32_t r = 0; r < rows; ++r) {
+                const uint8_t *planes[3] = {};
+                for (uint16_t s = 0; s < planeCount; ++s)
+                    planes[s] = bands[s].data() + size_t(r) * bandRowBytes;
+                sink(top + r, planes);
+            }
+        }
+    } else if (!layout.separatePlanes) {
+        const tmsize_t rowBytes = TIFFScanlineSize(t);
+        if (rowBytes <= 0)
+            refuseWithMessage(source, file);
+        refuseTooLarge(file.path, layout.width, layout.height, uint64_t(rowBytes));
+        std::vector<uint8_t> row(size_t(rowBytes), 0);
+        for (uint32_t r = 0; r < layout.height; ++r) {
+            if (TIFFReadScanline(t, row.data(), r, 0) < 0)
+                refuseWithMessage(source, file);
+            const uint8_t *planes = row.data();
+            sink(r, &planes);
+        }
+    } else {
+        // Samples stored by plane: the strips of each colour plane are decoded side by side.
+        uint32_t rowsPerStrip = 0;
+        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, layout.height);
+        const tmsize_t stripBytes = TIFFStripSize(t);
+        const tmsize_t rowBytes = TIFFScanlineSize(t);
+        if (stripBytes <= 0 || rowBytes <= 0)
+            refuseWithMessage(source, file);
+        refuseTooLarge(file.path, layout.width, layout.height, uint64_t(stripBytes) * layout.colourSamples);
+        const uint32_t stripsPerPlane = TIFFComputeStrip(t, layout.height - 1, 0) + 1;
+        std::vector<std::vector<uint8_t>> strips(layout.colourSamples, std::vector<uint8_t>(size_t(stripBytes), 0));
+        for (uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
+            for (uint16_t s = 0; s < layout.colourSamples; ++s)
+                if (TIFFReadEncodedStrip(t, strip + s * stripsPerPlane, strips[s].data(), stripBytes) < 0)
+                    refuseWithMessage(source, file);
+            const uint32_t top = strip * rowsPerStrip;
+            const uint32_t rows = std::min(rowsPerStrip, layout.height - top);
+            for (uint32_t r = 0; r < rows; ++r) {
+                const uint8_t *planes[3] = {};
+                for (uint16_t s = 0; s < layout.colourSamples; ++s)
+                    planes[s] = strips[s].data() + size_t(r) * size_t(rowBytes);
+                sink(top + r, planes);
+            }
+        }
+    }
+}
+
+// The largest value a picture of signed or floating-point samples declares: SMaxSampleValue, or the
+// "max=" of an ImageJ-style description; 0 when it declares none.
+double declaredMaximum(TIFF *tiff, QString &declaredBy)
+{
+    double maximum = 0;
+    if (TIFFGetField(tiff, TIFFTAG_SMAXSAMPLEVALUE, &maximum) == 1 && maximum > 0 && std::isfinite(maximum)) {
+        declaredBy = QStringLiteral("the TIFF tag SMaxSampleValue");
+        return maximum;
+    }
+    char *description = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) == 1 && description &&
+        std::strncmp(description, "ImageJ=", 7) == 0) {
+        static const QRegularExpression maxLine(QStringLiteral("(?:^|\\n)max=([0-9.eE+-]+)"));
+        const auto match = maxLine.match(QString::fromLatin1(description));
+        bool ok = false;
+        const double declared = match.hasMatch() ? match.captured(1).toDouble(&ok) : 0.0;
+        if (ok && declared > 0 && std::isfinite(declared)) {
+            declaredBy = QStringLiteral("the ImageJ description (max=%1)").arg(match.captured(1));
+            return declared;
+        }
+    }
+    return 0;
+}
+
+// Signed and floating-point samples become levels of 0 to 'top' (16-bit words) before the usual
+// conversion: negative values (and not-a-number) are black; signed samples keep their value, floating-
+// point ones are scaled from 0 to 'maximum' to 0 to 255, rounded, values above it 255.
+class LevelMapper {
+public:
+    LevelMapper(const Layout &layout, uint16_t sampleFormat, double maximum)
+        : layout(layout), sampleFormat(sampleFormat), maximum(maximum),
+          perPlane(size_t(layout.width) * (layout.separatePlanes ? 1 : layout.samplesPerPixel)),
+          levels(layout.separatePlanes ? layout.colourSamples : 1, std::vector<uint16_t>(perPlane))
+    {
+    }
+
+    template <typename Sample>
+    static void map(const uint8_t *from, uint16_t *to, size_t count, double maximum, bool floating)
+    {
+        const auto *samples = reinterpret_cast<const Sample *>(from);
+        for (size_t i = 0; i < count; ++i) {
+            const double v = double(samples[i]);
+            if (!(v > 0))
+                to[i] = 0;
+            else if (!floating)
+                to[i] = uint16_t(v);
+            else
+                to[i] = v >= maximum ? uint16_t(255) : uint16_t(std::lround(v * 255.0 / maximum));
+        }
+    }
+
+    // The row as levels, in planes of 16-bit words laid out as the row was.
+    const uint8_t *const *operator()(const uint8_t *const *planes)
+    {
+        for (size_t s = 0; s < levels.size(); ++s) {
+            uint16_t *to = levels[s].data();
+            if (sampleFormat == SAMPLEFORMAT_INT && layout.bits == 8)
+                map<int8_t>(planes[s], to, perPlane, maximum, false);
+            else if (sampleFormat == SAMPLEFORMAT_INT)
+                map<int16_t>(planes[s], to, perPlane, maximum, false);
+            else if (layout.bits == 32)
+                map<float>(planes[s], to, perPlane, maximum, true);
+            else
+                map<double>(planes[s], to, perPlane, maximum, true);
+            mapped[s] = reinterpret_cast<const uint8_t *>(to);
+        }
+        return mapped;
+    }
+
+    // The largest finite colour sample of a row of floating-point samples.
+    static double brightest(const Layout &layout, const uint8_t *const *planes)
+    {
+        double top = 0;
+        const uint32_t planeCount = layout.separatePlanes ? layout.colourSamples : 1;
+        const uint32_t step = layout.separatePlanes ? 1 : layout.samplesPerPixel;
+        const uint32_t colours = layout.separatePlanes ? 1 : layout.colourSamples;
+        for (uint32_t s = 0; s < planeCount; ++s)
+            for (uint32_t c = 0; c < layout.width; ++c)
+                for (uint32_t k = 0; k < colours; ++k) {
+                    const size_t i = size_t(c) * step + k;
+                    const double v = layout.bits == 32 ? double(reinterpret_cast<const float *>(planes[s])[i])
+                                                       : reinterpret_cast<const double *>(planes[s])[i];
+                    if (std::isfinite(v) && v > top)
+                        top = v;
+                }
+        return top;
+    }
+
+private:
+    const Layout &layout;
+    uint16_t sampleFormat;
+    double maximum;
+    size_t perPlane;
+    std::vector<std::vector<uint16_t>> levels;
+    const uint8_t *mapped[3] = {};
+};
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+// Reads the picture of the current directory. Returns false, having changed nothing, for a kind of
+// TIFF it leaves to the general reader.
+bool readPage(TIFF *t, const TiffSource &source, const PictureFile &file, DecodedPicture &out)
+{
+    Layout layout;
+    uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, sampleFormat = SAMPLEFORMAT_UINT;
+    if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &layout.width) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &layout.height))
+        refuseWithMessage(source, file);
+    refuseTooLarge(file.path, layout.width, layout.height);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &layout.bits);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    const bool hasPhotometric = TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
+    layout.separatePlanes = planar == PLANARCONFIG_SEPARATE;
+    layout.tiled = TIFFIsTiled(t) != 0;
+    layout.palette = photometric == PHOTOMETRIC_PALETTE;
+    layout.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+    layout.colourSamples = photometric == PHOTOMETRIC_RGB ? 3 : 1;
+
+    refuseMissingData(t, file);
+
+    const bool integer = sampleFormat == SAMPLEFORMAT_UINT && layout.bits >= 1 && layout.bits <= 16;
+    const bool signedSamples = sampleFormat == SAMPLEFORMAT_INT && (layout.bits == 8 || layout.bits == 16);
+    const bool floating = sampleFormat == SAMPLEFORMAT_IEEEFP && (layout.bits == 32 || layout.bits == 64);
+    const bool handled = hasPhotometric &&
+                         (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
+                          photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE) &&
+                         (integer || ((signedSamples || floating) && !layout.palette)) &&
+                         (!layout.palette || layout.bits <= 8) && layout.samplesPerPixel >= layout.colourSamples &&
+                         layout.width > 0 && layout.height > 0;
+    if (!handled) {
+        refuseRowsQtLeavesShort(t, file, layout, photometric, sampleFormat);
+        return false;
+    }
+
+    Palette palette;
+    if (layout.palette) {
+        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (!TIFFGetField(t, TIFFTAG_COLORMAP, &red, &green, &blue))
+            refuseWithMessage(source, file);
+        const size_t entries = size_t(1) << layout.bits;
+        for (size_t i = 0; i < entries; ++i) {
+            palette.red.push_back(SampleScale::scaled(red[i], 65535));
+            palette.green.push_back(SampleScale::scaled(green[i], 65535));
+            palette.blue.push_back(SampleScale::scaled(blue[i], 65535));
+        }
+    }
+
+    // Signed and floating-point samples are first mapped to levels of 16-bit words.
+    Layout levelLayout = layout;
+    std::optional<LevelMapper> mapper;
+    SampleRange range;
+    const bool deep = (layout.bits > 8 && !layout.palette) || signedSamples;
+    if (floating) {
+        QString declaredBy;
+        double maximum = declaredMaximum(t, declaredBy);
+        if (maximum == 0) {
+            // Without a declared range, samples of 0 to 1 are read as the fractions of full brightness
+            // they usually are; larger ones have no meaning as levels.
+            double top = 0;
+            readRows(t, layout, source, file,
+                     [&](uint32_t, const uint8_t *const *planes) { top = std::max(top, LevelMapper::brightest(layout, planes)); });
+            if (top > 1.0)
+                throw Error(QStringLiteral("The TIFF picture \"%1\" holds floating-point samples up to %2 and declares "
+                                           "no range for them, so they cannot be turned into brightness levels. Save "
+                                           "it with 16-bit integer samples, or declare its range (TIFF tag "
+                                           "SMaxSampleValue, or max= in an ImageJ description).")
+                                .arg(QDir::toNativeSeparators(file.path), numberText(top)));
+            maximum = 1.0;
+        }
+        mapper.emplace(layout, sampleFormat, maximum);
+        levelLayout.bits = 16;
+        range.maximum = 255;
+    } else if (signedSamples) {
+        QString declaredBy;
+        const double declared = declaredMaximum(t, declaredBy);
+        const uint32_t full = (1u << (layout.bits - 1)) - 1;
+        range.maximum = full;
+        if (declared >= 1 && declared < full) {
+            range.maximum = uint32_t(std::lround(declared));
+            range.declaredBy = declaredBy;
+        } else {
+            range.declaredBy = QStringLiteral("its signed %1-bit samples").arg(layout.bits);
+        }
+        mapper.emplace(layout, sampleFormat, 0.0);
+        levelLayout.bits = 16;
+    } else if (deep) {
+        range = deepRange(t, layout.bits);
+    }
+    // Samples of fewer than 8 bits cover 0 to 2^bits - 1 exactly; deeper ones their declared range.
+    SampleScale scale(deep || floating ? range.maximum : (1u << layout.bits) - 1);
+    const RowConverter converter(levelLayout, palette, scale);
+    RgbRaster rgb;
+    rgb.resize(layout.width, layout.height);
+    readRows(t, layout, source, file, [&](uint32_t r, const uint8_t *const *planes) {
+        converter.convert(mapper ? (*mapper)(planes) : planes, rgb.row(r));
+    });
+    out.rgb = std::move(rgb);
+    // Floating-point samples are scaled from their declared range or 0 to 1: a dark picture is dark.
+    if (deep && !floating)
+        out.warning = darkPictureWarning(file.path, scale.brightestSample(), range);
+    return true;
+}
+
+// The number of channels of an ImageJ channel stack ("channels=N" in the ImageJ description, one grey
+// page per channel); 0 for other files.
+int imageJChannels(TIFF *t)
+{
+    char *description = nullptr;
+    if (TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &description) != 1 || !description ||
+        std::strncmp(description, "ImageJ=", 7) != 0)
+        return 0;
+    static const QRegularExpression channelsLine(QStringLiteral("(?:^|\\n)channels=([0-9]+)"));
+    const auto match = channelsLine.match(QString::fromLatin1(description));
+    const int channels = match.hasMatch() ? match.captured(1).toInt() : 0;
+    return channels >= 2 ? channels : 0;
+}
+
+void addWarning(DecodedPicture &out, const QString &warning)
+{
+    if (warning.isEmpty())
+        return;
+    out.warning = out.warning.isEmpty() ? warning : out.warning + QLatin1Char('\n') + warning;
+}
+
+// An ImageJ channel stack read as one colour picture: channel 1 red, 2 green, 3 blue, as ImageJ shows
+// a composite by default. Each channel page is read as a grey picture.
+void readChannelStack(TIFF *t, const TiffSource &source, const PictureFile &file, int channels, int pages,
+                      DecodedPicture &out)
+{
+    const QString path = QDir::toNativeSeparators(file.path);
+    const int read = std::min(channels, 3);
+    RgbRaster rgb;
+    for (int k = 0; k < read; ++k) {
+        DecodedPicture page;
+        if (!TIFFSetDirectory(t, tdir_t(k)) || !readPage(t, source, file, page))
+            throw Error(QStringLiteral("Channel %1 of the ImageJ picture \"%2\" cannot be read: each channel must be "
+                                       "a grey page of the same size. Save the channels as one RGB picture.")
+                            .arg(k + 1)
+                            .arg(path));
+        if (k == 0) {
+            // The channel pages held at once count with the picture.
+            refuseTooLarge(file.path, page.rgb.width, page.rgb.height, uint64_t(page.rgb.pixels.size()) * 2);
+            rgb.resize(page.rgb.width, page.rgb.height);
+        } else if (page.rgb.width != rgb.width || page.rgb.height != rgb.height) {
+            throw Error(QStringLiteral("The channels of the ImageJ picture \"%1\" differ in size, so they cannot be "
+                                       "read as one colour picture.")
+                            .arg(path));
+        }
+        // Blue, green, red in the image being analysed: channel 1 goes to byte 2, channel 3 to byte 0.
+        const size_t target = size_t(2 - k);
+        for (size_t i = 0; i < page.rgb.pixels.size(); i += 3)
+            rgb.pixels[i + target] = page.rgb.pixels[i];
+        if (!page.warning.isEmpty())
+            addWarning(out, page.warning);
+    }
+    out.rgb = std::move(rgb);
+    if (channels > 3)
+        addWarning(out, QStringLiteral("\"%1\" is an ImageJ picture of %2 channels; only channels 1 to 3 are read, as "
+                                       "red, green and blue.")
+                            .arg(path)
+                            .arg(channels));
+    if (pages > channels)
+        addWarning(out, QStringLiteral("\"%1\" holds %2 pages; only its first %3 (the channels of the first slice "
+                                       "and frame) are read.")
+                            .arg(path)
+                            .arg(pages)
+                            .arg(channels));
+}
+
 } // namespace
 
 QSize tiffHeaderSize(QByteArrayView bytes)
@@ -355,155 +738,22 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
     if (!tiff)
         refuseWithMessage(source, file);
     TIFF *t = tiff.get();
-
-    Layout layout;
-    uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, sampleFormat = SAMPLEFORMAT_UINT;
-    if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &layout.width) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &layout.height))
+    const int pages = int(TIFFNumberOfDirectories(t));
+    const int channels = imageJChannels(t);
+    if (channels >= 2 && pages >= channels) {
+        readChannelStack(t, source, file, channels, pages, out);
+        return true;
+    }
+    if (!TIFFSetDirectory(t, 0))
         refuseWithMessage(source, file);
-    refuseTooLarge(file.path, layout.width, layout.height);
-    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &layout.bits);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
-    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    const bool hasPhotometric = TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
-    layout.separatePlanes = planar == PLANARCONFIG_SEPARATE;
-    layout.tiled = TIFFIsTiled(t) != 0;
-    layout.palette = photometric == PHOTOMETRIC_PALETTE;
-    layout.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
-    layout.colourSamples = photometric == PHOTOMETRIC_RGB ? 3 : 1;
-
-    refuseMissingData(t, file);
-
-    const bool handled = hasPhotometric &&
-                         (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
-                          photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE) &&
-                         sampleFormat == SAMPLEFORMAT_UINT && layout.bits >= 1 && layout.bits <= 16 &&
-                         (!layout.palette || layout.bits <= 8) && layout.samplesPerPixel >= layout.colourSamples &&
-                         !(layout.tiled && layout.separatePlanes) && layout.width > 0 && layout.height > 0;
-    if (!handled) {
-        refuseRowsQtLeavesShort(t, file, layout, photometric, sampleFormat);
-        return false;
-    }
-
-    Palette palette;
-    if (layout.palette) {
-        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-        if (!TIFFGetField(t, TIFFTAG_COLORMAP, &red, &green, &blue))
-            refuseWithMessage(source, file);
-        const size_t entries = size_t(1) << layout.bits;
-        for (size_t i = 0; i < entries; ++i) {
-            palette.red.push_back(SampleScale::scaled(red[i], 65535));
-            palette.green.push_back(SampleScale::scaled(green[i], 65535));
-            palette.blue.push_back(SampleScale::scaled(blue[i], 65535));
-        }
-    }
-    const bool deep = layout.bits > 8 && !layout.palette;
-    SampleRange range;
-    if (deep)
-        range = deepRange(t, layout.bits);
-    // Samples of fewer than 8 bits cover 0 to 2^bits - 1 exactly; deeper ones their declared range.
-    SampleScale scale(deep ? range.maximum : (1u << layout.bits) - 1);
-    const RowConverter converter(layout, palette, scale);
-    RgbRaster rgb;
-    rgb.resize(layout.width, layout.height);
-
-    if (layout.tiled) {
-        uint32_t tileWidth = 0, tileHeight = 0;
-        TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
-        TIFFGetField(t, TIFFTAG_TILELENGTH, &tileHeight);
-        const tmsize_t tileBytes = TIFFTileSize(t);
-        const tmsize_t tileRowBytes = TIFFTileRowSize(t);
-        if (tileWidth == 0 || tileHeight == 0 || tileBytes <= 0 || tileRowBytes <= 0)
-            refuseWithMessage(source, file);
-        // Tiles are at most a little larger than the picture (sides in multiples of 16) or of the usual
-        // sizes; a file declaring far larger ones would make the reader allocate for nothing.
-        const uint64_t pictureArea = uint64_t((layout.width + 15) / 16 * 16) * ((layout.height + 15) / 16 * 16);
-        if (uint64_t(tileWidth) * tileHeight > std::max<uint64_t>(4 * pictureArea, 1024 * 1024))
-            throw Error(QStringLiteral("The TIFF picture \"%1\" is %2 x %3 pixels but declares tiles of %4 x %5 "
-                                       "pixels; it cannot be read.")
-                            .arg(QDir::toNativeSeparators(file.path))
-                            .arg(layout.width)
-                            .arg(layout.height)
-                            .arg(tileWidth)
-                            .arg(tileHeight));
-        const uint32_t across = (layout.width + tileWidth - 1) / tileWidth;
-        const size_t bandRowBytes = size_t(tileRowBytes) * across;
-        // A file may declare tiles far larger than its picture: their buffers count as well.
-        refuseTooLarge(file.path, layout.width, layout.height,
-                       uint64_t(tileBytes) + uint64_t(bandRowBytes) * tileHeight);
-        // One row of tiles, stitched into whole picture rows as they are decoded.
-        std::vector<uint8_t> tile(size_t(tileBytes), 0);
-        std::vector<uint8_t> band(bandRowBytes * tileHeight, 0);
-        const uint64_t pixelBits = uint64_t(layout.bits) * layout.samplesPerPixel;
-        for (uint32_t top = 0; top < layout.height; top += tileHeight) {
-            for (uint32_t k = 0; k < across; ++k) {
-                if (TIFFReadTile(t, tile.data(), k * tileWidth, top, 0, 0) < 0)
-                    refuseWithMessage(source, file);
-                for (uint32_t r = 0; r < tileHeight; ++r) {
-                    const uint8_t *from = tile.data() + size_t(r) * size_t(tileRowBytes);
-                    uint8_t *to = band.data() + size_t(r) * bandRowBytes;
-                    if (pixelBits % 8 == 0) {
-                        std::memcpy(to + size_t(k) * size_t(tileRowBytes), from, size_t(tileRowBytes));
-                        continue;
-                    }
-                    // Packed samples: copy bit by bit to their place in the picture row.
-                    const uint64_t count = uint64_t(tileWidth) * pixelBits;
-                    const uint64_t at = uint64_t(k) * tileWidth * pixelBits;
-                    for (uint64_t b = 0; b < count && (at + b) < uint64_t(bandRowBytes) * 8; ++b) {
-                        const int bit = (from[b >> 3] >> (7 - (b & 7))) & 1;
-                        const uint64_t d = at + b;
-                        to[d >> 3] = uint8_t((to[d >> 3] & ~(0x80u >> (d & 7))) | (unsigned(bit) << (7 - (d & 7))));
-                    }
-                }
-            }
-            const uint32_t rows = std::min(tileHeight, layout.height - top);
-            for (uint32_t r = 0; r < rows; ++r) {
-                const uint8_t *row = band.data() + size_t(r) * bandRowBytes;
-                converter.convert(&row, rgb.row(top + r));
-            }
-        }
-    } else if (!layout.separatePlanes) {
-        const tmsize_t rowBytes = TIFFScanlineSize(t);
-        if (rowBytes <= 0)
-            refuseWithMessage(source, file);
-        refuseTooLarge(file.path, layout.width, layout.height, uint64_t(rowBytes));
-        std::vector<uint8_t> row(size_t(rowBytes), 0);
-        for (uint32_t r = 0; r < layout.height; ++r) {
-            if (TIFFReadScanline(t, row.data(), r, 0) < 0)
-                refuseWithMessage(source, file);
-            const uint8_t *planes = row.data();
-            converter.convert(&planes, rgb.row(r));
-        }
-    } else {
-        // Samples stored by plane: the strips of each colour plane are decoded side by side.
-        uint32_t rowsPerStrip = 0;
-        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, layout.height);
-        const tmsize_t stripBytes = TIFFStripSize(t);
-        const tmsize_t rowBytes = TIFFScanlineSize(t);
-        if (stripBytes <= 0 || rowBytes <= 0)
-            refuseWithMessage(source, file);
-        refuseTooLarge(file.path, layout.width, layout.height, uint64_t(stripBytes) * layout.colourSamples);
-        const uint32_t stripsPerPlane = TIFFComputeStrip(t, layout.height - 1, 0) + 1;
-        std::vector<std::vector<uint8_t>> strips(layout.colourSamples, std::vector<uint8_t>(size_t(stripBytes), 0));
-        for (uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
-            for (uint16_t s = 0; s < layout.colourSamples; ++s)
-                if (TIFFReadEncodedStrip(t, strip + s * stripsPerPlane, strips[s].data(), stripBytes) < 0)
-                    refuseWithMessage(source, file);
-            const uint32_t top = strip * rowsPerStrip;
-            const uint32_t rows = std::min(rowsPerStrip, layout.height - top);
-            for (uint32_t r = 0; r < rows; ++r) {
-                const uint8_t *planes[3];
-                for (uint16_t s = 0; s < layout.colourSamples; ++s)
-                    planes[s] = strips[s].data() + size_t(r) * size_t(rowBytes);
-                converter.convert(planes, rgb.row(top + r));
-            }
-        }
-    }
-    out.rgb = std::move(rgb);
-    if (deep)
-        out.warning = darkPictureWarning(file.path, scale.brightestSample(), range);
-    return true;
+    const QString pagesRead =
+        pages > 1 ? QStringLiteral("\"%1\" holds %2 pages; only the first page is read.")
+                        .arg(QDir::toNativeSeparators(file.path))
+                        .arg(pages)
+                  : QString();
+    const bool read = readPage(t, source, file, out);
+    addWarning(out, pagesRead);
+    return read;
 }
 
 } // namespace tess

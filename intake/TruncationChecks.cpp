@@ -342,6 +342,30 @@ BitmapTableFault bitmapTableFault(QByteArrayView bytes)
     return fault;
 }
 
+std::optional<BitmapFields> bitmapSixteenBitFields(QByteArrayView bytes)
+{
+    const Bytes b(bytes);
+    BitmapHeader h;
+    if (!readBitmapHeader(b, h) || h.bits != 16 || (h.compression != 0 && h.compression != 3))
+        return std::nullopt;
+    if (h.compression == 0)
+        return BitmapFields{31, 31, 31};
+    // The masks follow the 40-byte info header, or are its continuation in the longer ones.
+    if (!b.has(54, 12))
+        return std::nullopt;
+    const auto field = [](uint32_t mask) {
+        while (mask != 0 && (mask & 1) == 0)
+            mask >>= 1;
+        return mask;
+    };
+    const BitmapFields fields{field(b.little32(54)), field(b.little32(58)), field(b.little32(62))};
+    // Fields of more than 8 bits, or none, are read by the reader's own rule.
+    for (const uint32_t top : {fields.red, fields.green, fields.blue})
+        if (top == 0 || top > 255 || (top & (top + 1)) != 0)
+            return std::nullopt;
+    return fields;
+}
+
 bool tiffTagsEndEarly(QByteArrayView bytes)
 {
     const Bytes b(bytes);
