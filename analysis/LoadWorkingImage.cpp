@@ -1,6 +1,6 @@
 #include "LoadWorkingImage.h"
 
-#include "ImageIntake.h"
+#include "intake/ImageIntake.h"
 
 namespace tess {
 

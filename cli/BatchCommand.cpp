@@ -2,6 +2,7 @@
 
 #include "BatchRecord.h"
 #include "OrderedBatch.h"
+#include "OutputCheck.h"
 #include "results/CellProvenance.h"
 #include "analysis/Error.h"
 #include "analysis/NumberText.h"
@@ -150,7 +151,12 @@ int runCommandLine(const QStringList &arguments, std::ostream &out, std::ostream
         out << parsed.output.toStdString();
         return 0;
     }
-    return runBatch(*parsed.options, out, err, showProgress);
+    try {
+        return runBatch(*parsed.options, out, err, showProgress);
+    } catch (const OutputFailure &e) {
+        err << "tessarine-cli: " << e.what() << "\n" << std::flush;
+        return OutputFailedStatus;
+    }
 }
 
 } // namespace tess::cli

@@ -14,7 +14,8 @@ namespace tess::cli {
 int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, bool showProgress);
 
 // The whole command: reads the arguments (without the program name) and runs the batch.
-// Exit status 2 for a bad command line.
+// Exit status 2 for a bad command line, OutputFailedStatus (3) when the records could not be
+// written (the batch stops at the first failed write, with one line naming the cause on err).
 int runCommandLine(const QStringList &arguments, std::ostream &out, std::ostream &err, bool showProgress);
 
 } // namespace tess::cli

@@ -1,14 +1,13 @@
 #include "OrderedBatch.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
+#include "OutputCheck.h"
+#include "intake/ImageIntake.h"
+
 #include <QMessageLogContext>
 #include <QSize>
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -58,81 +57,15 @@ FileOutcome analyseHoldingMessages(const AnalyseFile &analyse, const QString &fi
     return outcome;
 }
 
-// The sliders after a file of the given size has been analysed; a header that tells no size foretells
-// a file that fails before the size scale is fitted.
-// The size a PNG file's header gives, read from its first chunk. The PNG and TIFF decoders write
-// their complaints about a broken file straight to the standard error, so their headers are read here.
-QSize pngHeaderSize(const QString &file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray head = in.read(24);
-    if (head.size() < 24 || !head.startsWith("\x89PNG\r\n\x1a\n") || head.mid(12, 4) != "IHDR")
-        return {};
-    const auto word = [&](int at) {
-        return qint64(uchar(head[at])) << 24 | qint64(uchar(head[at + 1])) << 16 | qint64(uchar(head[at + 2])) << 8 |
-               qint64(uchar(head[at + 3]));
-    };
-    const qint64 width = word(16), height = word(20);
-    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
-        return {};
-    return QSize(int(width), int(height));
-}
-
-// The size the first directory of a classic TIFF file gives (tags ImageWidth and ImageLength).
-QSize tiffHeaderSize(const QString &file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray head = in.read(8);
-    if (head.size() < 8 || !(head.startsWith("II*") || head.startsWith("MM\0*")))
-        return {};
-    const bool little = head[0] == 'I';
-    const auto number = [&](const QByteArray &bytes, int at, int length) {
-        quint64 value = 0;
-        for (int i = 0; i < length; ++i)
-            value |= quint64(uchar(bytes[at + (little ? i : length - 1 - i)])) << (8 * i);
-        return value;
-    };
-    if (!in.seek(qint64(number(head, 4, 4))))
-        return {};
-    const QByteArray countBytes = in.read(2);
-    if (countBytes.size() < 2)
-        return {};
-    const QByteArray entries = in.read(qint64(number(countBytes, 0, 2)) * 12);
-    quint64 width = 0, height = 0;
-    for (int at = 0; at + 12 <= entries.size(); at += 12) {
-        const quint64 tag = number(entries, at, 2), type = number(entries, at + 2, 2);
-        const quint64 value = type == 3 ? number(entries, at + 8, 2) : type == 4 ? number(entries, at + 8, 4) : 0;
-        if (tag == 256)
-            width = value;
-        else if (tag == 257)
-            height = value;
-    }
-    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
-        return {};
-    return QSize(int(width), int(height));
-}
-
 // The sliders after a file has been analysed, foretold from its header; a header that tells no size
 // foretells a file that fails before the size scale is fitted.
 SizeSliders foretell(SizeSliders sliders, const QString &file)
 {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    QSize size;
-    if (suffix == QLatin1String("png")) {
-        size = pngHeaderSize(file);
-    } else if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
-        size = tiffHeaderSize(file);
-    } else {
-        // What a decoder says about the header is said again when the file itself is analysed.
-        std::string ignored;
-        heldMessages = &ignored;
-        size = QImageReader(file).size();
-        heldMessages = nullptr;
-    }
+    // What a decoder says about the header is said again when the file itself is analysed.
+    std::string ignored;
+    heldMessages = &ignored;
+    const QSize size = pictureHeaderSize(file);
+    heldMessages = nullptr;
     if (!size.isValid())
         return sliders;
     AnalysisState state;
@@ -207,10 +140,12 @@ int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, con
         err << outcome.messages << outcome.warning;
         if (outcome.error.empty()) {
             out << outcome.record << std::flush;
+            requireWritten(out, "the records to standard output");
         } else {
             err << outcome.error << std::flush;
             status = 1;
         }
+        requireWritten(err, "to standard error");
         sliders = outcome.after;
     };
 

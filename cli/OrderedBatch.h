@@ -52,7 +52,8 @@ using AnalyseFile = std::function<FileOutcome(const QString &file, const SizeSli
 // outcome leaves the sliders otherwise than its header foretold (a picture that fails to decode), and
 // a file that ran out of memory (perhaps only for the memory the other workers held), are analysed
 // again in order with the sliders of the sequential run, so the output does not depend on the number
-// of jobs. Returns 1 when any file failed, 0 otherwise.
+// of jobs. Returns 1 when any file failed, 0 otherwise. Throws OutputFailure, having stopped the
+// workers, as soon as out or err fails.
 int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, const AnalyseFile &analyse,
                std::ostream &out, std::ostream &err, const BatchProgress &progress);
 

@@ -1,4 +1,5 @@
 #include "BatchCommand.h"
+#include "OutputCheck.h"
 
 #include <QCoreApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    return tess::cli::runCommandLine(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    const int status = tess::cli::runCommandLine(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    return tess::cli::finishStandardOutput(status, std::cerr);
 }

@@ -5,7 +5,7 @@
 // reported by the sanitizers or by libFuzzer.
 #include "analysis/AnalyseImage.h"
 #include "analysis/Error.h"
-#include "analysis/ImageIntake.h"
+#include "intake/ImageIntake.h"
 
 #include <QCoreApplication>
 #include <QDir>

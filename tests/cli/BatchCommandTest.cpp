@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace tess::cli {
 namespace {
@@ -323,6 +324,22 @@ TEST_F(BatchCommandTest, JobsPrintWhatOneJobPrints)
         upper.push_back(r.value(QLatin1String("max_cell_size")).toInt());
     EXPECT_EQ(upper, (std::vector<int>{99, 9990, 99, 1199, 9990, 99, 9990}));
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 4);
+}
+
+// A named pipe among the files neither hangs the batch nor holds back the records before it.
+TEST_F(BatchCommandTest, NamedPipeIsRefusedWhateverTheJobs)
+{
+    const QString fifo = dir.filePath(QStringLiteral("x.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString file = cells();
+    for (const char *jobs : {"1", "2"}) {
+        SCOPED_TRACE(jobs);
+        const Output o = run({QStringLiteral("--json"), QStringLiteral("--jobs"), QLatin1String(jobs), file, fifo, file});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(jsonRecords(o.out).size(), 2u);
+        EXPECT_EQ(o.err, "tessarine-cli: " + fifo.toStdString() + ": Cannot open file \"" + fifo.toStdString() +
+                             "\". It is a named pipe, not a regular file; only picture files can be analysed.\n");
+    }
 }
 
 TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "analysis/IntakeReaders.h"
+#include "intake/IntakeReaders.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +16,11 @@ namespace tess {
 // tess::Error with the user's message when the file is refused; a file whose data ends early is
 // refused, so that every pixel comes from the file.
 DecodedPicture decodePicture(const QString &path);
+
+// The size the header of an image file gives, read without decoding its pixels and without a word
+// from the decoders (PNG, TIFF) or with the words of Qt's readers; an invalid size when the file
+// cannot be opened or its header tells none.
+QSize pictureHeaderSize(const QString &path);
 
 // The picture for the view of the picture as loaded: the image itself, or for a picture wider or
 // taller than 2048 pixels every n-th pixel of every n-th row, so that the view never costs more

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "analysis/Rasters.h"
+#include "intake/RgbRaster.h"
 
 #include <QByteArrayView>
+#include <QSize>
 #include <QString>
 
 namespace tess {
@@ -41,5 +42,11 @@ bool readTiff(const PictureFile &file, DecodedPicture &out);
 // left to what the decoder did not write).
 void readWithQt(const PictureFile &file, const QByteArray &decoder, const QString &extension, bool drawOverBlack,
                 DecodedPicture &out);
+
+// The size a picture's header gives, read without decoding its pixels and without a word from the
+// decoders; an invalid size when the header tells none.
+QSize pngHeaderSize(QByteArrayView bytes);
+QSize tiffHeaderSize(QByteArrayView bytes);
+QSize qtHeaderSize(QByteArrayView bytes, const QByteArray &decoder);
 
 } // namespace tess

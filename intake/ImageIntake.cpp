@@ -1,6 +1,6 @@
 #include "ImageIntake.h"
 
-#include "Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tess {
@@ -47,6 +48,54 @@ void requireQtDecoder(const QByteArray &decoder, const QString &extension)
         throw Error(QStringLiteral("No decoder for .%1 pictures is installed (Qt image format plugin \"%2\").")
                         .arg(extension, QString::fromLatin1(decoder)));
 }
+
+// Only a regular file is opened: a named pipe would wait for a writer and a device (a link to
+// /dev/zero) would be read until the memory runs out. Asked before opening, following links; a name
+// that does not exist is left to the opening, which tells so.
+void refuseNotRegular(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return;
+    const QString native = QDir::toNativeSeparators(path);
+    if (S_ISDIR(status.st_mode))
+        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(native));
+    const QString kind = S_ISFIFO(status.st_mode)                            ? QStringLiteral("a named pipe")
+                         : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? QStringLiteral("a device")
+                         : S_ISSOCK(status.st_mode)                           ? QStringLiteral("a socket")
+                                                                              : QStringLiteral("a special file");
+    throw Error(QStringLiteral("Cannot open file \"%1\". It is %2, not a regular file; only picture files can be "
+                               "analysed.")
+                    .arg(native, kind));
+}
+
+// A file's bytes as mapped into memory, read once by the system as needed; a copy where the file
+// cannot be mapped.
+class MappedFile {
+public:
+    explicit MappedFile(const QString &path) : file(path)
+    {
+        refuseNotRegular(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        const qint64 size = file.size();
+        if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+            bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
+        } else {
+            copy = file.readAll();
+            bytes = copy;
+        }
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    QByteArrayView bytes;
+
+private:
+    QFile file;
+    QByteArray copy;
+};
 
 } // namespace
 
@@ -121,23 +170,8 @@ DecodedPicture decodePicture(const QString &path)
     if (!direct)
         requireQtDecoder(decoder, extension);
 
-    QFile file(path);
-    if (info.isDir())
-        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(QDir::toNativeSeparators(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-
-    // The readers work on the file's bytes as mapped into memory, read once by the system as needed.
-    QByteArray copy;
-    QByteArrayView bytes;
-    const qint64 size = file.size();
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
-    } else {
-        copy = file.readAll();
-        bytes = copy;
-    }
-    const PictureFile picture{path, bytes};
+    const MappedFile file(path);
+    const PictureFile picture{path, file.bytes};
     DecodedPicture decoded;
     if (decoder == "png") {
         readPng(picture, decoded);
@@ -150,6 +184,23 @@ DecodedPicture decodePicture(const QString &path)
         readWithQt(picture, decoder, extension, decoder == "ico", decoded);
     }
     return decoded;
+}
+
+QSize pictureHeaderSize(const QString &path)
+{
+    const QByteArray decoder = decoderForExtension(QFileInfo(path).suffix());
+    if (decoder.isEmpty())
+        return {};
+    try {
+        const MappedFile file(path);
+        if (decoder == "png")
+            return pngHeaderSize(file.bytes);
+        if (decoder == "tiff")
+            return tiffHeaderSize(file.bytes);
+        return qtHeaderSize(file.bytes, decoder);
+    } catch (const Error &) {
+        return {};
+    }
 }
 
 QImage picturePreview(const RgbRaster &rgb)

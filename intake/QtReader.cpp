@@ -2,7 +2,8 @@
 // TIFF that the direct reader leaves to Qt).
 #include "IntakeReaders.h"
 
-#include "Error.h"
+#include "base/Error.h"
+#include "SampleScale.h"
 #include "TruncationChecks.h"
 
 #include <QBuffer>
@@ -51,6 +52,28 @@ void convertToRgb(const QImage &picture, bool drawOverBlack, RgbRaster &rgb)
     }
 }
 
+// The bitmap reader gives a field of b bits the value field * 256 / 2^b (31 of 5 bits becomes 248);
+// the field is widened instead as grey levels of b bits are, field * 255 / (2^b - 1) rounded, so that
+// the brightest value is 255.
+void widenSixteenBitFields(const BitmapFields &fields, RgbRaster &rgb)
+{
+    uint8_t tables[3][256]; // blue, green, red
+    const uint32_t tops[3] = {fields.blue, fields.green, fields.red};
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t step = 256 / (tops[k] + 1);
+        for (uint32_t v = 0; v < 256; ++v)
+            tables[k][v] = SampleScale::scaled(v / step, tops[k]);
+    }
+    for (uint32_t r = 0; r < rgb.height; ++r) {
+        uint8_t *row = rgb.row(r);
+        for (uint32_t c = 0; c < rgb.width; ++c) {
+            row[3 * c] = tables[0][row[3 * c]];
+            row[3 * c + 1] = tables[1][row[3 * c + 1]];
+            row[3 * c + 2] = tables[2][row[3 * c + 2]];
+        }
+    }
+}
+
 // Colour tables that would leave pixels undefined are refused before decoding.
 void refuseBitmapTableFault(const PictureFile &file)
 {
@@ -89,6 +112,21 @@ void refuseGifFaults(const PictureFile &file)
 }
 
 } // namespace
+
+QSize qtHeaderSize(QByteArrayView bytes, const QByteArray &decoder)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, decoder);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    // A bitmap stored top row first gives its height as a negative number.
+    const QSize claimed = reader.size();
+    if (claimed.width() <= 0 || claimed.height() == 0)
+        return {};
+    return QSize(claimed.width(), std::abs(claimed.height()));
+}
 
 void readWithQt(const PictureFile &file, const QByteArray &decoder, const QString &extension, bool drawOverBlack,
                 DecodedPicture &out)
@@ -150,6 +188,9 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
     }
     refuseTooLarge(file.path, picture.width(), picture.height());
     convertToRgb(picture, drawOverBlack, out.rgb);
+    if (decoder == "bmp")
+        if (const auto fields = bitmapSixteenBitFields(file.bytes))
+            widenSixteenBitFields(*fields, out.rgb);
 }
 
 } // namespace tess

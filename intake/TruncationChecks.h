@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <optional>
 
 namespace tess {
 
@@ -32,6 +33,15 @@ struct BitmapTableFault {
     uint32_t bits = 0;
 };
 BitmapTableFault bitmapTableFault(QByteArrayView bytes);
+
+// The largest value of the red, green and blue fields of a 16-bit BMP's pixels (31 each for the
+// plain 5-5-5 layout, 31-63-31 for 5-6-5 bit masks); none for other bitmaps. The bitmap reader
+// widens a field of b bits by shifting it to the top of the byte (31 becomes 248), which the intake
+// undoes to widen them as grey levels are widened.
+struct BitmapFields {
+    uint32_t red = 0, green = 0, blue = 0;
+};
+std::optional<BitmapFields> bitmapSixteenBitFields(QByteArrayView bytes);
 
 // Whether a GIF's reader would paint the background of its first frame from a colour table it has
 // not read yet. The reader fills the picture around a first frame that does not cover it with the

@@ -1,13 +1,14 @@
 // PNG pictures through libpng: each decoded row is converted straight into the image being analysed.
 #include "IntakeReaders.h"
 
-#include "Error.h"
+#include "base/Error.h"
 #include "SampleScale.h"
 
 #include <QDir>
 
 #include <png.h>
 
+#include <climits>
 #include <csetjmp>
 #include <cstring>
 #include <optional>
@@ -93,6 +94,21 @@ SampleRange deepRange(png_structp png, png_infop info, bool colour)
 }
 
 } // namespace
+
+QSize pngHeaderSize(QByteArrayView bytes)
+{
+    // The signature, then the first chunk, which must be IHDR: its length and name, width and height.
+    if (bytes.size() < 24 || !bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.sliced(12, 4) != "IHDR")
+        return {};
+    const auto word = [&](qsizetype at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    const uint32_t width = word(16), height = word(20);
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+        return {};
+    return QSize(int(width), int(height));
+}
 
 void readPng(const PictureFile &file, DecodedPicture &out)
 {

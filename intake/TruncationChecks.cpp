@@ -190,34 +190,53 @@ bool skipSubBlocks(const Bytes &b, qsizetype &at)
     return false;
 }
 
-bool gifEndsEarly(const Bytes &b)
+// Where the walk through a GIF's blocks up to its first picture stops: at the picture's descriptor,
+// where the data ends (also inside an extension's sub-blocks), or at another block (the trailer, or
+// a broken block that is left to the decoder).
+struct GifWalk {
+    enum Stop { Frame, DataEnds, OtherBlock } stop = DataEnds;
+    qsizetype at = 0;
+};
+
+// Walks the blocks of a GIF that come before its first picture; onExtension sees each extension
+// block at its introducer before its sub-blocks are passed over.
+template <typename OnExtension>
+GifWalk walkToFirstFrame(const Bytes &b, OnExtension onExtension)
 {
-    if (!b.has(0, 13) || b.byte(0) != 'G' || b.byte(1) != 'I' || b.byte(2) != 'F')
-        return false;
     const uint32_t flags = b.byte(10);
     qsizetype at = 13;
     if (flags & 0x80)
         at += 3 * (qsizetype(2) << (flags & 7));
     while (b.has(at, 1)) {
         const uint32_t block = b.byte(at);
-        if (block == 0x21) {
-            at += 2;
-            if (!skipSubBlocks(b, at))
-                return true;
-        } else if (block == 0x2C) {
-            if (!b.has(at, 10))
-                return true;
-            const uint32_t local = b.byte(at + 9);
-            at += 10;
-            if (local & 0x80)
-                at += 3 * (qsizetype(2) << (local & 7));
-            at += 1; // the code size
-            return !skipSubBlocks(b, at);
-        } else {
-            return false; // the trailer or a broken block: the decoder decides
-        }
+        if (block == 0x2C)
+            return {GifWalk::Frame, at};
+        if (block != 0x21)
+            return {GifWalk::OtherBlock, at};
+        onExtension(at);
+        at += 2;
+        if (!skipSubBlocks(b, at))
+            return {GifWalk::DataEnds, at};
     }
-    return true;
+    return {GifWalk::DataEnds, at};
+}
+
+bool gifEndsEarly(const Bytes &b)
+{
+    if (!b.has(0, 13) || b.byte(0) != 'G' || b.byte(1) != 'I' || b.byte(2) != 'F')
+        return false;
+    const GifWalk walk = walkToFirstFrame(b, [](qsizetype) {});
+    if (walk.stop != GifWalk::Frame)
+        return walk.stop == GifWalk::DataEnds;
+    qsizetype at = walk.at;
+    if (!b.has(at, 10))
+        return true;
+    const uint32_t local = b.byte(at + 9);
+    at += 10;
+    if (local & 0x80)
+        at += 3 * (qsizetype(2) << (local & 7));
+    at += 1; // the code size
+    return !skipSubBlocks(b, at);
 }
 
 // The screen size the GIF reader takes for a side of the first frame: a declared size far larger than
@@ -263,43 +282,32 @@ bool gifBackgroundFromUnreadTable(QByteArrayView bytes)
     const int64_t background = (flags & 0x80) ? int64_t(b.byte(11)) : -1;
     int64_t transparent = -1;
     bool transparentUnknown = false;
-    qsizetype at = 13;
-    if (flags & 0x80)
-        at += 3 * (qsizetype(2) << (flags & 7));
-    while (b.has(at, 1)) {
-        const uint32_t block = b.byte(at);
-        if (block == 0x21) {
-            // A graphic control extension sets the transparent colour; a block too short to hold its
-            // index leaves the reader with a stale one.
-            if (b.has(at, 4) && b.byte(at + 1) == 0xF9) {
-                const bool hasTransparency = b.byte(at + 3) & 1;
-                transparentUnknown = hasTransparency && (b.byte(at + 2) < 4 || !b.has(at + 6, 1));
-                transparent = hasTransparency && !transparentUnknown ? int64_t(b.byte(at + 6)) : -1;
-            }
-            at += 2;
-            if (!skipSubBlocks(b, at))
-                return false;
-            continue;
+    const GifWalk walk = walkToFirstFrame(b, [&](qsizetype at) {
+        // A graphic control extension sets the transparent colour; a block too short to hold its
+        // index leaves the reader with a stale one.
+        if (b.has(at, 4) && b.byte(at + 1) == 0xF9) {
+            const bool hasTransparency = b.byte(at + 3) & 1;
+            transparentUnknown = hasTransparency && (b.byte(at + 2) < 4 || !b.has(at + 6, 1));
+            transparent = hasTransparency && !transparentUnknown ? int64_t(b.byte(at + 6)) : -1;
         }
-        if (block != 0x2C || !b.has(at, 10))
-            return false;
-        const int64_t left = b.little16(at + 1), top = b.little16(at + 3);
-        const int64_t width = b.little16(at + 5), height = b.little16(at + 7);
-        const uint32_t frameFlags = b.byte(at + 9);
-        if (!(frameFlags & 0x80))
-            return false; // the fill takes the screen's table, read before
-        const bool coversScreen = left == 0 && top == 0 &&
-                                  width >= gifScreenSide(b.little16(6), left, width) &&
-                                  height >= gifScreenSide(b.little16(8), top, height);
-        if (coversScreen)
-            return false;
-        if (transparentUnknown)
-            return true;
-        const int64_t fill = transparent >= 0 ? transparent : background;
-        // Indexes past the table are painted transparent, not looked up.
-        return fill >= 0 && fill < (int64_t(2) << (frameFlags & 7));
-    }
-    return false;
+    });
+    const qsizetype at = walk.at;
+    if (walk.stop != GifWalk::Frame || !b.has(at, 10))
+        return false;
+    const int64_t left = b.little16(at + 1), top = b.little16(at + 3);
+    const int64_t width = b.little16(at + 5), height = b.little16(at + 7);
+    const uint32_t frameFlags = b.byte(at + 9);
+    if (!(frameFlags & 0x80))
+        return false; // the fill takes the screen's table, read before
+    const bool coversScreen = left == 0 && top == 0 && width >= gifScreenSide(b.little16(6), left, width) &&
+                              height >= gifScreenSide(b.little16(8), top, height);
+    if (coversScreen)
+        return false;
+    if (transparentUnknown)
+        return true;
+    const int64_t fill = transparent >= 0 ? transparent : background;
+    // Indexes past the table are painted transparent, not looked up.
+    return fill >= 0 && fill < (int64_t(2) << (frameFlags & 7));
 }
 
 BitmapRunLengthFault bitmapRunLengthFault(QByteArrayView bytes)
@@ -332,6 +340,30 @@ BitmapTableFault bitmapTableFault(QByteArrayView bytes)
     else if (h.offset != 0 && h.offset < h.tableEnd)
         fault.kind = BitmapTableFault::TableRunsIntoPixels;
     return fault;
+}
+
+std::optional<BitmapFields> bitmapSixteenBitFields(QByteArrayView bytes)
+{
+    const Bytes b(bytes);
+    BitmapHeader h;
+    if (!readBitmapHeader(b, h) || h.bits != 16 || (h.compression != 0 && h.compression != 3))
+        return std::nullopt;
+    if (h.compression == 0)
+        return BitmapFields{31, 31, 31};
+    // The masks follow the 40-byte info header, or are its continuation in the longer ones.
+    if (!b.has(54, 12))
+        return std::nullopt;
+    const auto field = [](uint32_t mask) {
+        while (mask != 0 && (mask & 1) == 0)
+            mask >>= 1;
+        return mask;
+    };
+    const BitmapFields fields{field(b.little32(54)), field(b.little32(58)), field(b.little32(62))};
+    // Fields of more than 8 bits, or none, are read by the reader's own rule.
+    for (const uint32_t top : {fields.red, fields.green, fields.blue})
+        if (top == 0 || top > 255 || (top & (top + 1)) != 0)
+            return std::nullopt;
+    return fields;
 }
 
 bool tiffTagsEndEarly(QByteArrayView bytes)
