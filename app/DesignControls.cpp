@@ -1,6 +1,7 @@
 #include "DesignControls.h"
 
 #include "DesignFonts.h"
+#include "ResultsGrid.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
 
 namespace tess::design {
 
@@ -81,9 +81,10 @@ QSlider *trackBar(const QString &name, int position, QWidget *parent, const QRec
     return slider;
 }
 
-QTableWidget *grid(const QString &name, int rows, const QColor &background, QWidget *parent, const QRect &bounds)
+ResultsGrid *grid(const QString &name, ResultsGridModel *model, const QColor &background, QWidget *parent,
+                  const QRect &bounds)
 {
-    auto *g = place(new QTableWidget(rows, 7, parent), name, bounds);
+    auto *g = place(new ResultsGrid(model, parent), name, bounds);
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
     g->horizontalHeader()->setMinimumSectionSize(1);

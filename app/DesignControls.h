@@ -10,10 +10,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QTableWidget;
 class QWidget;
 
 namespace tess {
+
+class ResultsGrid;
+class ResultsGridModel;
 
 // Makers of the window's controls with the look of the design: each gets its object name, parent
 // and bounds (a label without a size takes the size of its text).
@@ -30,8 +32,10 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent, c
 QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent, const QRect &bounds);
 QSlider *trackBar(const QString &name, int position, QWidget *parent, const QRect &bounds);
 
-// A string grid of 7 columns: cells 19 x 15, grid lines, the narrow grid font, current cell (0, 0).
-QTableWidget *grid(const QString &name, int rows, const QColor &background, QWidget *parent, const QRect &bounds);
+// A string grid of 7 columns showing model: cells 19 x 15, grid lines, the narrow grid font, current
+// cell (0, 0).
+ResultsGrid *grid(const QString &name, ResultsGridModel *model, const QColor &background, QWidget *parent,
+                  const QRect &bounds);
 
 } // namespace design
 } // namespace tess

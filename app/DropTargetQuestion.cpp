@@ -1,10 +1,10 @@
 #include "DropTargetQuestion.h"
 
 #include "GridCells.h"
+#include "ResultsGrid.h"
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include <algorithm>
 #include <utility>
@@ -50,7 +50,7 @@ DropTargetAsker setDropTargetAsker(DropTargetAsker asker)
     return std::exchange(currentAsker(), std::move(asker));
 }
 
-std::optional<int> DropTargetQuestion(const QTableWidget *grid, const QString &tableName, int fileCount)
+std::optional<int> DropTargetQuestion(const ResultsGrid *grid, const QString &tableName, int fileCount)
 {
     if (!grid || fileCount <= 0)
         return 0;

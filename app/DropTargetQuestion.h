@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-class QTableWidget;
-
 namespace tess {
+
+class ResultsGrid;
 
 // The user's answer when a drop would write over filled cells of a results table.
 enum class DropTarget { Replace, BelowLastFilled, Cancel };
@@ -21,6 +21,6 @@ DropTargetAsker setDropTargetAsker(DropTargetAsker asker);
 // cell, whose column it writes. Cells of the table that already hold text are not replaced without
 // asking once: the drop may replace them (0), write below the last filled row of that column, or
 // be cancelled (none). Empty target cells, a drop without files or no grid ask nothing and give 0.
-std::optional<int> DropTargetQuestion(const QTableWidget *grid, const QString &tableName, int fileCount);
+std::optional<int> DropTargetQuestion(const ResultsGrid *grid, const QString &tableName, int fileCount);
 
 } // namespace tess

@@ -9,6 +9,7 @@
 #include "GridLook.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
+#include "ResultsGrid.h"
 #include "SplitterBar.h"
 #include "SubpopulationChart.h"
 
@@ -23,7 +24,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTableWidget>
 
 namespace tess {
 
@@ -129,40 +129,45 @@ void TForm1::buildResultsSide()
     auto *grids = new DockLayout(Panel7, 1);
     Panel8 = panel(QStringLiteral("Panel8"), Panel7, QRect(1, 1, 686, 22));
     auto *headers = new DockLayout(Panel8, 1);
-    StringGrid2 = grid(QStringLiteral("StringGrid2"), 1, Qt::white, Panel8, QRect(1, 1, 170, 20));
-    StringGrid5 = grid(QStringLiteral("StringGrid5"), 1, ButtonFace, Panel8, QRect(171, 1, 170, 20));
-    StringGrid6 = grid(QStringLiteral("StringGrid6"), 1, ButtonFace, Panel8, QRect(341, 1, 170, 20));
-    StringGrid8 = grid(QStringLiteral("StringGrid8"), 1, ButtonFace, Panel8, QRect(511, 1, 174, 20));
-    for (QTableWidget *header : {StringGrid2, StringGrid5, StringGrid6, StringGrid8}) {
-        header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The grids, each over its table of the results document: the header rows above their tables.
+    const struct {
+        ResultsGrid *TForm1::*member;
+        const char *name;
+        ResultTable table;
+        bool header;
+        QColor background;
+        QRect bounds;
+    } gridDesign[] = {
+        {&TForm1::StringGrid2, "StringGrid2", RedTable, true, Qt::white, QRect(1, 1, 170, 20)},
+        {&TForm1::StringGrid5, "StringGrid5", GreenTable, true, ButtonFace, QRect(171, 1, 170, 20)},
+        {&TForm1::StringGrid6, "StringGrid6", BlueTable, true, ButtonFace, QRect(341, 1, 170, 20)},
+        {&TForm1::StringGrid8, "StringGrid8", FractionTable, true, ButtonFace, QRect(511, 1, 174, 20)},
+        {&TForm1::StringGrid4, "StringGrid4", RedTable, false, Qt::red, QRect(1, 23, 170, 663)},
+        {&TForm1::StringGrid3, "StringGrid3", GreenTable, false, Qt::green, QRect(171, 23, 170, 663)},
+        {&TForm1::StringGrid7, "StringGrid7", BlueTable, false, Qt::cyan, QRect(341, 23, 170, 663)},
+        {&TForm1::StringGrid1, "StringGrid1", FractionTable, false, Light3D, QRect(511, 23, 176, 663)},
+    };
+    for (const auto &d : gridDesign) {
+        auto *model = new ResultsGridModel(Document, d.table, d.header);
+        ResultsGrid *g = design::grid(QString::fromLatin1(d.name), model, d.background, d.header ? Panel8 : Panel7, d.bounds);
+        this->*d.member = g;
+        gridOf[d.header ? 1 : 0][d.table] = g;
+        // Typing into a cell of the red and green tables and the red header replaces its text.
+        g->setEditTriggers(model->takesTyping() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                      QAbstractItemView::AnyKeyPressed
+                                                : QAbstractItemView::NoEditTriggers);
+        if (d.header) {
+            g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            g->setEnabled(d.table == RedTable);
+            headers->add(g, d.table == FractionTable ? Align::Fill : Align::Left, g->geometry());
+        }
     }
-    for (QTableWidget *header : {StringGrid5, StringGrid6, StringGrid8})
-        header->setEnabled(false);
-    headers->add(StringGrid2, Align::Left, StringGrid2->geometry());
-    headers->add(StringGrid5, Align::Left, StringGrid5->geometry());
-    headers->add(StringGrid6, Align::Left, StringGrid6->geometry());
-    headers->add(StringGrid8, Align::Fill, StringGrid8->geometry());
-
-    StringGrid4 = grid(QStringLiteral("StringGrid4"), 100, Qt::red, Panel7, QRect(1, 23, 170, 663));
-    StringGrid3 = grid(QStringLiteral("StringGrid3"), 100, Qt::green, Panel7, QRect(171, 23, 170, 663));
-    StringGrid7 = grid(QStringLiteral("StringGrid7"), 100, Qt::cyan, Panel7, QRect(341, 23, 170, 663));
-    StringGrid1 = grid(QStringLiteral("StringGrid1"), 100, Light3D, Panel7, QRect(511, 23, 176, 663));
-    // Typing into a cell of the red and green tables and the red header replaces its text.
-    for (QTableWidget *editable : {StringGrid2, StringGrid4, StringGrid3})
-        editable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                  QAbstractItemView::AnyKeyPressed);
-    StringGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    new GridLook(StringGrid4, StringGrid2, 170);
-    new GridLook(StringGrid3, StringGrid5, 170);
-    new GridLook(StringGrid7, StringGrid6, 170);
-    new GridLook(StringGrid1, StringGrid8, 176);
+    for (int k = 0; k < ResultTableCount; ++k)
+        new GridLook(gridOf[0][k], gridOf[1][k], gridOf[0][k]->width());
     grids->add(Panel8, Align::Top, Panel8->geometry());
-    grids->add(StringGrid4, Align::Left, StringGrid4->geometry());
-    grids->add(StringGrid3, Align::Left, StringGrid3->geometry());
-    grids->add(StringGrid7, Align::Left, StringGrid7->geometry());
-    grids->add(StringGrid1, Align::Fill, StringGrid1->geometry());
+    for (int k = 0; k < ResultTableCount; ++k)
+        grids->add(gridOf[0][k], k == FractionTable ? Align::Fill : Align::Left, gridOf[0][k]->geometry());
 
     ScrollBox1 = new QScrollArea(Panel3);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));

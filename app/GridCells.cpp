@@ -1,23 +1,20 @@
 #include "GridCells.h"
 
-#include <QTableWidget>
+#include <QTableView>
 
 namespace tess {
 
-QString cellText(const QTableWidget *grid, int column, int row)
+QString cellText(const QTableView *grid, int column, int row)
 {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
+    return grid->model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
-bool setCellText(QTableWidget *grid, int column, int row, const QString &text)
+bool setCellText(QTableView *grid, int column, int row, const QString &text)
 {
-    if (column < 0 || row < 0 || column >= grid->columnCount() || row >= grid->rowCount())
+    const QModelIndex index = grid->model()->index(row, column);
+    if (!index.isValid())
         return false;
-    if (QTableWidgetItem *item = grid->item(row, column))
-        item->setText(text);
-    else
-        grid->setItem(row, column, new QTableWidgetItem(text));
+    grid->model()->setData(index, text, Qt::EditRole);
     return true;
 }
 

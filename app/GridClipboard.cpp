@@ -2,25 +2,27 @@
 
 #include "ErrorBox.h"
 #include "GridCells.h"
+#include "ResultsGrid.h"
 
 #include "results/TabSeparatedText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QTableWidget>
+#include <QItemSelectionModel>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace tess {
 
 namespace {
-QAction *addGridAction(QTableWidget *grid, const QString &text, const QKeySequence &keys,
+QAction *addGridAction(ResultsGrid *grid, const QString &text, const QList<QKeySequence> &keys,
                        void (GridClipboard::*handler)(), GridClipboard *clipboard)
 {
     auto *action = new QAction(text, grid);
-    action->setShortcut(keys);
+    action->setShortcuts(keys);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     action->setShortcutVisibleInContextMenu(true);
     QObject::connect(action, &QAction::triggered, clipboard, [clipboard, handler] {
@@ -31,16 +33,38 @@ QAction *addGridAction(QTableWidget *grid, const QString &text, const QKeySequen
 }
 } // namespace
 
-GridClipboard::GridClipboard(QTableWidget *grid) : QObject(grid), grid(grid)
+// The selected rectangle, or the current cell when nothing is selected: left, top, right, bottom.
+std::optional<QRect> selectedRectangle(const ResultsGrid *grid)
+{
+    int left = grid->currentColumn(), right = left, top = grid->currentRow(), bottom = top;
+    const QItemSelection ranges = grid->selectionModel()->selection();
+    if (!ranges.isEmpty()) {
+        left = top = INT_MAX;
+        right = bottom = -1;
+        for (const QItemSelectionRange &range : ranges) {
+            left = std::min(left, range.left());
+            right = std::max(right, range.right());
+            top = std::min(top, range.top());
+            bottom = std::max(bottom, range.bottom());
+        }
+    }
+    if (left < 0 || top < 0)
+        return std::nullopt;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+GridClipboard::GridClipboard(ResultsGrid *grid) : QObject(grid), grid(grid)
 {
     // A rectangle of cells can be selected for copying; the current cell stays where analyses write.
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    addGridAction(grid, QStringLiteral("Copy"), QKeySequence::Copy, &GridClipboard::copy, this);
+    addGridAction(grid, QStringLiteral("Copy"), {QKeySequence::Copy}, &GridClipboard::copy, this);
     QAction *pasteAction =
-        addGridAction(grid, QStringLiteral("Paste"), QKeySequence::Paste, &GridClipboard::paste, this);
+        addGridAction(grid, QStringLiteral("Paste"), {QKeySequence::Paste}, &GridClipboard::paste, this);
     pasteAction->setEnabled(acceptsPaste(grid));
-    addGridAction(grid, QStringLiteral("Select all"), QKeySequence::SelectAll, &GridClipboard::selectAll, this);
+    QAction *clearAction = addGridAction(grid, QStringLiteral("Clear"), {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
+                                         &GridClipboard::clear, this);
+    clearAction->setEnabled(acceptsPaste(grid));
+    addGridAction(grid, QStringLiteral("Select all"), {QKeySequence::SelectAll}, &GridClipboard::selectAll, this);
 }
 
 void GridClipboard::copy()
@@ -67,53 +91,62 @@ void GridClipboard::paste()
     reportNotice(message + QLatin1Char('.'));
 }
 
+void GridClipboard::clear()
+{
+    if (acceptsPaste(grid))
+        clearSelectedCells(grid);
+}
+
 void GridClipboard::selectAll()
 {
     grid->selectAll();
 }
 
-QString selectedCellsText(const QTableWidget *grid)
+QString selectedCellsText(const ResultsGrid *grid)
 {
-    int left = grid->currentColumn(), right = left, top = grid->currentRow(), bottom = top;
-    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
-    if (!ranges.isEmpty()) {
-        left = top = INT_MAX;
-        right = bottom = -1;
-        for (const QTableWidgetSelectionRange &range : ranges) {
-            left = std::min(left, range.leftColumn());
-            right = std::max(right, range.rightColumn());
-            top = std::min(top, range.topRow());
-            bottom = std::max(bottom, range.bottomRow());
-        }
-    }
-    if (left < 0 || top < 0)
+    const std::optional<QRect> cells = selectedRectangle(grid);
+    if (!cells)
         return QString();
     std::vector<QStringList> rows;
-    for (int r = top; r <= bottom; ++r) {
+    for (int r = cells->top(); r <= cells->bottom(); ++r) {
         QStringList row;
-        for (int c = left; c <= right; ++c)
+        for (int c = cells->left(); c <= cells->right(); ++c)
             row << cellText(grid, c, r);
         rows.push_back(row);
     }
     return toTabSeparated(rows);
 }
 
-QStringList pasteCellsText(QTableWidget *grid, const QString &text)
+QStringList pasteCellsText(ResultsGrid *grid, const QString &text)
 {
-    const std::vector<QStringList> rows = fromTabSeparated(text);
-    const int left = std::max(grid->currentColumn(), 0);
-    const int top = std::max(grid->currentRow(), 0);
-    QStringList leftOut;
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (qsizetype j = 0; j < rows[i].size(); ++j)
-            if (!setCellText(grid, left + int(j), top + int(i), rows[i][j]))
-                leftOut << rows[i][j];
-    return leftOut;
+    const ResultsGridModel *model = grid->gridModel();
+    ResultsDocument *document = model->document();
+    if (!document)
+        return {};
+    return document->paste(model->cell(std::max(grid->currentColumn(), 0), std::max(grid->currentRow(), 0)),
+                           fromTabSeparated(text));
 }
 
-bool acceptsPaste(const QTableWidget *grid)
+void clearSelectedCells(ResultsGrid *grid)
 {
-    return grid->isEnabled() && grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+    const ResultsGridModel *model = grid->gridModel();
+    ResultsDocument *document = model->document();
+    const std::optional<QRect> selected = selectedRectangle(grid);
+    if (!document || !selected)
+        return;
+    // Only what is selected: a selection of separate cells is cleared cell by cell.
+    std::vector<DocumentCell> cells;
+    const QModelIndexList indexes = grid->selectionModel()->selectedIndexes();
+    if (indexes.isEmpty())
+        cells.push_back(model->cell(selected->left(), selected->top()));
+    for (const QModelIndex &index : indexes)
+        cells.push_back(model->cell(index.column(), index.row()));
+    document->clear(cells);
+}
+
+bool acceptsPaste(const ResultsGrid *grid)
+{
+    return grid->isEnabled() && grid->gridModel()->takesTyping();
 }
 
 } // namespace tess

@@ -4,30 +4,30 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolTip>
 
 #include <algorithm>
 
 namespace tess {
 
-QString cellToolTip(const QTableWidget *grid, int column, int row)
+QString cellToolTip(const QTableView *grid, int column, int row)
 {
     return cellText(grid, column, row);
 }
 
 namespace {
-void clipTexts(QTableWidget *grid)
+void clipTexts(QTableView *grid)
 {
     grid->setTextElideMode(Qt::ElideNone);
     grid->setWordWrap(false);
 }
 } // namespace
 
-GridLook::GridLook(QTableWidget *values, QTableWidget *header, int designWidth)
+GridLook::GridLook(QTableView *values, QTableView *header, int designWidth)
     : QObject(values), values(values), header(header), designWidth(designWidth)
 {
-    for (QTableWidget *grid : {values, header}) {
+    for (QTableView *grid : {values, header}) {
         clipTexts(grid);
         grid->viewport()->installEventFilter(this);
     }
@@ -37,7 +37,7 @@ GridLook::GridLook(QTableWidget *values, QTableWidget *header, int designWidth)
 
 void GridLook::shareColumns()
 {
-    const int columns = values->columnCount();
+    const int columns = values->model()->columnCount();
     const int extra = std::max(0, values->width() - designWidth);
     for (int c = 0; c < columns; ++c) {
         // The pixels left over by the division go to the first columns, one each.
@@ -55,7 +55,7 @@ bool GridLook::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::ToolTip)
         return false;
-    for (QTableWidget *grid : {values, header}) {
+    for (QTableView *grid : {values, header}) {
         if (watched != grid->viewport())
             continue;
         const auto *help = static_cast<QHelpEvent *>(event);

@@ -3,12 +3,12 @@
 #include <QObject>
 #include <QString>
 
-class QTableWidget;
+class QTableView;
 
 namespace tess {
 
 // The tooltip of a grid cell: its whole text, which a narrow column shows only in part.
-QString cellToolTip(const QTableWidget *grid, int column, int row);
+QString cellToolTip(const QTableView *grid, int column, int row);
 
 // How a results grid and its header grid read. Cell texts are clipped at the cell's edge, never
 // elided, so their leading characters show; hovering a cell shows cellToolTip. The seven columns
@@ -18,7 +18,7 @@ QString cellToolTip(const QTableWidget *grid, int column, int row);
 class GridLook : public QObject {
     Q_OBJECT
 public:
-    GridLook(QTableWidget *values, QTableWidget *header, int designWidth);
+    GridLook(QTableView *values, QTableView *header, int designWidth);
 
     static constexpr int DesignColumnWidth = 19;
 
@@ -28,8 +28,8 @@ protected:
 private:
     void shareColumns();
 
-    QTableWidget *values;
-    QTableWidget *header;
+    QTableView *values;
+    QTableView *header;
     int designWidth;
 };
 

@@ -12,15 +12,16 @@ void ProvenanceRecorder::imageAnalysed(const QString &path, const AnalysisSettin
     excluded = 0;
 }
 
-void ProvenanceRecorder::statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics, int lower,
-                                         int upper, const std::optional<TableCell> &written)
+std::optional<CellProvenance> ProvenanceRecorder::statisticsShown(const AnalysisState &state,
+                                                                  const ChannelStatistics &statistics, int lower,
+                                                                  int upper, bool writes)
 {
     if (running != AnalysisCommand::Recount) {
         lowerPosition = lower;
         upperPosition = upper;
     }
-    if (!written)
-        return;
+    if (!writes)
+        return std::nullopt;
     // Only a new analysis may use the fixed-size mode; the range commands always count.
     AnalysisSettings settings = analysedWith;
     if (running == AnalysisCommand::ReappliedRange || running == AnalysisCommand::Recount)
@@ -30,7 +31,7 @@ void ProvenanceRecorder::statisticsShown(const AnalysisState &state, const Chann
     record.time = QDateTime::currentDateTime();
     record.command = running;
     record.excludedByHand = excluded;
-    records.record(*written, record);
+    return record;
 }
 
 } // namespace tess

@@ -13,9 +13,9 @@
 
 namespace tess {
 
-// Keeps a record for every value an analysis command writes into a results table. The window tells
+// Makes the record of every value an analysis command writes into a results table. The window tells
 // it which command runs, which image was analysed with which settings, when a cell is excluded by
-// hand, and each statistics run it shows with the cell it wrote.
+// hand, and each statistics run it shows; the record goes into the results document with the value.
 class ProvenanceRecorder {
 public:
     void beginCommand(AnalysisCommand command) { running = command; }
@@ -25,13 +25,11 @@ public:
     void imageAnalysed(const QString &path, const AnalysisSettings &settings);
     void cellExcluded() { ++excluded; }
 
-    // A statistics run was shown; written is the table cell it wrote, if any. The slider positions
-    // are those the command's range came from: a recount keeps the range of the last command that
-    // took it from the sliders.
-    void statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics, int lower, int upper,
-                         const std::optional<TableCell> &written);
-
-    const ProvenanceStore &store() const { return records; }
+    // A statistics run was shown; returns the record of the value it writes, if it writes one. The
+    // slider positions are those the command's range came from: a recount keeps the range of the
+    // last command that took it from the sliders.
+    std::optional<CellProvenance> statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics,
+                                                  int lower, int upper, bool writes);
 
 private:
     AnalysisCommand running = AnalysisCommand::Batch;
@@ -40,7 +38,6 @@ private:
     uint32_t excluded = 0;
     int lowerPosition = 0;
     int upperPosition = 0;
-    ProvenanceStore records;
 };
 
 } // namespace tess

@@ -1,12 +1,12 @@
 #include "ProvenanceToolTip.h"
 
 #include <QHelpEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolTip>
 
 namespace tess {
 
-ProvenanceToolTip::ProvenanceToolTip(QTableWidget *grid, TextFor textFor)
+ProvenanceToolTip::ProvenanceToolTip(QTableView *grid, TextFor textFor)
     : QObject(grid), grid(grid), viewport(grid->viewport()), textFor(std::move(textFor))
 {
     viewport->installEventFilter(this);

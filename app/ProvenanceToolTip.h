@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QTableWidget;
+class QTableView;
 
 namespace tess {
 
@@ -13,14 +13,14 @@ namespace tess {
 class ProvenanceToolTip : public QObject {
     Q_OBJECT
 public:
-    using TextFor = std::function<QString(const QTableWidget *grid, int column, int row)>;
-    ProvenanceToolTip(QTableWidget *grid, TextFor textFor);
+    using TextFor = std::function<QString(const QTableView *grid, int column, int row)>;
+    ProvenanceToolTip(QTableView *grid, TextFor textFor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QTableWidget *grid;
+    QTableView *grid;
     QWidget *viewport;
     TextFor textFor;
 };

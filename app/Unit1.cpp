@@ -5,10 +5,12 @@
 #include "DesignFonts.h"
 #include "DockLayout.h"
 #include "ErrorBox.h"
-#include "GridCells.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
+#include "ResultsGrid.h"
 #include "SplitterBar.h"
+
+#include "results/RecoveryFile.h"
 
 #include "analysis/RasterImages.h"
 #include "analysis/SizeScale.h"
@@ -23,7 +25,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
 
 #include <algorithm>
 
@@ -65,6 +66,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     refuseChildDrops();
     connectHandlers();
     installResultsTools();
+    installDocumentActions();
     FormCreate();
 }
 
@@ -103,9 +105,7 @@ QRect TForm1::designBounds(const QWidget *control) const
 
 void TForm1::FormCreate()
 {
-    for (int c = 0; c < 7; ++c)
-        for (QTableWidget *header : {StringGrid2, StringGrid5, StringGrid6, StringGrid8})
-            setCellText(header, c, 0, QString::number(c + 1));
+    // The header rows read "1" to "7" as the results document starts.
     for (int i = 0; i < 4; ++i)
         CheckListBox1->item(i)->setCheckState(Qt::Checked);
     Image2->setPicture(labelImage(Image2Labels));
@@ -140,13 +140,13 @@ void TForm1::Splitter1Moved()
     // side gives all four tables wider columns instead of pushing the fraction table out of sight.
     Panel7->resize(std::max(688, panelWidth - 2), Panel7->height());
     const int q = panelWidth / 4 - 2;
-    for (QTableWidget *grid : {StringGrid2, StringGrid3, StringGrid4, StringGrid5, StringGrid6, StringGrid7,
-                               StringGrid8})
-        DockLayout::of(grid->parentWidget())->setWidth(grid, q);
+    for (int k = RedTable; k < FractionTable; ++k)
+        for (bool header : {false, true})
+            DockLayout::of(grid(ResultTable(k), header)->parentWidget())->setWidth(grid(ResultTable(k), header), q);
     // The table names under the chart keep their place over their tables as the tables move.
     const struct {
         QLabel *name;
-        QTableWidget *table;
+        QWidget *table;
         int designX, designTableX;
     } names[] = {{Label14, StringGrid4, 54, 1},
                  {Label9, StringGrid3, 232, 171},

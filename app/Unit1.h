@@ -8,11 +8,14 @@
 
 #include "ProvenanceRecorder.h"
 
+#include "results/ResultsDocument.h"
+#include "results/ResultsFile.h"
 #include "results/ResultsTables.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -25,13 +28,14 @@ class QListWidget;
 class QPushButton;
 class QScrollArea;
 class QSlider;
-class QTableWidget;
 
 namespace tess {
 
 class CGauge;
 class DockLayout;
 class ImageView;
+class RecoveryFile;
+class ResultsGrid;
 class RadioGroup;
 class SplitterBar;
 class SubpopulationChart;
@@ -71,12 +75,36 @@ public:
     // The results refresh: the fraction table and the chart, rebuilt from the tables.
     void RefreshResults();
     // The red header row copied into the green, blue and fraction header grids: on a click in the
-    // red header grid, when an edit of it is committed, and before an export.
+    // red header grid and before an export (an edit of it is copied when it is committed).
     void propagateHeaders();
+
+    // The results document's commands: undo and redo of its last changes; save (under the name it
+    // was saved or opened under, or a name the user chooses), save under a new name, and open.
+    void undoResults();
+    void redoResults();
+    void saveResults();
+    void saveResultsAs();
+    void openResults();
+    // Opens a results file into the window: tables, headers, formula, records and the analysis
+    // settings. The replaced results are one undo step away. Throws tess::Error (the window keeps
+    // its results) for a file that is damaged or of a newer format.
+    void openResultsFile(const QString &path);
+    // The analysis settings of the window's controls, as a results file keeps them, and back.
+    SavedAnalysisSettings savedSettings() const;
+    void applySavedSettings(const SavedAnalysisSettings &settings);
+
+    // From now on the results are copied into a recovery file in folder after every change; a normal
+    // close removes it.
+    void startRecovery(const QString &folder);
+    // Offers the newest results that a window left in folder without closing normally; restores them
+    // when the user agrees. Either way that copy is removed afterwards.
+    void offerRecovery(const QString &folder);
+    // The folder of the recovery files: "recovery" in the application's data folder.
+    static QString recoveryFolder();
 
     // The short record of a results cell for the pointer resting on it: how the analysis obtained its
     // value, or that it was edited by hand; empty for a cell that tells nothing.
-    QString cellProvenanceText(const QTableWidget *grid, int column, int row) const;
+    QString cellProvenanceText(const ResultsGrid *grid, int column, int row) const;
 
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
     QRect designBounds(const QWidget *control) const;
@@ -86,9 +114,11 @@ public:
     LabelRaster Image2Labels;
     LabelRaster Image3Labels;
 
-    // How each analysis value in the tables was obtained, and the tables as the last export wrote them.
+    // The results: tables, headers, formula and the records of the values, with their undo history.
+    // The grids and the chart show it.
+    ResultsDocument Document;
+    // Makes the record of each analysis value written into the tables.
     ProvenanceRecorder Provenance;
-    ResultsTables ExportedTables;
 
     // The image side.
     QFrame *Panel1;
@@ -115,8 +145,10 @@ public:
     QListWidget *CheckListBox1;
     QFrame *Panel7;
     QFrame *Panel8;
-    QTableWidget *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4;
-    QTableWidget *StringGrid5, *StringGrid6, *StringGrid7, *StringGrid8;
+    ResultsGrid *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4;
+    ResultsGrid *StringGrid5, *StringGrid6, *StringGrid7, *StringGrid8;
+    // The grid of a table's values (header false) or of its header row, by ResultTable.
+    ResultsGrid *grid(ResultTable table, bool header = false) const { return gridOf[header ? 1 : 0][table]; }
     QScrollArea *ScrollBox1;
     QFrame *Panel6;
     QFrame *Panel5;
@@ -157,7 +189,7 @@ private:
     // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.
     struct ChannelControls {
         QLineEdit *total, *count, *mean, *effective;
-        QTableWidget *grid;
+        ResultsGrid *grid;
     };
     ChannelControls channelControls(Channel channel) const;
     QChar decimalSeparator() const;
@@ -170,7 +202,15 @@ private:
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset);
     bool showStatistics(const ChannelStatistics &statistics, int rowOffset);
     void showLabels();
-    void recordProvenance(const ChannelStatistics &statistics, int rowOffset);
+    void installDocumentActions();
+    void showFormula();
+    void writeRecovery();
+
+    std::array<std::array<ResultsGrid *, ResultTableCount>, 2> gridOf{};
+    // The file the results were last saved to or opened from.
+    QString resultsPath;
+    std::unique_ptr<RecoveryFile> recovery;
+    bool recoveryFailureTold = false;
 
     DockLayout *formLayout;
     // What the last press on Image2 did, for its hint after the recount.

@@ -6,9 +6,9 @@
 #include "DropTargetQuestion.h"
 #include "CommandInput.h"
 #include "ErrorBox.h"
-#include "GridCells.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
+#include "ResultsGrid.h"
 #include "TrackBarSlider.h"
 
 #include "analysis/Error.h"
@@ -26,7 +26,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolTip>
 
@@ -92,11 +91,18 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     show(controls.effective, statistics.effectiveText);
     if (statistics.filtered)
         showLabels();
-    recordProvenance(statistics, rowOffset);
+    const ResultsGrid *grid = controls.grid;
+    const int column = grid->currentColumn(), row = grid->currentRow() + rowOffset;
+    const bool fits = column >= 0 && row >= 0 && column < grid->columnCount() && row < grid->rowCount();
+    const std::optional<CellProvenance> record = Provenance.statisticsShown(
+        State, statistics, TrackBar2->value(), TrackBar3->value(), statistics.tableText && fits);
     if (!statistics.tableText)
         return true;
-    QTableWidget *grid = controls.grid;
-    return setCellText(grid, grid->currentColumn(), grid->currentRow() + rowOffset, *statistics.tableText);
+    if (!fits)
+        return false;
+    // The channels' tables come first in the table order, red, green, blue.
+    Document.writeAnalysisValue({ResultTable(int(statistics.channel)), column, row}, *statistics.tableText, *record);
+    return true;
 }
 
 std::optional<int> TForm1::askDropTarget(int fileCount) const
@@ -181,6 +187,8 @@ void TForm1::WMDropFiles(const QStringList &paths)
     if (!firstRow)
         return;
     Provenance.beginCommand(AnalysisCommand::Batch);
+    // The whole drop is one step of the undo history; an error keeps what was written, refreshed.
+    AnalysisStep step(Document, QStringLiteral("Drop of %1 file(s)").arg(paths.size()));
     WorkingBitmaps bitmaps;
     QStringList unwritten;
     QStringList pictureWarnings; // told after the command: the results stand
@@ -219,7 +227,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
         throw Error((parts + pictureWarnings).join(QStringLiteral("\n\n")));
     }
     progress.finish();
-    RefreshResults();
+    step.finish();
     if (!unwritten.isEmpty())
         reportNotice(notice());
     if (!leftOut.isEmpty())
@@ -231,9 +239,10 @@ void TForm1::WMDropFiles(const QStringList &paths)
 void TForm1::Button1Click()
 {
     Provenance.beginCommand(AnalysisCommand::Reanalysis);
+    AnalysisStep step(Document, commandName(AnalysisCommand::Reanalysis));
     WorkingBitmaps bitmaps;
     analyseFile(bitmaps, State.CurrentFileName, 0);
-    RefreshResults();
+    step.finish();
     if (!bitmaps.PictureWarning.isEmpty())
         reportNotice(bitmaps.PictureWarning);
 }
@@ -241,12 +250,13 @@ void TForm1::Button1Click()
 void TForm1::Button3Click()
 {
     Provenance.beginCommand(AnalysisCommand::ReappliedRange);
+    AnalysisStep step(Document, commandName(AnalysisCommand::ReappliedRange));
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
     ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, RadioGroup2->itemIndex(), decimalSeparator(),
                      statistics);
     showStatistics(statistics, 0);
-    RefreshResults();
+    step.finish();
 }
 
 void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
@@ -291,6 +301,7 @@ void TForm1::Image2DblClick()
     if (CheckBox1->isChecked() || !matches)
         return;
     Provenance.beginCommand(AnalysisCommand::Recount);
+    AnalysisStep step(Document, commandName(AnalysisCommand::Recount));
     ChannelStatistics statistics;
     RecomputeStatistics(State, Image2Labels, RadioGroup2->itemIndex(), decimalSeparator(), statistics);
     showStatistics(statistics, 0);
@@ -303,7 +314,7 @@ void TForm1::Image2DblClick()
     } else if (!image2Hint.isEmpty()) {
         Image2->setToolTip(image2Hint);
     }
-    RefreshResults();
+    step.finish();
 }
 
 void TForm1::TrackBar2Change()

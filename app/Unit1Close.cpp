@@ -1,11 +1,10 @@
-// Closing the window: values that were never exported are not lost without a question.
+// Closing the window: values that were neither exported nor saved are not lost without a question.
 #include "Unit1.h"
 
 #include "ClosePrompt.h"
 #include "ErrorBox.h"
-#include "ResultsView.h"
 
-#include "results/UnexportedResults.h"
+#include "results/RecoveryFile.h"
 
 #include <QCloseEvent>
 
@@ -13,11 +12,15 @@ namespace tess {
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    ResultsGrids grids;
-    grids.values = {StringGrid4, StringGrid3, StringGrid7, StringGrid1};
-    grids.headers = {StringGrid2, StringGrid5, StringGrid6, StringGrid8};
-    if (!holdsUnexportedValues(readResultsTables(grids), ExportedTables)) {
+    // A normal close leaves no copy to be offered after a crash.
+    const auto close = [&] {
+        if (recovery)
+            recovery->remove();
+        recovery.reset();
         event->accept();
+    };
+    if (!Document.needsKeeping()) {
+        close();
         return;
     }
     switch (askToExportBeforeClosing(this)) {
@@ -29,13 +32,13 @@ void TForm1::closeEvent(QCloseEvent *event)
             exported = true;
         });
         if (exported)
-            event->accept();
+            close();
         else
             event->ignore();
         return;
     }
     case CloseChoice::CloseWithoutExporting:
-        event->accept();
+        close();
         return;
     case CloseChoice::Cancel:
         break;

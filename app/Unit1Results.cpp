@@ -6,7 +6,7 @@
 #include "ErrorBox.h"
 #include "RadioGroup.h"
 #include "ResultsExport.h"
-#include "ResultsView.h"
+#include "ResultsGrid.h"
 #include "SubpopulationChart.h"
 
 #include "results/AnalysesSheet.h"
@@ -17,7 +17,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QItemSelectionModel>
 #include <QTimer>
 #include <QToolTip>
 
@@ -25,32 +25,23 @@
 
 namespace tess {
 
-namespace {
-ResultsGrids resultsGrids(const TForm1 &form)
-{
-    ResultsGrids grids;
-    grids.values = {form.StringGrid4, form.StringGrid3, form.StringGrid7, form.StringGrid1};
-    grids.headers = {form.StringGrid2, form.StringGrid5, form.StringGrid6, form.StringGrid8};
-    return grids;
-}
-} // namespace
-
 void TForm1::connectResultsHandlers()
 {
     // A grid's click is a selection of one of its cells with the pointer or the keys; clicking the
     // cell that is already current selects it again.
-    const auto onClick = [this](QTableWidget *grid, void (TForm1::*handler)()) {
-        connect(grid, &QTableWidget::cellClicked, this, guard(this, handler));
-        connect(grid, &QTableWidget::currentCellChanged, this, guard(this, handler));
+    const auto onClick = [this](ResultsGrid *grid, void (TForm1::*handler)()) {
+        connect(grid, &QAbstractItemView::clicked, this, [this, handler] { runGuarded([&] { (this->*handler)(); }); });
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, handler] { runGuarded([&] { (this->*handler)(); }); });
     };
     onClick(StringGrid2, &TForm1::StringGrid2Click);
     onClick(StringGrid3, &TForm1::StringGrid3Click);
     onClick(StringGrid4, &TForm1::StringGrid4Click);
     onClick(StringGrid7, &TForm1::StringGrid7Click);
-    // A header edit committed by Enter, Tab or the focus leaving reaches the other header grids at
-    // once, so that the chart and the export never see the previous headers there.
-    connect(StringGrid2->model(), &QAbstractItemModel::dataChanged, this,
-            guard(this, &TForm1::propagateHeaders));
+    // The chart shows the series of every refresh of the document, whatever change started it.
+    connect(&Document, &ResultsDocument::refreshed, this,
+            [this] { Chart1->showSeries(Document.series(), decimalSeparator()); });
+    connect(&Document, &ResultsDocument::formulaChanged, this, &TForm1::showFormula);
     for (QCheckBox *box : {CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         connect(box, &QCheckBox::toggled, this, guard(this, &TForm1::CheckBox2Click));
     // The series list: a change of a tick, a click on an item's text and moving through the list with
@@ -85,7 +76,7 @@ void TForm1::StringGrid2Click()
 
 void TForm1::propagateHeaders()
 {
-    propagateHeaderGrids(resultsGrids(*this));
+    Document.propagateHeaders();
 }
 
 void TForm1::StringGrid3Click()
@@ -105,27 +96,40 @@ void TForm1::StringGrid7Click()
 
 void TForm1::CheckBox2Click()
 {
-    RefreshResults();
+    FormulaChoice formula;
+    formula.numerator = {CheckBox2->isChecked(), CheckBox4->isChecked(), CheckBox6->isChecked()};
+    formula.denominator = {CheckBox3->isChecked(), CheckBox5->isChecked(), CheckBox7->isChecked()};
+    for (int k = 0; k < ResultTableCount; ++k)
+        formula.shown[size_t(k)] = CheckListBox1->item(k)->checkState() == Qt::Checked;
+    Document.setFormula(formula);
+}
+
+void TForm1::showFormula()
+{
+    const FormulaChoice &formula = Document.formula();
+    QCheckBox *const boxes[2][3] = {{CheckBox2, CheckBox4, CheckBox6}, {CheckBox3, CheckBox5, CheckBox7}};
+    for (size_t i = 0; i < 3; ++i) {
+        const QSignalBlocker numerator(boxes[0][i]), denominator(boxes[1][i]);
+        boxes[0][i]->setChecked(formula.numerator[i]);
+        boxes[1][i]->setChecked(formula.denominator[i]);
+    }
+    const QSignalBlocker list(CheckListBox1);
+    for (int k = 0; k < ResultTableCount; ++k)
+        CheckListBox1->item(k)->setCheckState(formula.shown[size_t(k)] ? Qt::Checked : Qt::Unchecked);
 }
 
 void TForm1::RefreshResults()
 {
-    RefreshSettings settings;
-    settings.numerator = {CheckBox2->isChecked(), CheckBox4->isChecked(), CheckBox6->isChecked()};
-    settings.denominator = {CheckBox3->isChecked(), CheckBox5->isChecked(), CheckBox7->isChecked()};
-    for (int k = 0; k < ResultTableCount; ++k)
-        settings.shown[size_t(k)] = CheckListBox1->item(k)->checkState() == Qt::Checked;
-    settings.decimalSeparator = decimalSeparator();
-    refreshResultsView(resultsGrids(*this), settings, *Chart1);
+    Document.refresh();
 }
 
 void TForm1::Button2Click()
 {
     propagateHeaders();
-    const ResultsTables tables = readResultsTables(resultsGrids(*this));
-    const QString path =
-        exportResultsToDocuments(tables, decimalSeparator(), analysesSheet(Provenance.store(), tables, decimalSeparator()));
-    ExportedTables = tables;
+    const ResultsTables &tables = Document.tables();
+    const QString path = exportResultsToDocuments(tables, decimalSeparator(),
+                                                  analysesSheet(Document.records(), tables, decimalSeparator()));
+    Document.markExported();
     const QString shown = QDir::toNativeSeparators(path);
     Button2->setToolTip(QStringLiteral("Last export: %1").arg(shown));
     openWithDesktop(path, this, [this, path, shown](bool opened) {

@@ -27,7 +27,8 @@ void fitToScreen(QWidget &window)
 }
 } // namespace
 
-// Starts the window; image paths on the command line are handled as one drop once it is shown.
+// Starts the window; image paths on the command line are handled as one drop once it is shown, after
+// the question whether to restore results left by a crash.
 // Any failure while starting shows one error box, and the process still ends with status 0; only a
 // missing display ends it with status 1.
 int main(int argc, char *argv[])
@@ -40,6 +41,11 @@ int main(int argc, char *argv[])
         tess::TForm1 Form1;
         fitToScreen(Form1);
         Form1.show();
+        // The results are copied for a crash from the first change on; a copy left by a window that
+        // did not close normally is offered back first.
+        const QString recovery = tess::TForm1::recoveryFolder();
+        tess::runGuarded([&] { Form1.startRecovery(recovery); });
+        QTimer::singleShot(0, &Form1, [&] { tess::runGuarded([&] { Form1.offerRecovery(recovery); }); });
         QStringList paths = QApplication::arguments();
         paths.removeFirst();
         if (!paths.isEmpty())

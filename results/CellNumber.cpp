@@ -3,6 +3,8 @@
 #include "analysis/Error.h"
 #include "analysis/NumberText.h"
 
+#include <QLocale>
+
 #include <cfloat>
 #include <cmath>
 
@@ -24,6 +26,12 @@ std::optional<double> cellNumberIfAny(const QString &text, QChar decimalSeparato
     } catch (const Error &) {
         return std::nullopt;
     }
+}
+
+QChar localeDecimalSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.front();
 }
 
 } // namespace tess

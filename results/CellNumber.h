@@ -15,4 +15,7 @@ double cellNumber(const QString &text, QChar decimalSeparator);
 // The same reading for a caller that only asks whether the text is a number.
 std::optional<double> cellNumberIfAny(const QString &text, QChar decimalSeparator);
 
+// The decimal separator of the user's locale, in which the tables' number texts are written.
+QChar localeDecimalSeparator();
+
 } // namespace tess

@@ -47,6 +47,7 @@ struct CellProvenance {
     uint32_t removedObjects = 0; // removed from the count by Shift+click, with their pixels
     uint64_t removedPixels = 0;
     QString tableText;          // the text the command wrote into the cell
+    bool operator==(const CellProvenance &) const = default;
 };
 
 // The record of a statistics run that has just ended: channel and numbers from the state and the
@@ -82,7 +83,9 @@ class ProvenanceStore {
 public:
     void record(const TableCell &cell, const CellProvenance &provenance);
     const CellProvenance *find(const TableCell &cell) const;
+    void forget(const TableCell &cell) { byCell.erase(cell); }
     const std::map<TableCell, CellProvenance> &records() const { return byCell; }
+    bool operator==(const ProvenanceStore &) const = default;
 
 private:
     std::map<TableCell, CellProvenance> byCell;

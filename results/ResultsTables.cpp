@@ -39,6 +39,11 @@ ResultsTables::ResultsTables()
             header.setText(c, 0, QString::number(c + 1));
 }
 
+bool acceptsTyping(ResultTable table, bool header)
+{
+    return header ? table == RedTable : table == RedTable || table == GreenTable;
+}
+
 void propagateHeaderRow(ResultsTables &tables)
 {
     for (int c = 0; c < ResultColumnCount; ++c)

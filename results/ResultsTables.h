@@ -24,6 +24,7 @@ public:
     int rowCount() const { return rows; }
     const QString &text(int column, int row) const;
     void setText(int column, int row, const QString &text);
+    bool operator==(const TextTable &) const = default;
 
 private:
     int columns;
@@ -40,7 +41,11 @@ struct ResultsTables {
 
     std::array<TextTable, ResultTableCount> values;
     std::array<TextTable, ResultTableCount> headers;
+    bool operator==(const ResultsTables &) const = default;
 };
+
+// Whether a table takes typing and paste: the red and green value tables and the red header.
+bool acceptsTyping(ResultTable table, bool header);
 
 // A click on the red header: its row is copied into the green, blue and fraction headers, so that
 // their series use the red table's X values from the next refresh on. Value tables stay as they are.

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;
@@ -141,7 +141,9 @@ void AnalysisCommandsTest::anErrorStopsTheBatch()
     auto *red = w.grid("StringGrid4");
     QCOMPARE(cellText(red, 0, 0), QStringLiteral("3.000"));
     QCOMPARE(cellText(red, 0, 2), QString());
-    QCOMPARE(cellText(w.grid("StringGrid1"), 0, 0), QString()); // no refresh after the error
+    // What was written before the error stands, and its fraction follows from it.
+    QCOMPARE(cellText(w.grid("StringGrid1"), 0, 0), QStringLiteral("1"));
+    QCOMPARE(cellText(w.grid("StringGrid1"), 0, 1), QString());
     QCOMPARE(w.form.State.CurrentFileName, raw);
     QCOMPARE(w.form.State.RedPixelTotal, 0.0);
     w.drop({files.cells(3)});
@@ -280,7 +282,7 @@ void AnalysisCommandsTest::shiftClickRemovesFromTheCount()
     QCOMPARE(cellText(w.grid("StringGrid4"), 0, 0), QStringLiteral("2.000"));
     QCOMPARE(view->picture().pixel(9, 3), magenta); // still on show, to be restored
     // The value's record tells what was removed.
-    const CellProvenance *record = w.form.Provenance.store().find({RedTable, 0, 0});
+    const CellProvenance *record = w.form.Document.record({RedTable, 0, 0});
     QVERIFY(record);
     QCOMPARE(record->removedObjects, 1u);
     QCOMPARE(record->removedPixels, uint64_t(12));

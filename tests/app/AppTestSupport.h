@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QTemporaryDir>
 
 #include <memory>
@@ -53,7 +53,7 @@ struct ShownWindow {
     ErrorCatcher errors;
     TForm1 form;
     ShownWindow();
-    QTableWidget *grid(const char *name) { return control<QTableWidget>(form, name); }
+    ResultsGrid *grid(const char *name) { return control<ResultsGrid>(form, name); }
     // Drops the files on the window and runs the batch; fails the test when no control takes them.
     void drop(const QStringList &paths);
     void click(const char *button);

@@ -7,7 +7,7 @@
 #include "app/ImageView.h"
 
 #include <QCheckBox>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QTimer>
 #include <QtTest>
 
@@ -66,10 +66,10 @@ void BatchInputTest::theDropReturnsBeforeTheAnalysis()
     form.show();
     QVERIFY(test::dropFilesOnly(form, control<QWidget>(form, "Label1"), {a, b}));
     QVERIFY(form.State.CurrentFileName.isEmpty());
-    QVERIFY(cellText(control<QTableWidget>(form, "StringGrid4"), 0, 0).isEmpty());
+    QVERIFY(cellText(control<ResultsGrid>(form, "StringGrid4"), 0, 0).isEmpty());
     test::runQueuedCommands(form);
     QCOMPARE(form.State.CurrentFileName, b);
-    QCOMPARE(cellText(control<QTableWidget>(form, "StringGrid4"), 0, 1), QStringLiteral("4.000"));
+    QCOMPARE(cellText(control<ResultsGrid>(form, "StringGrid4"), 0, 1), QStringLiteral("4.000"));
     QCOMPARE(errors.messages, QStringList());
 }
 
@@ -83,7 +83,7 @@ void BatchInputTest::inputDuringABatchIsRefusedWhileTheLoopRuns()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString title = form.windowTitle();
     auto *box = control<QCheckBox>(form, "CheckBox2");
-    auto *red = control<QTableWidget>(form, "StringGrid4");
+    auto *red = control<ResultsGrid>(form, "StringGrid4");
     auto *image4 = control<ImageView>(form, "Image4");
     QString titleDuring;
     bool secondDropTaken = true;
@@ -127,7 +127,7 @@ void BatchInputTest::escapeStopsTheBatchAfterTheCurrentFile()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     DuringBatch user(control<QWidget>(form, "Image1"), [&] { QTest::keyClick(&form, Qt::Key_Escape); });
     QVERIFY(test::dropFiles(form, control<QWidget>(form, "Label1"), {a, b, c}));
-    auto *red = control<QTableWidget>(form, "StringGrid4");
+    auto *red = control<ResultsGrid>(form, "StringGrid4");
     QCOMPARE(cellText(red, 0, 0), QStringLiteral("3.000"));
     QVERIFY(cellText(red, 0, 1).isEmpty());
     QVERIFY(cellText(red, 0, 2).isEmpty());

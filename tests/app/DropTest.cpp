@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;
@@ -162,7 +162,7 @@ void DropTest::aDropOverFilledCellsAsksOnce()
     const QStringList &questions = errors.questions;
     TForm1 form;
     form.show();
-    auto *grid = control<QTableWidget>(form, "StringGrid4");
+    auto *grid = control<ResultsGrid>(form, "StringGrid4");
     grid->setCurrentCell(5, 2);
     const QString kept = QStringLiteral("99.000");
     if (filled) {

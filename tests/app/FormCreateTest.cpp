@@ -15,7 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;
@@ -62,7 +62,7 @@ void FormCreateTest::headerGridsReadOneToSeven()
 {
     TForm1 form;
     for (const char *name : {"StringGrid2", "StringGrid5", "StringGrid6", "StringGrid8"}) {
-        auto *grid = control<QTableWidget>(form, name);
+        auto *grid = control<ResultsGrid>(form, name);
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->columnCount(), 7);
         for (int c = 0; c < 7; ++c)
@@ -81,7 +81,7 @@ void FormCreateTest::valueGridsAreEmptyWithTheirCurrentCellAtTheOrigin()
 {
     QFETCH(QString, name);
     TForm1 form;
-    auto *grid = form.findChild<QTableWidget *>(name);
+    auto *grid = form.findChild<ResultsGrid *>(name);
     QVERIFY(grid);
     QCOMPARE(grid->rowCount(), 100);
     QCOMPARE(grid->columnCount(), 7);
@@ -98,18 +98,18 @@ void FormCreateTest::gridStates()
 {
     TForm1 form;
     const auto editable = [&](const char *name) {
-        return control<QTableWidget>(form, name)->editTriggers() != QAbstractItemView::NoEditTriggers;
+        return control<ResultsGrid>(form, name)->editTriggers() != QAbstractItemView::NoEditTriggers;
     };
     QVERIFY(editable("StringGrid4"));
     QVERIFY(editable("StringGrid3"));
     QVERIFY(!editable("StringGrid7"));
     QVERIFY(!editable("StringGrid1"));
-    QVERIFY(control<QTableWidget>(form, "StringGrid2")->isEnabled());
+    QVERIFY(control<ResultsGrid>(form, "StringGrid2")->isEnabled());
     for (const char *name : {"StringGrid5", "StringGrid6", "StringGrid8"})
-        QVERIFY(!control<QTableWidget>(form, name)->isEnabled());
-    QCOMPARE(control<QTableWidget>(form, "StringGrid4")->palette().color(QPalette::Base), QColor(Qt::red));
-    QCOMPARE(control<QTableWidget>(form, "StringGrid3")->palette().color(QPalette::Base), QColor(0, 255, 0));
-    QCOMPARE(control<QTableWidget>(form, "StringGrid7")->palette().color(QPalette::Base), QColor(0, 255, 255));
+        QVERIFY(!control<ResultsGrid>(form, name)->isEnabled());
+    QCOMPARE(control<ResultsGrid>(form, "StringGrid4")->palette().color(QPalette::Base), QColor(Qt::red));
+    QCOMPARE(control<ResultsGrid>(form, "StringGrid3")->palette().color(QPalette::Base), QColor(0, 255, 0));
+    QCOMPARE(control<ResultsGrid>(form, "StringGrid7")->palette().color(QPalette::Base), QColor(0, 255, 255));
 }
 
 void FormCreateTest::checkBoxesAndSeriesList()

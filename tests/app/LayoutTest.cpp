@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;
@@ -115,9 +115,9 @@ void LayoutTest::splitterSetsTheGridWidths()
 
     QCOMPARE(form.designBounds(control<QWidget>(form, "Panel3")).width(), panel3Width);
     for (const char *name : {"StringGrid2", "StringGrid3", "StringGrid4", "StringGrid5", "StringGrid6", "StringGrid7"})
-        QCOMPARE(control<QTableWidget>(form, name)->width(), gridWidth);
-    QCOMPARE(form.designBounds(control<QTableWidget>(form, "StringGrid8")).width(), headerFillWidth);
-    QCOMPARE(form.designBounds(control<QTableWidget>(form, "StringGrid1")).width(), valueFillWidth);
+        QCOMPARE(control<ResultsGrid>(form, name)->width(), gridWidth);
+    QCOMPARE(form.designBounds(control<ResultsGrid>(form, "StringGrid8")).width(), headerFillWidth);
+    QCOMPARE(form.designBounds(control<ResultsGrid>(form, "StringGrid1")).width(), valueFillWidth);
     // A drag back to where it started is no move: the series list stays at its design position.
     QCOMPARE(control<QListWidget>(form, "CheckListBox1")->x(), panel3Width == 690 ? 562 : panel3Width - 124);
     // The grid panel keeps its design bounds up to the design width and then widens with Panel3.
@@ -144,7 +144,7 @@ void LayoutTest::resizeLeavesTheResultsSideAlone()
     form.resize(1400, 700);
     QCOMPARE(control<QWidget>(form, "Panel3")->width(), 690);
     QCOMPARE(control<QWidget>(form, "Panel1")->width(), 1400 - 693);
-    QCOMPARE(control<QTableWidget>(form, "StringGrid4")->width(), 170);
+    QCOMPARE(control<ResultsGrid>(form, "StringGrid4")->width(), 170);
     QCOMPARE(control<QListWidget>(form, "CheckListBox1")->x(), 562);
     QCOMPARE(control<QWidget>(form, "ScrollBox1")->y(), 700 - 1 - 310);
 }

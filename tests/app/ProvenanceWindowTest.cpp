@@ -13,7 +13,7 @@
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QToolTip>
 #include <QUrl>
 #include <QtTest>
@@ -35,7 +35,7 @@ struct Files {
 struct Window : test::ShownWindow {
     const CellProvenance *record(ResultTable table, int column, int row)
     {
-        return form.Provenance.store().find({table, column, row});
+        return form.Document.record({table, column, row});
     }
     // Rests the pointer on a cell: the tooltip the grid shows for it.
     QString hover(const char *name, int column, int row)
@@ -44,7 +44,7 @@ struct Window : test::ShownWindow {
         QToolTip::hideText();
         if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
             return QStringLiteral("(the last tip stayed)");
-        QTableWidget *g = grid(name);
+        ResultsGrid *g = grid(name);
         const QPoint at = g->visualRect(g->model()->index(row, column)).center();
         QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
         QApplication::sendEvent(g->viewport(), &help);
@@ -67,7 +67,8 @@ struct Window : test::ShownWindow {
     {
         QStringList out;
         for (QAction *action : grid(name)->actions())
-            out << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            if (!action->isSeparator())
+                out << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
         return out;
     }
 };
@@ -129,7 +130,7 @@ void ProvenanceWindowTest::everyCommandKeepsItsRecord()
     QCOMPARE(first->command, AnalysisCommand::Batch);
     QCOMPARE(first->tableText, QStringLiteral("3.000"));
     QCOMPARE(w.record(RedTable, 0, 1)->filePath, QFileInfo(five).absoluteFilePath());
-    QCOMPARE(w.form.Provenance.store().records().size(), size_t(2));
+    QCOMPARE(w.form.Document.records().records().size(), size_t(2));
     const QString maxSize = QString::number(first->maxCellSize);
     const QString shortForm = QStringLiteral("cells3.bmp\nRED, threshold 30, 5 pass(es)\nCell sizes above 1 and below "
                                              "%1 pixels\n3 cell(s), mean size 10 pixels\nEffective cells 3")
@@ -237,9 +238,10 @@ void ProvenanceWindowTest::copyGivesTabSeparatedText()
     DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     Window w;
     w.drop({files.cells(3), files.cells(5)});
-    QTableWidget *red = w.grid("StringGrid4");
+    ResultsGrid *red = w.grid("StringGrid4");
     setCellText(red, 1, 1, QStringLiteral("x"));
-    red->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 1), true);
+    red->selectionModel()->select(QItemSelection(red->model()->index(0, 0), red->model()->index(2, 1)),
+                                  QItemSelectionModel::Select);
     red->setFocus();
     QTest::keyClick(red, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("3,000\t\n5,000\tx\n\t\n"));
@@ -250,16 +252,18 @@ void ProvenanceWindowTest::copyGivesTabSeparatedText()
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 101);
     QCOMPARE(lines[0], QStringLiteral("3,000\t\t\t\t\t\t"));
-    QTableWidget *header = w.grid("StringGrid2");
+    ResultsGrid *header = w.grid("StringGrid2");
     header->clearSelection();
     header->setCurrentCell(0, 4);
     header->setFocus();
     QTest::keyClick(header, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("5\n"));
 
-    QCOMPARE(w.actions("StringGrid7"), QStringList({"Copy", "Paste (off)", "Select all"}));
-    QCOMPARE(w.actions("StringGrid1"), QStringList({"Copy", "Paste (off)", "Select all"}));
-    QCOMPARE(w.actions("StringGrid4"), QStringList({"Copy", "Paste", "Select all"}));
+    // The results document's commands follow in every grid's menu.
+    const QStringList document = {"Undo", "Redo (off)", "Save results...", "Save results as...", "Open results..."};
+    QCOMPARE(w.actions("StringGrid7"), QStringList({"Copy", "Paste (off)", "Clear (off)", "Select all"}) + document);
+    QCOMPARE(w.actions("StringGrid1"), QStringList({"Copy", "Paste (off)", "Clear (off)", "Select all"}) + document);
+    QCOMPARE(w.actions("StringGrid4"), QStringList({"Copy", "Paste", "Clear", "Select all"}) + document);
     QCOMPARE(w.grid("StringGrid4")->contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 
@@ -268,7 +272,7 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
     Files files;
     Window w;
     w.drop({files.cells(3)});
-    QTableWidget *red = w.grid("StringGrid4");
+    ResultsGrid *red = w.grid("StringGrid4");
     // A spreadsheet's copy: rows end with "\r\n", empty cells stay empty.
     QApplication::clipboard()->setText(QStringLiteral("1.5\t\r\n3\t4\r\n"));
     red->setCurrentCell(0, 0);
@@ -282,7 +286,7 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
     QCOMPARE(w.errors.notices, QStringList());
 
     // At the table's corner only one value fits; the notice tells how many did not.
-    QTableWidget *green = w.grid("StringGrid3");
+    ResultsGrid *green = w.grid("StringGrid3");
     green->setCurrentCell(99, 6);
     green->setFocus();
     QTest::keyClick(green, Qt::Key_V, Qt::ControlModifier);
@@ -292,7 +296,7 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
 
     // The header takes a row as typing would, and the other headers follow it as they follow a typed edit.
     QApplication::clipboard()->setText(QStringLiteral("10\t20\t30\n"));
-    QTableWidget *header = w.grid("StringGrid2");
+    ResultsGrid *header = w.grid("StringGrid2");
     header->setCurrentCell(0, 1);
     header->setFocus();
     QTest::keyClick(header, Qt::Key_V, Qt::ControlModifier);
@@ -303,7 +307,7 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
 
     // Nothing goes into the read-only blue and fraction tables.
     for (const char *name : {"StringGrid7", "StringGrid1"}) {
-        QTableWidget *g = w.grid(name);
+        ResultsGrid *g = w.grid(name);
         g->setCurrentCell(0, 0);
         g->setFocus();
         QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);

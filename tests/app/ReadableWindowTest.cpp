@@ -11,7 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QToolTip>
 #include <QtTest>
 
@@ -47,7 +47,7 @@ void ReadableWindowTest::gridTextsAreClippedAndWholeOnHover()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (const char *name : {ValueGrids[0], ValueGrids[1], ValueGrids[2], ValueGrids[3], HeaderGrids[0],
                              HeaderGrids[1], HeaderGrids[2], HeaderGrids[3]}) {
-        auto *grid = control<QTableWidget>(form, name);
+        auto *grid = control<ResultsGrid>(form, name);
         QVERIFY2(grid->textElideMode() == Qt::ElideNone, name);
         QVERIFY2(!grid->wordWrap(), name);
         QCOMPARE(grid->columnWidth(6), GridLook::DesignColumnWidth);
@@ -55,7 +55,7 @@ void ReadableWindowTest::gridTextsAreClippedAndWholeOnHover()
         QCOMPARE(grid->palette().color(QPalette::Disabled, QPalette::Text),
                  grid->palette().color(QPalette::Active, QPalette::Text));
     }
-    auto *blue = control<QTableWidget>(form, "StringGrid7");
+    auto *blue = control<ResultsGrid>(form, "StringGrid7");
     setCellText(blue, 2, 5, QStringLiteral("133.700"));
     QCOMPARE(cellToolTip(blue, 2, 5), QStringLiteral("133.700"));
     QCOMPARE(cellToolTip(blue, 3, 5), QString());
@@ -92,8 +92,8 @@ void ReadableWindowTest::widerGridsShareTheirWidthWithTheHeadersAligned()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     dragSplitter(form, 1200);
     for (int k = 0; k < 4; ++k) {
-        auto *values = control<QTableWidget>(form, ValueGrids[k]);
-        auto *header = control<QTableWidget>(form, HeaderGrids[k]);
+        auto *values = control<ResultsGrid>(form, ValueGrids[k]);
+        auto *header = control<ResultsGrid>(form, HeaderGrids[k]);
         const QRect cell = values->visualRect(values->model()->index(0, 3));
         // The table text of an analysis fits its cell with the margins the grid draws.
         QVERIFY2(values->fontMetrics().horizontalAdvance(QStringLiteral("133.700")) + 6 <= cell.width(),
@@ -107,7 +107,7 @@ void ReadableWindowTest::widerGridsShareTheirWidthWithTheHeadersAligned()
     }
     // Back at the design width the columns have the design's width again.
     dragSplitter(form, 690);
-    QCOMPARE(control<QTableWidget>(form, "StringGrid4")->columnWidth(0), GridLook::DesignColumnWidth);
+    QCOMPARE(control<ResultsGrid>(form, "StringGrid4")->columnWidth(0), GridLook::DesignColumnWidth);
 }
 
 void ReadableWindowTest::formulaBoxesAnswerAClickAnywhere()
@@ -131,7 +131,7 @@ void ReadableWindowTest::seriesListClicksAndKeysRefresh()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // A red text that is not a number makes every refresh report it.
-    setCellText(control<QTableWidget>(form, "StringGrid4"), 0, 0, QStringLiteral("abc"));
+    setCellText(control<ResultsGrid>(form, "StringGrid4"), 0, 0, QStringLiteral("abc"));
     auto *list = control<QListWidget>(form, "CheckListBox1");
     const QRect item = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(item.right() - 10, item.center().y()));

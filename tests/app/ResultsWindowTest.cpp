@@ -16,7 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QCategoryAxis>
 #include <QXYSeries>
 #include <QtTest>
@@ -42,13 +42,13 @@ struct Window : test::ShownWindow {
         // The list's click refreshes from the event queue.
         QCoreApplication::processEvents();
     }
-    QPoint cellCentre(QTableWidget *g, int column, int row)
+    QPoint cellCentre(ResultsGrid *g, int column, int row)
     {
         return g->visualRect(g->model()->index(row, column)).center();
     }
     void clickCell(const char *name, int column, int row)
     {
-        QTableWidget *g = grid(name);
+        ResultsGrid *g = grid(name);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, column, row));
     }
     // Selects a cell with the pointer and types into it as the user does; Return ends the edit.
@@ -110,10 +110,10 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
     Window w;
     w.type("StringGrid4", 2, 4, red);
     QCOMPARE(w.text("StringGrid4", 2, 4), red);
-    setCellText(w.grid("StringGrid3"), 2, 4, green); // as an analysis writes it
-    // Typing does not refresh.
+    setCellText(w.grid("StringGrid3"), 2, 4, green);
+    // Typing refreshes the chart; without a formula no fraction is computed.
     QVERIFY(w.text("StringGrid1", 2, 4).isEmpty());
-    QVERIFY(w.series(0).isEmpty());
+    QCOMPARE(w.series(0).size(), 1);
 
     w.click("CheckBox2"); // numerator red
     w.click("CheckBox3"); // denominator red
@@ -235,8 +235,8 @@ void ResultsWindowTest::theHeaderRowIsCopiedWhenAnEditIsCommitted()
     for (const char *header : {"StringGrid5", "StringGrid6", "StringGrid8"})
         for (int c = 0; c < 7; ++c)
             QCOMPARE(w.text(header, c, 0), w.text("StringGrid2", c, 0));
-    // The chart keeps the old X until the next refresh.
-    QCOMPARE(w.series(1), Points({{3, 8}}));
+    // The chart follows the committed header at once.
+    QCOMPARE(w.series(1), Points({{10, 8}}));
     w.click("CheckBox5");
     QCOMPARE(w.series(1), Points({{10, 8}}));
 }
@@ -287,10 +287,9 @@ void ResultsWindowTest::aTextThatIsNotANumberStopsTheRefreshOnce()
             setCellText(w.grid("StringGrid4"), c, r, QStringLiteral("1"));
             setCellText(w.grid("StringGrid3"), c, r, QStringLiteral("2"));
         }
-    w.type("StringGrid4", 0, 5, QStringLiteral("abc"));
-
     // Neither the formula nor the chart reads the red table: no error.
     w.tickSeries(0, false);
+    w.type("StringGrid4", 0, 5, QStringLiteral("abc"));
     w.click("CheckBox5"); // denominator green, no numerator
     QVERIFY(w.errors.messages.isEmpty());
     QCOMPARE(w.text("StringGrid1", 0, 9), QStringLiteral("0"));
@@ -362,7 +361,7 @@ void ResultsWindowTest::everyExportIsANewWorkbook()
     setDocumentOpenerProgram(QStringLiteral("true"));
     Window w;
     setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
-    // A header grid out of step with the red one is brought in line before the workbook is written.
+    // The header grids other than the red one take no text of their own.
     setCellText(w.grid("StringGrid6"), 3, 0, QStringLiteral("stale"));
     auto *button = control<QPushButton>(w.form, "Button2");
     QCOMPARE(button->text(), QStringLiteral("> > > Export results to Excel > > >"));

@@ -2,7 +2,6 @@
 #include "AppTestSupport.h"
 
 #include "app/GridCells.h"
-#include "app/ResultsView.h"
 
 #include "results/AnalysesSheet.h"
 
@@ -14,7 +13,7 @@
 #include <QJsonObject>
 #include <QSlider>
 #include <QLineEdit>
-#include <QTableWidget>
+#include "app/ResultsGrid.h"
 #include <QtTest>
 
 #include <sstream>
@@ -73,7 +72,7 @@ void WindowVersusCliTest::samplesGiveTheSameValues()
     form.show();
     QVERIFY(test::dropFiles(form, &form, paths));
     QCOMPARE(errors.messages, QStringList());
-    auto *red = control<QTableWidget>(form, "StringGrid4");
+    auto *red = control<ResultsGrid>(form, "StringGrid4");
     for (int k = 0; k < records.size(); ++k) {
         const QStringList fields = records[k].split(QLatin1Char(','));
         QCOMPARE(cellText(red, 0, k), fields[tableColumn]);
@@ -108,12 +107,7 @@ void WindowVersusCliTest::provenanceMatchesTheAnalysesRows()
     upper->setValue(3300);
     QVERIFY(test::dropFiles(form, &form, paths));
     QCOMPARE(errors.messages, QStringList());
-    ResultsGrids grids;
-    grids.values = {control<QTableWidget>(form, "StringGrid4"), control<QTableWidget>(form, "StringGrid3"),
-                    control<QTableWidget>(form, "StringGrid7"), control<QTableWidget>(form, "StringGrid1")};
-    grids.headers = {control<QTableWidget>(form, "StringGrid2"), control<QTableWidget>(form, "StringGrid5"),
-                     control<QTableWidget>(form, "StringGrid6"), control<QTableWidget>(form, "StringGrid8")};
-    const AnalysesSheet sheet = analysesSheet(form.Provenance.store(), readResultsTables(grids), QLatin1Char('.'));
+    const AnalysesSheet sheet = analysesSheet(form.Document.records(), form.Document.tables(), QLatin1Char('.'));
     QCOMPARE(sheet.rows.size(), size_t(paths.size()));
 
     const QStringList headers = analysesHeaders();

@@ -1,0 +1,54 @@
+#include "ResultsGridModel.h"
+
+#include "ErrorBox.h"
+
+namespace tess {
+
+ResultsGridModel::ResultsGridModel(ResultsDocument &document, ResultTable table, bool header, QObject *parent)
+    : QAbstractTableModel(parent), doc(&document), shownTable(table), header(header)
+{
+    connect(&document, &ResultsDocument::cellsChanged, this,
+            [this](ResultTable t, bool h, int c0, int r0, int c1, int r1) {
+                if (t == shownTable && h == this->header)
+                    emit dataChanged(index(r0, c0), index(r1, c1), {Qt::DisplayRole, Qt::EditRole});
+            });
+}
+
+int ResultsGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : header ? 1 : ResultRowCount;
+}
+
+int ResultsGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ResultColumnCount;
+}
+
+QVariant ResultsGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!doc || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return doc->text(cell(index.column(), index.row()));
+}
+
+bool ResultsGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!doc || !index.isValid() || role != Qt::EditRole)
+        return false;
+    bool done = false;
+    runGuarded([&] {
+        doc->typeText(cell(index.column(), index.row()), value.toString());
+        done = true;
+    });
+    return done;
+}
+
+Qt::ItemFlags ResultsGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags shown = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return takesTyping() ? shown | Qt::ItemIsEditable : shown;
+}
+
+} // namespace tess

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "results/ResultsDocument.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace tess {
+
+// One table of the results document as a grid shows it: a value table (7 x 100) or a header row
+// (7 x 1). The texts stay in the document; an edit committed in the grid is a typed edit of the
+// document, and an edit the document refuses (a header that is no number) is reported in the error
+// box while the cell keeps its text.
+class ResultsGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ResultsGridModel(ResultsDocument &document, ResultTable table, bool header, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    ResultTable table() const { return shownTable; }
+    bool isHeader() const { return header; }
+    // Whether the user may type, paste and clear here.
+    bool takesTyping() const { return acceptsTyping(shownTable, header); }
+    // The document, or none while the window is being destroyed.
+    ResultsDocument *document() const { return doc.data(); }
+    DocumentCell cell(int column, int row) const { return {shownTable, column, row, header}; }
+
+private:
+    QPointer<ResultsDocument> doc;
+    ResultTable shownTable;
+    bool header;
+};
+
+} // namespace tess

@@ -1,0 +1,199 @@
+// The window's side of the results document: undo and redo, saving and opening results files, and
+// the recovery copy that survives a crash.
+#include "Unit1.h"
+
+#include "ErrorBox.h"
+#include "RadioGroup.h"
+#include "ResultsFileDialogs.h"
+#include "ResultsGrid.h"
+
+#include "results/RecoveryFile.h"
+
+#include "analysis/Error.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSlider>
+#include <QStandardPaths>
+
+namespace tess {
+
+void TForm1::installDocumentActions()
+{
+    // Window-wide shortcuts, and the same commands at the end of every grid's right-click menu, so
+    // that the pointer reaches them without a menu bar the design has no room for.
+    const auto action = [this](const QString &text, const QList<QKeySequence> &keys, void (TForm1::*handler)()) {
+        auto *a = new QAction(text, this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setShortcutVisibleInContextMenu(true);
+        connect(a, &QAction::triggered, this, guard(this, handler));
+        addAction(a);
+        return a;
+    };
+    QAction *undo = action(QStringLiteral("Undo"), {QKeySequence::Undo}, &TForm1::undoResults);
+    QAction *redo = action(QStringLiteral("Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                           &TForm1::redoResults);
+    QAction *save = action(QStringLiteral("Save results..."), {QKeySequence::Save}, &TForm1::saveResults);
+    QAction *saveAs =
+        action(QStringLiteral("Save results as..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TForm1::saveResultsAs);
+    QAction *open = action(QStringLiteral("Open results..."), {QKeySequence::Open}, &TForm1::openResults);
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(&Document.history(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&Document.history(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    for (int k = 0; k < ResultTableCount; ++k)
+        for (bool header : {false, true}) {
+            ResultsGrid *g = grid(ResultTable(k), header);
+            auto *line = new QAction(g);
+            line->setSeparator(true);
+            auto *line2 = new QAction(g);
+            line2->setSeparator(true);
+            g->addActions({line, undo, redo, line2, save, saveAs, open});
+        }
+    connect(&Document, &ResultsDocument::changed, this, &TForm1::writeRecovery);
+}
+
+void TForm1::undoResults()
+{
+    Document.undo();
+}
+
+void TForm1::redoResults()
+{
+    Document.redo();
+}
+
+SavedAnalysisSettings TForm1::savedSettings() const
+{
+    SavedAnalysisSettings s;
+    s.detectionMode = RadioGroup3->itemIndex();
+    s.channel = RadioGroup2->itemIndex();
+    s.threshold = TrackBar1->value();
+    s.passItem = ComboBox1->currentIndex();
+    s.fixedSizes = CheckBox1->isChecked();
+    s.lowerPosition = TrackBar2->value();
+    s.lowerMaximum = TrackBar2->maximum();
+    s.upperPosition = TrackBar3->value();
+    s.upperMaximum = TrackBar3->maximum();
+    s.meanSizes = {Edit7->text(), Edit3->text(), Edit14->text()};
+    return s;
+}
+
+void TForm1::applySavedSettings(const SavedAnalysisSettings &s)
+{
+    RadioGroup3->setItemIndex(s.detectionMode);
+    RadioGroup2->setItemIndex(s.channel);
+    TrackBar1->setValue(s.threshold);
+    ComboBox1->setCurrentIndex(s.passItem);
+    // The means first: the fixed-size mode freezes their boxes.
+    Edit7->setText(s.meanSizes[0]);
+    Edit3->setText(s.meanSizes[1]);
+    Edit14->setText(s.meanSizes[2]);
+    CheckBox1->setChecked(s.fixedSizes);
+    TrackBar2->setMaximum(s.lowerMaximum);
+    TrackBar2->setValue(s.lowerPosition);
+    TrackBar3->setMaximum(s.upperMaximum);
+    TrackBar3->setValue(s.upperPosition);
+}
+
+namespace {
+QString withSuffix(const QString &path)
+{
+    return QFileInfo(path).suffix() == ResultsFileSuffix ? path : path + QLatin1Char('.') + ResultsFileSuffix;
+}
+} // namespace
+
+void TForm1::saveResults()
+{
+    if (resultsPath.isEmpty()) {
+        saveResultsAs();
+        return;
+    }
+    saveResultsFile(resultsPath, {Document.contents(), savedSettings()}, decimalSeparator());
+    Document.markSaved();
+}
+
+void TForm1::saveResultsAs()
+{
+    const QString suggested = resultsPath.isEmpty()
+                                  ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                        .filePath(QStringLiteral("Results.") + ResultsFileSuffix)
+                                  : resultsPath;
+    const QString chosen = chooseResultsFile(this, true, suggested);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withSuffix(chosen);
+    saveResultsFile(path, {Document.contents(), savedSettings()}, decimalSeparator());
+    resultsPath = path;
+    Document.markSaved();
+}
+
+void TForm1::openResults()
+{
+    const QString path = chooseResultsFile(this, false, resultsPath.isEmpty() ? QString() : QFileInfo(resultsPath).path());
+    if (!path.isEmpty())
+        openResultsFile(path);
+}
+
+void TForm1::openResultsFile(const QString &path)
+{
+    // Read whole before anything changes: a file that is refused leaves the window as it was.
+    const ResultsFileContents contents = tess::openResultsFile(path, decimalSeparator());
+    applySavedSettings(contents.settings);
+    resultsPath = path;
+    Document.replaceContents(contents.document, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
+    Document.markSaved();
+}
+
+QString TForm1::recoveryFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("recovery"));
+}
+
+void TForm1::startRecovery(const QString &folder)
+{
+    recovery = std::make_unique<RecoveryFile>(folder);
+}
+
+void TForm1::writeRecovery()
+{
+    if (!recovery)
+        return;
+    try {
+        recovery->write(resultsFileText({Document.contents(), savedSettings()}, decimalSeparator()));
+    } catch (const Error &e) {
+        // Told once: the results stand, only their copy for a crash is missing.
+        if (!std::exchange(recoveryFailureTold, true))
+            reportNotice(e.message());
+    }
+}
+
+void TForm1::offerRecovery(const QString &folder)
+{
+    const QStringList orphans = RecoveryFile::orphans(folder);
+    if (orphans.isEmpty())
+        return;
+    const QString &newest = orphans.front();
+    switch (askToRecover(this, QFileInfo(newest).lastModified())) {
+    case RecoveryChoice::Restore: {
+        const ResultsFileContents contents = tess::openResultsFile(newest, decimalSeparator());
+        applySavedSettings(contents.settings);
+        // The copy goes once its results are in this window, whose own copy now holds them.
+        RecoveryFile::discard(newest);
+        Document.replaceContents(contents.document, QStringLiteral("Restore results"));
+        return;
+    }
+    case RecoveryChoice::Discard:
+        RecoveryFile::discard(newest);
+        return;
+    case RecoveryChoice::Later:
+        return;
+    }
+}
+
+} // namespace tess

@@ -1,0 +1,350 @@
+#include "ResultsFile.h"
+
+#include "results/CellNumber.h"
+
+#include "analysis/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace tess {
+
+namespace {
+
+const QString FormatName = QStringLiteral("Tessarine results");
+const char *const TableNames[ResultTableCount] = {"red", "green", "blue", "fraction"};
+const char *const CommandNames[] = {"batch", "reanalysis", "reapplied range", "recount"};
+const char *const ChannelNames[] = {"red", "green", "blue"};
+const char *const ModeNames[] = {"difference", "single", "sum"};
+
+QJsonArray boolArray(const auto &flags)
+{
+    QJsonArray array;
+    for (bool flag : flags)
+        array.append(flag);
+    return array;
+}
+
+QJsonValue optionalNumber(const auto &value)
+{
+    return value ? QJsonValue(double(*value)) : QJsonValue();
+}
+
+QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
+{
+    QJsonObject o;
+    o[QStringLiteral("table")] = QLatin1String(TableNames[cell.table]);
+    o[QStringLiteral("column")] = cell.column;
+    o[QStringLiteral("row")] = cell.row;
+    o[QStringLiteral("file")] = p.filePath;
+    o[QStringLiteral("time")] = p.time.toString(Qt::ISODateWithMs);
+    o[QStringLiteral("command")] = QLatin1String(CommandNames[int(p.command)]);
+    o[QStringLiteral("channel")] = QLatin1String(ChannelNames[int(p.channel)]);
+    o[QStringLiteral("detectionMode")] = QLatin1String(ModeNames[int(p.mode)]);
+    o[QStringLiteral("threshold")] = p.threshold;
+    o[QStringLiteral("passes")] = p.passes;
+    o[QStringLiteral("lowerPosition")] = p.lowerPosition;
+    o[QStringLiteral("upperPosition")] = p.upperPosition;
+    o[QStringLiteral("minCellSize")] = double(p.minCellSize);
+    o[QStringLiteral("maxCellSize")] = double(p.maxCellSize);
+    o[QStringLiteral("fixedMean")] = optionalNumber(p.fixedMean);
+    o[QStringLiteral("detectedPixels")] = p.detectedPixels;
+    o[QStringLiteral("labelCount")] = double(p.labelCount);
+    o[QStringLiteral("acceptedCells")] = optionalNumber(p.acceptedCells);
+    o[QStringLiteral("meanCellSize")] = p.meanCellSize;
+    o[QStringLiteral("objectsBelow")] = double(p.objectsBelow);
+    o[QStringLiteral("objectsAbove")] = double(p.objectsAbove);
+    o[QStringLiteral("clumpPixels")] = double(p.clumpPixels);
+    o[QStringLiteral("effectiveText")] = p.effectiveText;
+    o[QStringLiteral("excludedByHand")] = double(p.excludedByHand);
+    o[QStringLiteral("removedObjects")] = double(p.removedObjects);
+    o[QStringLiteral("removedPixels")] = double(p.removedPixels);
+    o[QStringLiteral("tableText")] = p.tableText;
+    return o;
+}
+
+QJsonObject settingsObject(const SavedAnalysisSettings &s)
+{
+    QJsonObject o;
+    o[QStringLiteral("detectionMode")] = s.detectionMode;
+    o[QStringLiteral("channel")] = s.channel;
+    o[QStringLiteral("threshold")] = s.threshold;
+    o[QStringLiteral("passItem")] = s.passItem;
+    o[QStringLiteral("fixedSizes")] = s.fixedSizes;
+    o[QStringLiteral("lowerPosition")] = s.lowerPosition;
+    o[QStringLiteral("lowerMaximum")] = s.lowerMaximum;
+    o[QStringLiteral("upperPosition")] = s.upperPosition;
+    o[QStringLiteral("upperMaximum")] = s.upperMaximum;
+    o[QStringLiteral("meanSizes")] = QJsonArray::fromStringList({s.meanSizes[0], s.meanSizes[1], s.meanSizes[2]});
+    return o;
+}
+
+// Reads a file's JSON, each look-up throwing the reason a damaged file is refused.
+class Reader {
+public:
+    explicit Reader(const QString &fileName) : fileName(fileName) {}
+
+    [[noreturn]] void damaged(const QString &why) const
+    {
+        throw Error(QStringLiteral("\"%1\" is not a Tessarine results file, or it is damaged: %2.").arg(fileName, why));
+    }
+    QJsonValue field(const QJsonObject &o, const char *key) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            damaged(QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
+        return v;
+    }
+    QJsonObject object(const QJsonObject &o, const char *key) const
+    {
+        const QJsonValue v = field(o, key);
+        if (!v.isObject())
+            damaged(QStringLiteral("\"%1\" is not an object").arg(QLatin1String(key)));
+        return v.toObject();
+    }
+    QJsonArray array(const QJsonValue &v, const char *key, qsizetype size = -1) const
+    {
+        if (!v.isArray() || (size >= 0 && v.toArray().size() != size))
+            damaged(size >= 0 ? QStringLiteral("\"%1\" is not a list of %2").arg(QLatin1String(key)).arg(size)
+                              : QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
+        return v.toArray();
+    }
+    QString text(const QJsonValue &v, const char *key) const
+    {
+        if (!v.isString())
+            damaged(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
+        return v.toString();
+    }
+    bool flag(const QJsonValue &v, const char *key) const
+    {
+        if (!v.isBool())
+            damaged(QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
+        return v.toBool();
+    }
+    double number(const QJsonValue &v, const char *key) const
+    {
+        if (!v.isDouble())
+            damaged(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
+        return v.toDouble();
+    }
+    // A whole number within low..high.
+    template <typename T>
+    T whole(const QJsonValue &v, const char *key, T low = std::numeric_limits<T>::min(),
+            T high = std::numeric_limits<T>::max()) const
+    {
+        const double d = number(v, key);
+        if (d != std::floor(d) || d < double(low) || d > double(high))
+            damaged(QStringLiteral("\"%1\" is out of range").arg(QLatin1String(key)));
+        return static_cast<T>(d);
+    }
+    template <size_t N> int oneOf(const QJsonValue &v, const char *key, const char *const (&names)[N]) const
+    {
+        const QString t = text(v, key);
+        for (size_t i = 0; i < N; ++i)
+            if (t == QLatin1String(names[i]))
+                return int(i);
+        damaged(QStringLiteral("\"%1\" is not known: %2").arg(QLatin1String(key), t));
+    }
+
+private:
+    QString fileName;
+};
+
+// A number text written with another decimal separator, in the current one.
+QString inSeparator(const QString &text, QChar from, QChar to)
+{
+    if (from == to || !text.contains(from) || !cellNumberIfAny(text, from))
+        return text;
+    return QString(text).replace(from, to);
+}
+
+CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cell, QChar from, QChar to)
+{
+    cell.table = ResultTable(in.oneOf(in.field(o, "table"), "table", ChannelNames));
+    cell.column = in.whole<int>(in.field(o, "column"), "column", 0, ResultColumnCount - 1);
+    cell.row = in.whole<int>(in.field(o, "row"), "row", 0, ResultRowCount - 1);
+    CellProvenance p;
+    p.filePath = in.text(in.field(o, "file"), "file");
+    p.time = QDateTime::fromString(in.text(in.field(o, "time"), "time"), Qt::ISODateWithMs);
+    if (!p.time.isValid())
+        in.damaged(QStringLiteral("\"time\" is not a time"));
+    p.command = AnalysisCommand(in.oneOf(in.field(o, "command"), "command", CommandNames));
+    p.channel = Channel(in.oneOf(in.field(o, "channel"), "channel", ChannelNames));
+    p.mode = DetectionMode(in.oneOf(in.field(o, "detectionMode"), "detectionMode", ModeNames));
+    p.threshold = in.whole<int>(in.field(o, "threshold"), "threshold");
+    p.passes = in.whole<int>(in.field(o, "passes"), "passes");
+    p.lowerPosition = in.whole<int>(in.field(o, "lowerPosition"), "lowerPosition");
+    p.upperPosition = in.whole<int>(in.field(o, "upperPosition"), "upperPosition");
+    p.minCellSize = in.whole<uint32_t>(in.field(o, "minCellSize"), "minCellSize");
+    p.maxCellSize = in.whole<uint32_t>(in.field(o, "maxCellSize"), "maxCellSize");
+    if (const QJsonValue v = in.field(o, "fixedMean"); !v.isNull())
+        p.fixedMean = in.number(v, "fixedMean");
+    p.detectedPixels = in.number(in.field(o, "detectedPixels"), "detectedPixels");
+    p.labelCount = in.whole<uint32_t>(in.field(o, "labelCount"), "labelCount");
+    if (const QJsonValue v = in.field(o, "acceptedCells"); !v.isNull())
+        p.acceptedCells = in.whole<uint32_t>(v, "acceptedCells");
+    p.meanCellSize = in.number(in.field(o, "meanCellSize"), "meanCellSize");
+    p.objectsBelow = in.whole<uint32_t>(in.field(o, "objectsBelow"), "objectsBelow");
+    p.objectsAbove = in.whole<uint32_t>(in.field(o, "objectsAbove"), "objectsAbove");
+    // Pixel counts beyond 2^53 do not occur: no picture the intake takes has that many.
+    p.clumpPixels = in.whole<uint64_t>(in.field(o, "clumpPixels"), "clumpPixels", 0, uint64_t(1) << 53);
+    p.effectiveText = inSeparator(in.text(in.field(o, "effectiveText"), "effectiveText"), from, to);
+    p.excludedByHand = in.whole<uint32_t>(in.field(o, "excludedByHand"), "excludedByHand");
+    p.removedObjects = in.whole<uint32_t>(in.field(o, "removedObjects"), "removedObjects");
+    p.removedPixels = in.whole<uint64_t>(in.field(o, "removedPixels"), "removedPixels", 0, uint64_t(1) << 53);
+    p.tableText = inSeparator(in.text(in.field(o, "tableText"), "tableText"), from, to);
+    return p;
+}
+
+} // namespace
+
+QByteArray resultsFileText(const ResultsFileContents &contents, QChar decimalSeparator)
+{
+    const DocumentContents &d = contents.document;
+    QJsonObject root;
+    root[QStringLiteral("format")] = FormatName;
+    root[QStringLiteral("version")] = ResultsFileVersion;
+    root[QStringLiteral("decimalSeparator")] = QString(decimalSeparator);
+    QJsonObject formula;
+    formula[QStringLiteral("numerator")] = boolArray(d.formula.numerator);
+    formula[QStringLiteral("denominator")] = boolArray(d.formula.denominator);
+    formula[QStringLiteral("seriesShown")] = boolArray(d.formula.shown);
+    root[QStringLiteral("formula")] = formula;
+    root[QStringLiteral("settings")] = settingsObject(contents.settings);
+    QJsonArray tables;
+    for (int k = 0; k < ResultTableCount; ++k) {
+        QJsonObject table;
+        table[QStringLiteral("name")] = QLatin1String(TableNames[k]);
+        QJsonArray header, columns;
+        for (int c = 0; c < ResultColumnCount; ++c) {
+            header.append(d.tables.headers[size_t(k)].text(c, 0));
+            QJsonArray column;
+            for (int r = 0; r < ResultRowCount; ++r)
+                column.append(d.tables.values[size_t(k)].text(c, r));
+            columns.append(column);
+        }
+        table[QStringLiteral("header")] = header;
+        table[QStringLiteral("columns")] = columns;
+        tables.append(table);
+    }
+    root[QStringLiteral("tables")] = tables;
+    QJsonArray records;
+    for (const auto &[cell, record] : d.records.records())
+        records.append(recordObject(cell, record));
+    root[QStringLiteral("records")] = records;
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+ResultsFileContents readResultsFileText(const QByteArray &text, const QString &name, QChar decimalSeparator)
+{
+    const Reader in(name);
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
+    if (json.isNull())
+        in.damaged(parseError.errorString());
+    if (!json.isObject())
+        in.damaged(QStringLiteral("it holds no object"));
+    const QJsonObject root = json.object();
+    if (root.value(QStringLiteral("format")) != FormatName)
+        in.damaged(QStringLiteral("it names no Tessarine results format"));
+    const int version = in.whole<int>(in.field(root, "version"), "version", 1);
+    if (version > ResultsFileVersion)
+        throw Error(QStringLiteral("\"%1\" was saved by a newer version of Tessarine (results format %2); this "
+                                   "version reads format %3. The results shown are kept.")
+                        .arg(name)
+                        .arg(version)
+                        .arg(ResultsFileVersion));
+    const QString separatorText = in.text(in.field(root, "decimalSeparator"), "decimalSeparator");
+    if (separatorText.size() != 1)
+        in.damaged(QStringLiteral("\"decimalSeparator\" is not one character"));
+    const QChar from = separatorText.front(), to = decimalSeparator;
+
+    ResultsFileContents contents;
+    DocumentContents &d = contents.document;
+    const QJsonObject formula = in.object(root, "formula");
+    const auto flags = [&](const char *key, auto &out) {
+        const QJsonArray array = in.array(in.field(formula, key), key, qsizetype(out.size()));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = in.flag(array[qsizetype(i)], key);
+    };
+    flags("numerator", d.formula.numerator);
+    flags("denominator", d.formula.denominator);
+    flags("seriesShown", d.formula.shown);
+
+    const QJsonObject settings = in.object(root, "settings");
+    SavedAnalysisSettings &s = contents.settings;
+    s.detectionMode = in.whole<int>(in.field(settings, "detectionMode"), "detectionMode", 0, 2);
+    s.channel = in.whole<int>(in.field(settings, "channel"), "channel", -1, 2);
+    s.threshold = in.whole<int>(in.field(settings, "threshold"), "threshold", 0, 255);
+    s.passItem = in.whole<int>(in.field(settings, "passItem"), "passItem", -1, 4);
+    s.fixedSizes = in.flag(in.field(settings, "fixedSizes"), "fixedSizes");
+    s.lowerPosition = in.whole<int>(in.field(settings, "lowerPosition"), "lowerPosition", 0);
+    s.lowerMaximum = in.whole<int>(in.field(settings, "lowerMaximum"), "lowerMaximum", 0);
+    s.upperPosition = in.whole<int>(in.field(settings, "upperPosition"), "upperPosition", 0);
+    s.upperMaximum = in.whole<int>(in.field(settings, "upperMaximum"), "upperMaximum", 0);
+    const QJsonArray means = in.array(in.field(settings, "meanSizes"), "meanSizes", 3);
+    for (size_t i = 0; i < 3; ++i)
+        s.meanSizes[i] = inSeparator(in.text(means[qsizetype(i)], "meanSizes"), from, to);
+
+    const QJsonArray tables = in.array(in.field(root, "tables"), "tables", ResultTableCount);
+    for (int k = 0; k < ResultTableCount; ++k) {
+        if (!tables[k].isObject())
+            in.damaged(QStringLiteral("a table is not an object"));
+        const QJsonObject table = tables[k].toObject();
+        if (in.text(in.field(table, "name"), "name") != QLatin1String(TableNames[k]))
+            in.damaged(QStringLiteral("the tables are not red, green, blue and fraction in that order"));
+        const QJsonArray header = in.array(in.field(table, "header"), "header", ResultColumnCount);
+        const QJsonArray columns = in.array(in.field(table, "columns"), "columns", ResultColumnCount);
+        for (int c = 0; c < ResultColumnCount; ++c) {
+            d.tables.headers[size_t(k)].setText(c, 0, inSeparator(in.text(header[c], "header"), from, to));
+            const QJsonArray column = in.array(columns[c], "columns", ResultRowCount);
+            for (int r = 0; r < ResultRowCount; ++r)
+                d.tables.values[size_t(k)].setText(c, r, inSeparator(in.text(column[r], "columns"), from, to));
+        }
+    }
+    for (const QJsonValue &value : in.array(in.field(root, "records"), "records")) {
+        if (!value.isObject())
+            in.damaged(QStringLiteral("a record is not an object"));
+        TableCell cell;
+        const CellProvenance record = readRecord(in, value.toObject(), cell, from, to);
+        d.records.record(cell, record);
+    }
+    return contents;
+}
+
+void saveResultsFile(const QString &path, const ResultsFileContents &contents, QChar decimalSeparator)
+{
+    QSaveFile file(path);
+    const auto failed = [&] {
+        return Error(QStringLiteral("The results could not be saved to \"%1\": %2.")
+                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed();
+    const QByteArray text = resultsFileText(contents, decimalSeparator);
+    if (file.write(text) != text.size() || !file.commit())
+        throw failed();
+}
+
+ResultsFileContents openResultsFile(const QString &path, QChar decimalSeparator)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("\"%1\" could not be opened: %2.")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // A results file is a few hundred kilobytes; anything far larger is not one.
+    constexpr qint64 Limit = qint64(64) << 20;
+    if (file.size() > Limit)
+        throw Error(QStringLiteral("\"%1\" is not a Tessarine results file, or it is damaged: it is too large.")
+                        .arg(QDir::toNativeSeparators(path)));
+    return readResultsFileText(file.readAll(), QDir::toNativeSeparators(path), decimalSeparator);
+}
+
+} // namespace tess

@@ -1,0 +1,259 @@
+#include "results/ResultsDocument.h"
+#include "results/ResultsFile.h"
+
+#include "analysis/Error.h"
+
+#include "ResultsTestText.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+namespace tess {
+namespace {
+
+using test::s;
+
+DocumentCell value(ResultTable table, int column, int row)
+{
+    return {table, column, row, false};
+}
+
+DocumentCell header(int column)
+{
+    return {RedTable, column, 0, true};
+}
+
+CellProvenance analysed(const char *file, const char *text)
+{
+    CellProvenance p;
+    p.filePath = s(file);
+    p.tableText = s(text);
+    p.command = AnalysisCommand::Batch;
+    p.time = QDateTime(QDate(2026, 12, 15), QTime(10, 30, 5, 250));
+    p.fixedMean = 57.5;
+    p.clumpPixels = 1234567;
+    return p;
+}
+
+// Numerator red, denominator red: every cell with a positive red value reads 1.
+FormulaChoice redOverRed()
+{
+    FormulaChoice f;
+    f.numerator = {true, false, false};
+    f.denominator = {true, false, false};
+    return f;
+}
+
+const QString &fraction(const ResultsDocument &d, int column, int row)
+{
+    return d.tables().values[FractionTable].text(column, row);
+}
+
+// (Red + Green) / Red, with red 58: typing 58 into green makes the fraction 2, and the chart's
+// fraction series follows; clearing both values empties the fraction; a header change moves the
+// points of every series at once.
+TEST(ResultsDocumentTest, EveryChangeRefreshesTheFractionAndTheSeries)
+{
+    ResultsDocument d;
+    FormulaChoice f;
+    f.numerator = {true, true, false};
+    f.denominator = {true, false, false};
+    d.setFormula(f);
+    d.typeText(value(RedTable, 1, 2), s("58"));
+    d.typeText(value(GreenTable, 1, 2), s("0"));
+    EXPECT_EQ(fraction(d, 1, 2), s("1"));
+    d.typeText(value(GreenTable, 1, 2), s("58"));
+    EXPECT_EQ(fraction(d, 1, 2), s("2"));
+    EXPECT_EQ(d.series().points[FractionTable], QList<QPointF>({{2, 2}}));
+
+    d.clear({value(RedTable, 1, 2), value(GreenTable, 1, 2)});
+    EXPECT_EQ(fraction(d, 1, 2), QString());
+    EXPECT_TRUE(d.series().points[FractionTable].isEmpty());
+
+    d.typeText(value(RedTable, 1, 2), s("10"));
+    d.typeText(header(1), s("72"));
+    for (int k = 0; k < ResultTableCount; ++k)
+        EXPECT_EQ(d.tables().headers[size_t(k)].text(1, 0), s("72"));
+    EXPECT_EQ(d.series().points[RedTable], QList<QPointF>({{72, 10}}));
+    EXPECT_EQ(d.series().points[FractionTable], QList<QPointF>({{72, 1}}));
+}
+
+TEST(ResultsDocumentTest, AHeaderThatIsNoNumberIsRefusedAndChangesNothing)
+{
+    ResultsDocument d;
+    d.typeText(value(RedTable, 0, 0), s("5"));
+    const int steps = d.history().count();
+    for (const char *text : {"4 h", "abc", "1e400"}) {
+        SCOPED_TRACE(text);
+        try {
+            d.typeText(header(0), s(text));
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), s("'%1' is not a valid floating point value").arg(s(text)));
+        }
+        EXPECT_EQ(d.text(header(0)), s("1"));
+        EXPECT_EQ(d.history().count(), steps);
+    }
+    // A pasted header row is refused whole.
+    EXPECT_THROW(d.paste(header(0), {{s("2"), s("x")}}), Error);
+    EXPECT_EQ(d.text(header(0)), s("1"));
+    // An empty header is a column left out of the chart, not an error.
+    d.typeText(header(0), QString());
+    EXPECT_TRUE(d.series().points[RedTable].isEmpty());
+}
+
+// One step per gesture or command, records following their values.
+TEST(ResultsDocumentTest, UndoAndRedoTakeValuesAndRecordsTogether)
+{
+    ResultsDocument d;
+    d.setFormula(redOverRed());
+    d.beginStep(s("Drop of 2 file(s)"));
+    d.writeAnalysisValue({RedTable, 0, 0}, s("3.000"), analysed("/a.png", "3.000"));
+    d.writeAnalysisValue({RedTable, 0, 1}, s("4.000"), analysed("/b.png", "4.000"));
+    d.endStep();
+    d.writeAnalysisValue({RedTable, 0, 0}, s("2.000"), analysed("/a.png", "2.000"));
+    d.paste(value(RedTable, 0, 1), {{s("9"), s("8")}});
+    d.clear({value(RedTable, 0, 0)});
+    EXPECT_EQ(d.history().count(), 4);
+    EXPECT_EQ(d.record({RedTable, 0, 0}), nullptr);
+    EXPECT_EQ(d.cellsRecordingFile(s("/a.png")), std::vector<TableCell>());
+
+    d.undo(); // the clear
+    ASSERT_NE(d.record({RedTable, 0, 0}), nullptr);
+    EXPECT_EQ(d.record({RedTable, 0, 0})->tableText, s("2.000"));
+    EXPECT_EQ(fraction(d, 0, 0), s("1"));
+    d.undo(); // the paste: the record stayed with its value throughout
+    EXPECT_EQ(d.text(value(RedTable, 0, 1)), s("4.000"));
+    EXPECT_EQ(d.text(value(RedTable, 1, 1)), QString());
+    d.undo(); // the recount
+    EXPECT_EQ(d.text(value(RedTable, 0, 0)), s("3.000"));
+    EXPECT_EQ(d.record({RedTable, 0, 0})->tableText, s("3.000"));
+    d.undo(); // the drop, both files
+    EXPECT_EQ(d.text(value(RedTable, 0, 0)), QString());
+    EXPECT_EQ(d.text(value(RedTable, 0, 1)), QString());
+    EXPECT_TRUE(d.records().records().empty());
+    EXPECT_EQ(fraction(d, 0, 0), QString());
+
+    d.redo();
+    EXPECT_EQ(d.cellsRecordingFile(s("/b.png")), std::vector<TableCell>({{RedTable, 0, 1}}));
+    d.redo();
+    d.redo();
+    EXPECT_EQ(d.text(value(RedTable, 1, 1)), s("8"));
+    EXPECT_EQ(d.record({RedTable, 0, 1})->tableText, s("4.000"));
+    // A new change ends the redo.
+    d.typeText(value(GreenTable, 0, 0), s("1"));
+    EXPECT_FALSE(d.history().canRedo());
+}
+
+TEST(ResultsDocumentTest, OnlyTheTypingTablesTakePasteAndClear)
+{
+    ResultsDocument d;
+    EXPECT_EQ(d.paste(value(BlueTable, 0, 0), {{s("1")}}), QStringList());
+    d.clear({value(FractionTable, 0, 0), {GreenTable, 0, 0, true}});
+    EXPECT_EQ(d.history().count(), 0);
+    EXPECT_EQ(d.paste(value(GreenTable, 6, 99), {{s("1"), s("2")}, {s("3")}}), QStringList({s("2"), s("3")}));
+    EXPECT_EQ(d.text(value(GreenTable, 6, 99)), s("1"));
+}
+
+TEST(ResultsDocumentTest, TheCloseQuestionCountsAnExportOrASaveAsKept)
+{
+    ResultsDocument d;
+    EXPECT_FALSE(d.needsKeeping());
+    d.typeText(value(RedTable, 0, 0), s("5"));
+    EXPECT_TRUE(d.needsKeeping());
+    d.markSaved();
+    EXPECT_FALSE(d.needsKeeping());
+    d.typeText(value(RedTable, 0, 0), s("6"));
+    EXPECT_TRUE(d.needsKeeping());
+    d.undo(); // back to what was saved
+    EXPECT_FALSE(d.needsKeeping());
+    d.redo();
+    d.markExported();
+    EXPECT_FALSE(d.needsKeeping());
+}
+
+ResultsFileContents sampleContents()
+{
+    ResultsDocument d;
+    FormulaChoice f = redOverRed();
+    f.shown = {true, false, true, true};
+    d.setFormula(f);
+    d.writeAnalysisValue({RedTable, 2, 3}, s("3.500"), analysed("/data/cells 1.png", "3.500"));
+    d.writeAnalysisValue({GreenTable, 6, 99}, s("12.000"), analysed("/data/cells 2.png", "12.000"));
+    d.typeText(value(GreenTable, 6, 99), s("11.5"));
+    d.typeText(header(3), s("0.25"));
+    ResultsFileContents contents{d.contents(), {}};
+    contents.settings.threshold = 77;
+    contents.settings.meanSizes = {s("57.5"), QString(), s("abc")};
+    contents.settings.upperMaximum = 13869;
+    contents.settings.upperPosition = 13000;
+    return contents;
+}
+
+TEST(ResultsDocumentTest, AResultsFileGivesBackWhatWasSaved)
+{
+    const ResultsFileContents saved = sampleContents();
+    const ResultsFileContents read = readResultsFileText(resultsFileText(saved, '.'), s("r.tessarine"), '.');
+    EXPECT_EQ(read.document.tables, saved.document.tables);
+    EXPECT_EQ(read.document.records, saved.document.records);
+    EXPECT_EQ(read.document.formula, saved.document.formula);
+    EXPECT_EQ(read.settings, saved.settings);
+
+    // Opened with a decimal comma, the number texts read in it; other texts stay as they are.
+    const ResultsFileContents comma = readResultsFileText(resultsFileText(saved, '.'), s("r.tessarine"), ',');
+    EXPECT_EQ(comma.document.tables.values[RedTable].text(2, 3), s("3,500"));
+    EXPECT_EQ(comma.document.tables.headers[RedTable].text(3, 0), s("0,25"));
+    EXPECT_EQ(comma.document.records.find({RedTable, 2, 3})->tableText, s("3,500"));
+    EXPECT_EQ(comma.settings.meanSizes[0], s("57,5"));
+    EXPECT_EQ(comma.settings.meanSizes[2], s("abc"));
+}
+
+TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)
+{
+    const QByteArray good = resultsFileText(sampleContents(), '.');
+    const auto edited = [&](auto change) {
+        QJsonObject root = QJsonDocument::fromJson(good).object();
+        change(root);
+        return QJsonDocument(root).toJson();
+    };
+    const struct {
+        const char *name;
+        QByteArray text;
+        const char *message;
+    } cases[] = {
+        {"not JSON", "{\"format\": ", "\"r\" is not a Tessarine results file, or it is damaged: unterminated object."},
+        {"cut short", good.left(good.size() / 2), nullptr},
+        {"another format", edited([](QJsonObject &r) { r[s("format")] = s("x"); }),
+         "\"r\" is not a Tessarine results file, or it is damaged: it names no Tessarine results format."},
+        {"no tables", edited([](QJsonObject &r) { r.remove(s("tables")); }),
+         "\"r\" is not a Tessarine results file, or it is damaged: \"tables\" is missing."},
+        {"threshold out of range",
+         edited([](QJsonObject &r) {
+             QJsonObject settings = r[s("settings")].toObject();
+             settings[s("threshold")] = 256;
+             r[s("settings")] = settings;
+         }),
+         "\"r\" is not a Tessarine results file, or it is damaged: \"threshold\" is out of range."},
+        {"newer", edited([](QJsonObject &r) { r[s("version")] = ResultsFileVersion + 1; }),
+         "\"r\" was saved by a newer version of Tessarine (results format 2); this version reads format 1. The "
+         "results shown are kept."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            readResultsFileText(c.text, s("r"), '.');
+            ADD_FAILURE() << "not refused";
+        } catch (const Error &e) {
+            if (c.message)
+                EXPECT_EQ(e.message(), s(c.message));
+            else
+                EXPECT_TRUE(e.message().startsWith(s("\"r\" is not a Tessarine results file, or it is damaged: ")));
+        }
+    }
+}
+
+} // namespace
+} // namespace tess
