@@ -12,11 +12,13 @@ void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &
     out = ChannelStatistics{};
     state.resetImageCounters();
     LoadWorkingImage(state, bitmaps, path);
+    if (hooks.loaded)
+        hooks.loaded(bitmaps.RgbBitmap);
     state.SuggestedThreshold.reset();
     state.ThresholdUsed = settings.threshold;
     if (settings.suggestThreshold || settings.autoThreshold) {
         state.SuggestedThreshold =
-            otsuThreshold(detectionHistogram(bitmaps.RgbBitmap, settings.mode, settings.channel));
+            triangleThreshold(detectionHistogram(bitmaps.RgbBitmap, settings.mode, settings.channel));
         if (settings.autoThreshold)
             state.ThresholdUsed = *state.SuggestedThreshold;
     }

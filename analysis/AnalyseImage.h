@@ -25,7 +25,7 @@ struct AnalysisSettings {
     // Keep the label raster as it was before the size filter (CopyUnfilteredLabels), for a later
     // re-application of a size range. A caller that never re-applies one saves a raster's memory.
     bool keepUnfilteredLabels = true;
-    // Work out Otsu's threshold of the picture for the mode and channel before detecting
+    // Work out the triangle threshold of the picture for the mode and channel before detecting
     // (SuggestedThreshold), and with autoThreshold detect at it instead of at threshold.
     bool suggestThreshold = false;
     bool autoThreshold = false;
@@ -33,6 +33,7 @@ struct AnalysisSettings {
 
 struct AnalysisHooks {
     Progress progress;                 // after every row of every stage
+    std::function<void(const RgbRaster &)> loaded; // the picture as loaded, before it is thresholded
     std::function<void()> thresholded; // the thresholded image is ready to be shown
     // The size scale is fitted and the statistics are next: a caller may set MinCellSize and
     // MaxCellSize to another range here (the suggested one), leaving the sliders as they are.

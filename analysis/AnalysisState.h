@@ -51,7 +51,7 @@ struct AnalysisState {
     // Cells left out of the mean cell size by a click since the image was analysed (their pixels count).
     uint32_t ExcludedCellCount = 0;
 
-    // The threshold the last analysis detected at, and Otsu's threshold of its picture when it was
+    // The threshold the last analysis detected at, and the triangle threshold of its picture when it was
     // asked for (for the analysis's mode and channel).
     int ThresholdUsed = 0;
     std::optional<int> SuggestedThreshold;

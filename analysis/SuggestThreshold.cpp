@@ -69,39 +69,35 @@ DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, 
     throw Error(QStringLiteral("Unknown detection setting (mode %1, channel %2)").arg(int(mode)).arg(channel));
 }
 
-int otsuThreshold(const DetectionHistogram &histogram)
+int triangleThreshold(const DetectionHistogram &histogram)
 {
     const auto &h = histogram.counts;
-    double total = 0, weighted = 0;
-    for (size_t i = 0; i < h.size(); ++i) {
-        total += double(h[i]);
-        weighted += double(i) * double(h[i]);
+    const int bins = int(h.size());
+    int peak = 0, last = -1;
+    for (int i = 0; i < bins; ++i) {
+        if (h[size_t(i)] > h[size_t(peak)])
+            peak = i;
+        if (h[size_t(i)] != 0)
+            last = i;
     }
-    if (total == 0)
+    if (last < 0)
         return 0;
-    // Between-class variance for each cut, from the running weight and sum of the lower class; the
-    // first of equal maxima is kept, so a cut inside an empty stretch sits at its lower end.
-    double below = 0, belowSum = 0, best = -1;
-    size_t cut = 0;
-    for (size_t i = 0; i + 1 < h.size(); ++i) {
-        below += double(h[i]);
-        belowSum += double(i) * double(h[i]);
-        const double above = total - below;
-        if (below == 0)
-            continue;
-        if (above == 0) {
-            if (best < 0)
-                cut = i;
-            break;
-        }
-        const double difference = belowSum / below - (weighted - belowSum) / above;
-        const double variance = below * above * difference * difference;
-        if (variance > best) {
-            best = variance;
+    // Cells are the values above the background: the line runs from the background's peak to the
+    // highest value present, and the cut is where the histogram lies furthest below that line. The
+    // distance to the line is proportional to its vertical gap, as the line is the same for all.
+    const double top = double(h[size_t(peak)]);
+    const double end = double(h[size_t(last)]);
+    int cut = peak;
+    double widest = 0;
+    for (int i = peak + 1; i < last; ++i) {
+        const double line = top + (end - top) * double(i - peak) / double(last - peak);
+        const double gap = line - double(h[size_t(i)]);
+        if (gap > widest) {
+            widest = gap;
             cut = i;
         }
     }
-    return std::clamp(int(cut) + DetectionHistogram::Lowest, 0, 255);
+    return std::clamp(cut + DetectionHistogram::Lowest, 0, 255);
 }
 
 } // namespace tess

@@ -20,9 +20,10 @@ struct DetectionHistogram {
 // One pass over the image's rows. Throws tess::Error for an unknown mode or channel.
 DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, int channel);
 
-// Otsu's threshold of the histogram: the T that separates the values at or below T from those above
-// it with the largest between-class variance, kept within the threshold slider's 0 to 255. An image
-// of one value gives that value (nothing above it is detected), clamped likewise.
-int otsuThreshold(const DetectionHistogram &histogram);
+// The triangle threshold of the histogram, made for a large background peak and a small population
+// of brighter cells: the straight line from the highest bin to the highest value present, and the
+// value where the histogram lies furthest below it. Kept within the threshold slider's 0 to 255; an
+// image of one value gives that value (nothing above it is detected), clamped likewise.
+int triangleThreshold(const DetectionHistogram &histogram);
 
 } // namespace tess

@@ -194,7 +194,7 @@ int defaultJobs()
 }
 
 int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, const AnalyseFile &analyse,
-               std::ostream &out, std::ostream &err, const BatchProgress &progress)
+               std::ostream &out, std::ostream &err, const BatchProgress &progress, std::ostream *objects)
 {
     const qsizetype count = files.size();
     const int threads = int(std::min<qsizetype>(std::max(jobs, 1), count));
@@ -207,6 +207,8 @@ int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, con
         err << outcome.messages << outcome.warning;
         if (outcome.error.empty()) {
             out << outcome.record << std::flush;
+            if (objects)
+                *objects << outcome.objects;
         } else {
             err << outcome.error << std::flush;
             status = 1;

@@ -44,19 +44,20 @@ TEST(SuggestThreshold, HistogramValuesDecideDetectionAsTheDetectorDoes)
     EXPECT_THROW(detectionHistogram(rgb, DetectionMode::Single, 3), Error);
 }
 
-TEST(SuggestThreshold, OtsuSeparatesTheTwoClasses)
+TEST(SuggestThreshold, TriangleCutsAtTheFootOfTheBackground)
 {
-    const auto single = [](std::initializer_list<std::pair<int, int>> valueCounts) {
+    const auto threshold = [](std::initializer_list<std::pair<int, int>> valueCounts) {
         DetectionHistogram h;
         for (const auto &[value, n] : valueCounts)
             h.counts[size_t(value - DetectionHistogram::Lowest)] = uint64_t(n);
-        return otsuThreshold(h);
+        return triangleThreshold(h);
     };
-    EXPECT_EQ(single({{10, 6}, {100, 4}}), 10);      // the cut lies right above the lower class
-    EXPECT_EQ(single({{10, 6}, {11, 6}, {100, 4}, {101, 1}}), 11);
-    EXPECT_EQ(single({{50, 9}}), 50);                // one value: nothing above it is detected
-    EXPECT_EQ(single({{-40, 9}, {-10, 1}}), 0);      // within the slider's range
-    EXPECT_EQ(single({}), 0);
+    // Background falling from its peak at 5, cells at 100: the cut lies where the fall flattens.
+    EXPECT_EQ(threshold({{5, 1000}, {6, 500}, {7, 200}, {8, 50}, {9, 10}, {10, 2}, {100, 20}}), 9);
+    EXPECT_EQ(threshold({{10, 6}, {100, 4}}), 11); // the first empty value above the background
+    EXPECT_EQ(threshold({{50, 9}}), 50);           // one value: nothing above it is detected
+    EXPECT_EQ(threshold({{-40, 9}, {-10, 1}}), 0); // within the slider's range
+    EXPECT_EQ(threshold({}), 0);
 }
 
 TEST(SuggestThreshold, FindsTheCellsOfAGeneratedBiofilm)
@@ -67,9 +68,9 @@ TEST(SuggestThreshold, FindsTheCellsOfAGeneratedBiofilm)
     recipe.singles = 60;
     recipe.clumps = 4;
     const test::Biofilm film = test::makeBiofilm(recipe);
-    const int t = otsuThreshold(detectionHistogram(film.rgb, DetectionMode::Difference, 0));
-    EXPECT_GT(t, 25);
-    EXPECT_LT(t, 90);
+    const int t = triangleThreshold(detectionHistogram(film.rgb, DetectionMode::Difference, 0));
+    EXPECT_GT(t, 15);
+    EXPECT_LT(t, 60);
 }
 
 } // namespace
