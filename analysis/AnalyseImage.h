@@ -25,11 +25,19 @@ struct AnalysisSettings {
     // Keep the label raster as it was before the size filter (CopyUnfilteredLabels), for a later
     // re-application of a size range. A caller that never re-applies one saves a raster's memory.
     bool keepUnfilteredLabels = true;
+    // Work out the triangle threshold of the picture for the mode and channel before detecting
+    // (SuggestedThreshold), and with autoThreshold detect at it instead of at threshold.
+    bool suggestThreshold = false;
+    bool autoThreshold = false;
 };
 
 struct AnalysisHooks {
     Progress progress;                 // after every row of every stage
+    std::function<void(const RgbRaster &)> loaded; // the picture as loaded, before it is thresholded
     std::function<void()> thresholded; // the thresholded image is ready to be shown
+    // The size scale is fitted and the statistics are next: a caller may set MinCellSize and
+    // MaxCellSize to another range here (the suggested one), leaving the sliders as they are.
+    std::function<void(AnalysisState &)> sized;
 };
 
 // The per-file sequence of an analysis: reset the image's counters, load the file, detect and label,

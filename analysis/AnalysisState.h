@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tess {
@@ -49,6 +50,11 @@ struct AnalysisState {
     std::vector<RemovedCell> RemovedCells;
     // Cells left out of the mean cell size by a click since the image was analysed (their pixels count).
     uint32_t ExcludedCellCount = 0;
+
+    // The threshold the last analysis detected at, and the triangle threshold of its picture when it was
+    // asked for (for the analysis's mode and channel).
+    int ThresholdUsed = 0;
+    std::optional<int> SuggestedThreshold;
 
     uint32_t MinCellSize = 0;
     uint32_t MaxCellSize = 0;

@@ -6,10 +6,17 @@
 #include "results/CellProvenance.h"
 #include "analysis/Error.h"
 #include "analysis/NumberText.h"
+#include "analysis/ObjectTable.h"
+#include "analysis/OutlinePicture.h"
+#include "analysis/SuggestCellRange.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 
 namespace tess::cli {
 namespace {
@@ -33,7 +40,29 @@ ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, c
     f.objectsBelow = p.objectsBelow;
     f.objectsAbove = p.objectsAbove;
     f.clumpPixels = p.clumpPixels;
+    if (options.autoThreshold || options.autoRange) {
+        f.thresholdSource = QString::fromLatin1(p.triangleThreshold ? "triangle" : "given");
+        f.rangeSource = QString::fromLatin1("given");
+    }
     return f;
+}
+
+// The table of objects: its header, and one row per object of an image.
+const char ObjectsHeader[] = "file,label,size,left,top,right,bottom,centroid_x,centroid_y,class,in_range\n";
+
+std::string objectRows(const QString &file, const AnalysisState &state, const LabelRaster &unfiltered)
+{
+    std::string rows;
+    const std::string name = csvField(file);
+    char centroid[64];
+    for (const ObjectRow &o : objectTable(state, unfiltered)) {
+        std::snprintf(centroid, sizeof centroid, "%.2f,%.2f", o.centroidColumn, o.centroidRow);
+        rows += name + "," + std::to_string(o.label) + "," + std::to_string(o.pixels) + "," + std::to_string(o.left) +
+                "," + std::to_string(o.top) + "," + std::to_string(o.right) + "," + std::to_string(o.bottom) + "," +
+                centroid + "," + objectClassName(o.objectClass) + "," +
+                (o.objectClass == ObjectClass::Accepted ? "1" : "0") + "\n";
+    }
+    return rows;
 }
 
 BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options,
@@ -102,18 +131,46 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     const SizeSliders start{PlainSlider(std::max(255, options.minPosition), options.minPosition),
                             options.maxPosition ? PlainSlider(*options.maxPosition + 1, *options.maxPosition)
                                                 : PlainSlider(255, 255)};
-    // The command never re-applies a size range, so it keeps no copy of the unfiltered labels.
+    // The command never re-applies a size range; it keeps the unfiltered labels only for the
+    // outline pictures and the table of objects, which show the objects the range left out too.
     AnalysisSettings settings = options.analysis;
-    settings.keepUnfilteredLabels = false;
+    const bool perObject = !options.outlines.isEmpty() || !options.objects.isEmpty();
+    settings.keepUnfilteredLabels = perObject;
+    const bool withSources = options.autoRange || options.autoThreshold;
+    const bool provenance = options.provenance || withSources;
     if (!options.json)
-        out << csvHeader(options.sizes, options.provenance);
+        out << csvHeader(options.sizes, provenance, withSources);
+    std::ofstream objectsFile;
+    if (!options.objects.isEmpty()) {
+        objectsFile.open(QFile::encodeName(options.objects).toStdString(), std::ios::binary | std::ios::trunc);
+        if (!objectsFile) {
+            err << "tessarine-cli: cannot write the table of objects to " << options.objects.toStdString() << "\n";
+            return 1;
+        }
+        objectsFile << ObjectsHeader;
+    }
 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
         FileOutcome outcome{{}, {}, before, {}};
         ChannelStatistics statistics;
+        CellRangeSuggestion suggestion;
+        bool suggested = false;
+        RgbRaster picture; // the picture as loaded, for its outlines; the analysis thresholds its own copy
+        AnalysisHooks hooks;
+        if (!options.outlines.isEmpty())
+            hooks.loaded = [&](const RgbRaster &rgb) { picture = rgb; };
+        if (!options.fixedMean)
+            hooks.sized = [&](AnalysisState &state) {
+                suggestion = suggestCellRange(state.LabelSizes);
+                if (options.autoRange && suggestion.range) {
+                    state.MinCellSize = suggestion.range->minSize;
+                    state.MaxCellSize = suggestion.range->maxSize;
+                    suggested = true;
+                }
+            };
         try {
             worker.state.CurrentFileName = file;
-            AnalyseImage(worker.state, worker.bitmaps, file, settings, outcome.after.lower, outcome.after.upper, {},
+            AnalyseImage(worker.state, worker.bitmaps, file, settings, outcome.after.lower, outcome.after.upper, hooks,
                          statistics);
         } catch (const Error &e) {
             outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
@@ -123,13 +180,42 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             outcome.outOfMemory = true;
             return outcome;
         }
+        const AnalysisState &state = worker.state;
         BatchRecord record = recordOf(file, worker.state, options, statistics);
-        if (options.provenance)
+        if (provenance) {
             record.provenance =
                 provenanceOf(file, worker.state, options, statistics, outcome.after.lower, outcome.after.upper);
+            if (suggested) {
+                record.provenance->minPosition = suggestion.range->minPosition;
+                record.provenance->maxPosition = suggestion.range->maxPosition;
+                record.provenance->rangeSource = QStringLiteral("suggested");
+            }
+        }
         outcome.record = options.json ? jsonLine(record) : csvLine(record);
         if (!worker.bitmaps.PictureWarning.isEmpty())
             outcome.warning = "tessarine-cli: warning: " + worker.bitmaps.PictureWarning.toStdString() + "\n";
+        const std::string warningStart = "tessarine-cli: warning: " + file.toStdString() + ": ";
+        if (options.autoRange && !options.fixedMean && !suggestion.range)
+            outcome.warning += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
+                               "); counted with the range " + std::to_string(state.MinCellSize) + " to " +
+                               std::to_string(state.MaxCellSize) + " pixels of the options\n";
+        if (const auto clumps = acceptedClumps(state, suggestion))
+            outcome.warning += warningStart + acceptedClumpsWarning(state, *clumps, *suggestion.range).toStdString() +
+                               " Count with --auto-range, or give --min-size and --max-size.\n";
+        if (perObject) {
+            const LabelRaster &unfiltered = worker.bitmaps.LabelCopyBitmap;
+            if (!options.objects.isEmpty())
+                outcome.objects = objectRows(file, state, unfiltered);
+            if (!options.outlines.isEmpty()) {
+                const QString target = QDir(options.outlines).filePath(outlineFileName(file));
+                QImageWriter writer(target, "png");
+                if (!writer.write(outlinePicture(picture, state, unfiltered))) {
+                    outcome.error = "tessarine-cli: " + file.toStdString() + ": cannot write the outline picture " +
+                                    target.toStdString() + ": " + writer.errorString().toStdString() + "\n";
+                    outcome.record.clear();
+                }
+            }
+        }
         return outcome;
     };
 
@@ -137,7 +223,16 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     const int jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     const BatchProgress told{[&](qsizetype k) { progress.show(k, options.images.size(), options.images[k]); },
                              [&] { progress.clear(); }};
-    return runInOrder(options.images, start, jobs, analyse, out, err, told);
+    const int status =
+        runInOrder(options.images, start, jobs, analyse, out, err, told, objectsFile.is_open() ? &objectsFile : nullptr);
+    if (objectsFile.is_open()) {
+        objectsFile.close();
+        if (!objectsFile) {
+            err << "tessarine-cli: the table of objects in " << options.objects.toStdString() << " is incomplete\n";
+            return 1;
+        }
+    }
+    return status;
 }
 
 int runCommandLine(const QStringList &arguments, std::ostream &out, std::ostream &err, bool showProgress)

@@ -5,6 +5,8 @@
 #include "analysis/SizeScale.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <climits>
@@ -56,6 +58,26 @@ struct Definitions {
         QStringLiteral("Add the settings used (path, mode, threshold, passes, min_pos, max_pos, fixed_mean), the "
                        "objects below and above the size range and the pixels of the objects above it "
                        "(clump_pixels).")};
+    QCommandLineOption autoRange{
+        QStringLiteral("auto-range"),
+        QStringLiteral("Count each image with the single-cell range its own object sizes suggest; min_cell_size, "
+                       "max_cell_size, min_pos and max_pos show it. Where an image shows no single-cell population "
+                       "the range of the other options is used and a warning says so. Adds the --provenance columns "
+                       "and range_source (suggested or given).")};
+    QCommandLineOption autoThreshold{
+        QStringLiteral("auto-threshold"),
+        QStringLiteral("Detect each image at the triangle threshold of its detection values instead of --threshold. Adds "
+                       "the --provenance columns (threshold is the one used) and threshold_source (triangle).")};
+    QCommandLineOption outlines{
+        QStringLiteral("outlines"),
+        QStringLiteral("Write into DIR, per image, NAME-outlines.png: the picture with its objects outlined, green "
+                       "counted, cyan too small, magenta too large (clumps), yellow taken out."),
+        QStringLiteral("DIR")};
+    QCommandLineOption objects{
+        QStringLiteral("objects"),
+        QStringLiteral("Write one CSV row per object to FILE: file, label, size, bounding box, centroid and whether "
+                       "it was counted."),
+        QStringLiteral("FILE")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
@@ -66,7 +88,7 @@ struct Definitions {
                        "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                        "A size slider at position P stands for trunc(1.001^P) pixels."));
         parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, minSize, maxSize, fixedMean, json, sizes,
-                           provenance, jobs, help, version});
+                           provenance, autoRange, autoThreshold, outlines, objects, jobs, help, version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
     }
@@ -146,13 +168,45 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     if (parser.isSet(d.jobs))
         o.jobs = wholeNumber(parser.value(d.jobs), QStringLiteral("jobs"), 1, MaxJobs);
     o.provenance = parser.isSet(d.provenance);
+    o.autoRange = parser.isSet(d.autoRange);
+    o.autoThreshold = parser.isSet(d.autoThreshold);
+    if (o.autoThreshold && parser.isSet(d.threshold))
+        throw Error(QStringLiteral("--auto-threshold and --threshold cannot be used together"));
+    if ((o.autoRange || o.autoThreshold) && o.fixedMean)
+        throw Error(QStringLiteral("--%1 and --fixed-mean cannot be used together")
+                        .arg(o.autoRange ? QStringLiteral("auto-range") : QStringLiteral("auto-threshold")));
+    o.analysis.autoThreshold = o.autoThreshold;
+    if (parser.isSet(d.outlines)) {
+        o.outlines = parser.value(d.outlines);
+        if (!QFileInfo(o.outlines).isDir())
+            throw Error(QStringLiteral("--outlines takes an existing folder, not '%1'").arg(o.outlines));
+    }
+    if (parser.isSet(d.objects))
+        o.objects = parser.value(d.objects);
     o.images = parser.positionalArguments();
     if (o.images.isEmpty())
         throw Error(QStringLiteral("no image given"));
+    // One outline picture per image name: two images of the same name would write the same file.
+    if (!o.outlines.isEmpty()) {
+        QSet<QString> names;
+        for (const QString &image : o.images) {
+            const QString name = outlineFileName(image);
+            if (names.contains(name))
+                throw Error(QStringLiteral("--outlines: two images would both write %1; analyse them in separate "
+                                           "runs or into separate folders")
+                                .arg(name));
+            names.insert(name);
+        }
+    }
     return o;
 }
 
 } // namespace
+
+QString outlineFileName(const QString &image)
+{
+    return QFileInfo(image).completeBaseName() + QStringLiteral("-outlines.png");
+}
 
 QString usageText()
 {

@@ -19,6 +19,10 @@ struct BatchOptions {
     bool sizes = false;
     int jobs = 0;                     // files analysed at once; 0: one per processor core
     bool provenance = false;          // add the settings used and the objects outside the size range
+    bool autoRange = false;           // count each image with the single-cell range its sizes suggest
+    bool autoThreshold = false;       // detect each image at the triangle threshold of its detection values
+    QString outlines;                 // folder for the outline pictures; empty: none
+    QString objects;                  // file for the table of objects; empty: none
     QStringList images;
 };
 
@@ -33,5 +37,8 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(const QStringList &arguments);
 
 QString usageText();
+
+// The name of an image's outline picture: its name without the extension, then "-outlines.png".
+QString outlineFileName(const QString &image);
 
 } // namespace tess::cli

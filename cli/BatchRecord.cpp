@@ -46,16 +46,6 @@ std::string jsonString(const QString &text)
     return out + "\"";
 }
 
-std::string csvField(const QString &text)
-{
-    const std::string s = text.toStdString();
-    if (s.find_first_of(",\"\r\n") == std::string::npos)
-        return s;
-    std::string out = "\"";
-    for (const char c : s)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
 
 // The fields in their printed order: key, JSON text, CSV text.
 struct Field {
@@ -101,11 +91,26 @@ std::vector<Field> fields(const BatchRecord &r)
             {"objects_above", whole(p.objectsAbove), whole(p.objectsAbove)},
             {"clump_pixels", whole(p.clumpPixels), whole(p.clumpPixels)},
         });
+        if (p.thresholdSource)
+            out.push_back({"threshold_source", jsonString(*p.thresholdSource), p.thresholdSource->toStdString()});
+        if (p.rangeSource)
+            out.push_back({"range_source", jsonString(*p.rangeSource), p.rangeSource->toStdString()});
     }
     return out;
 }
 
 } // namespace
+
+std::string csvField(const QString &text)
+{
+    const std::string s = text.toStdString();
+    if (s.find_first_of(",\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (const char c : s)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
 
 std::string jsonLine(const BatchRecord &record)
 {
@@ -124,11 +129,15 @@ std::string jsonLine(const BatchRecord &record)
     return line + "}\n";
 }
 
-std::string csvHeader(bool withSizes, bool withProvenance)
+std::string csvHeader(bool withSizes, bool withProvenance, bool withSources)
 {
     BatchRecord names;
     if (withProvenance)
         names.provenance = ProvenanceFields{};
+    if (withProvenance && withSources) {
+        names.provenance->thresholdSource = QString();
+        names.provenance->rangeSource = QString();
+    }
     std::string line;
     for (const Field &f : fields(names))
         line += (line.empty() ? "" : ",") + std::string(f.key);

@@ -22,6 +22,10 @@ struct ProvenanceFields {
     uint32_t objectsBelow = 0;
     uint32_t objectsAbove = 0;
     uint64_t clumpPixels = 0;
+    // With --auto-threshold or --auto-range: where the threshold ("given" or "triangle") and the size
+    // range ("given" or "suggested") came from.
+    std::optional<QString> thresholdSource;
+    std::optional<QString> rangeSource;
 };
 
 // The result of one image, as printed.
@@ -44,13 +48,16 @@ struct BatchRecord {
     std::optional<std::vector<uint32_t>> acceptedSizes;
 };
 
+// A CSV field: as it is, or quoted with doubled quotes when it holds a comma, quote or line break.
+std::string csvField(const QString &text);
+
 // The record as one line of JSON, keys in the order of the CSV columns.
 std::string jsonLine(const BatchRecord &record);
 
 // The CSV header and one CSV line of the record (empty fields for missing values; the provenance
 // columns, when asked for, after table_text; the accepted sizes, when asked for, in a last column
 // separated by blanks).
-std::string csvHeader(bool withSizes, bool withProvenance = false);
+std::string csvHeader(bool withSizes, bool withProvenance = false, bool withSources = false);
 std::string csvLine(const BatchRecord &record);
 
 } // namespace tess::cli

@@ -127,7 +127,7 @@ int defaultJobs()
 }
 
 int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, const AnalyseFile &analyse,
-               std::ostream &out, std::ostream &err, const BatchProgress &progress)
+               std::ostream &out, std::ostream &err, const BatchProgress &progress, std::ostream *objects)
 {
     const qsizetype count = files.size();
     const int threads = int(std::min<qsizetype>(std::max(jobs, 1), count));
@@ -141,6 +141,10 @@ int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, con
         if (outcome.error.empty()) {
             out << outcome.record << std::flush;
             requireWritten(out, "the records to standard output");
+            if (objects) {
+                *objects << outcome.objects << std::flush;
+                requireWritten(*objects, "the object table");
+            }
         } else {
             err << outcome.error << std::flush;
             status = 1;

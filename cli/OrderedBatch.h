@@ -33,7 +33,8 @@ struct FileOutcome {
     std::string error;
     SizeSliders after;
     std::string messages; // what the decoders said (Qt's messages) while the file was analysed
-    std::string warning = {}; // the line that warns of a picture far darker than its range
+    std::string warning = {}; // the lines that warn of a picture far darker than its range, or of clumps
+    std::string objects = {}; // the image's rows of the table of objects (--objects)
     bool outOfMemory = false;
 };
 
@@ -46,8 +47,8 @@ struct BatchProgress {
 // Analyses one file with the sliders as the files before it left them.
 using AnalyseFile = std::function<FileOutcome(const QString &file, const SizeSliders &before, BatchWorker &worker)>;
 
-// Runs analyse on every file with up to jobs threads and writes the records to out and the error
-// lines to err in the order of the files, exactly as one thread going through them in order would.
+// Runs analyse on every file with up to jobs threads and writes the records to out (and the rows
+// of the objects, when objects is given, to it) and the error lines to err in the order of the files, exactly as one thread going through them in order would.
 // The sliders each file starts with are worked out in order from the images' headers; a file whose
 // outcome leaves the sliders otherwise than its header foretold (a picture that fails to decode), and
 // a file that ran out of memory (perhaps only for the memory the other workers held), are analysed
@@ -55,7 +56,7 @@ using AnalyseFile = std::function<FileOutcome(const QString &file, const SizeSli
 // of jobs. Returns 1 when any file failed, 0 otherwise. Throws OutputFailure, having stopped the
 // workers, as soon as out or err fails.
 int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, const AnalyseFile &analyse,
-               std::ostream &out, std::ostream &err, const BatchProgress &progress);
+               std::ostream &out, std::ostream &err, const BatchProgress &progress, std::ostream *objects = nullptr);
 
 // The number of jobs when none is asked for: the processor cores there are.
 int defaultJobs();

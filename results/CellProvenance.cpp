@@ -75,7 +75,8 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
     CellProvenance p;
     p.channel = statistics.channel;
     p.mode = settings.mode;
-    p.threshold = settings.threshold;
+    p.threshold = settings.autoThreshold ? state.ThresholdUsed : settings.threshold;
+    p.triangleThreshold = settings.autoThreshold;
     // Items below "3x" (and a typed text that is no item) run the first pass only.
     p.passes = settings.passItem >= 1 ? 2 * settings.passItem + 1 : 1;
     p.lowerPosition = lowerPosition;

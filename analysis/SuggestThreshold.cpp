@@ -1,0 +1,103 @@
+#include "SuggestThreshold.h"
+
+#include "Error.h"
+
+#include <algorithm>
+
+namespace tess {
+namespace {
+
+// One value per mode and channel, from a pixel's blue, green and red bytes.
+struct RedOverGreen {
+    int operator()(int b, int g, int r) const { return (void)b, r - g; }
+};
+struct GreenOverRed {
+    int operator()(int b, int g, int r) const { return (void)b, g - r; }
+};
+struct BlueOverBoth {
+    int operator()(int b, int g, int r) const { return b - std::max(r, g); }
+};
+template <int Byte> struct SingleChannel {
+    int operator()(int b, int g, int r) const
+    {
+        const int v[3] = {b, g, r};
+        return v[Byte];
+    }
+};
+// 299 R + 587 G + 114 B > 1000 T holds exactly when the sum over 1000, rounded up, is above T.
+struct WeightedSum {
+    int operator()(int b, int g, int r) const { return (299 * r + 587 * g + 114 * b + 999) / 1000; }
+};
+
+template <class Value> void count(const RgbRaster &rgb, Value value, DetectionHistogram &out)
+{
+    uint64_t *counts = out.counts.data() - DetectionHistogram::Lowest;
+    for (uint32_t r = 0; r < rgb.height; ++r) {
+        const uint8_t *px = rgb.row(r);
+        for (uint32_t c = 0; c < rgb.width; ++c, px += 3)
+            ++counts[value(px[0], px[1], px[2])];
+    }
+}
+
+} // namespace
+
+DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, int channel)
+{
+    DetectionHistogram out;
+    switch (mode) {
+    case DetectionMode::Difference:
+        if (channel == 0)
+            return count(rgb, RedOverGreen{}, out), out;
+        if (channel == 1)
+            return count(rgb, GreenOverRed{}, out), out;
+        if (channel == 2)
+            return count(rgb, BlueOverBoth{}, out), out;
+        break;
+    case DetectionMode::Single:
+        if (channel == 0)
+            return count(rgb, SingleChannel<2>{}, out), out;
+        if (channel == 1)
+            return count(rgb, SingleChannel<1>{}, out), out;
+        if (channel == 2)
+            return count(rgb, SingleChannel<0>{}, out), out;
+        break;
+    case DetectionMode::Sum:
+        if (channel >= 0 && channel <= 2)
+            return count(rgb, WeightedSum{}, out), out;
+        break;
+    }
+    throw Error(QStringLiteral("Unknown detection setting (mode %1, channel %2)").arg(int(mode)).arg(channel));
+}
+
+int triangleThreshold(const DetectionHistogram &histogram)
+{
+    const auto &h = histogram.counts;
+    const int bins = int(h.size());
+    int peak = 0, last = -1;
+    for (int i = 0; i < bins; ++i) {
+        if (h[size_t(i)] > h[size_t(peak)])
+            peak = i;
+        if (h[size_t(i)] != 0)
+            last = i;
+    }
+    if (last < 0)
+        return 0;
+    // Cells are the values above the background: the line runs from the background's peak to the
+    // highest value present, and the cut is where the histogram lies furthest below that line. The
+    // distance to the line is proportional to its vertical gap, as the line is the same for all.
+    const double top = double(h[size_t(peak)]);
+    const double end = double(h[size_t(last)]);
+    int cut = peak;
+    double widest = 0;
+    for (int i = peak + 1; i < last; ++i) {
+        const double line = top + (end - top) * double(i - peak) / double(last - peak);
+        const double gap = line - double(h[size_t(i)]);
+        if (gap > widest) {
+            widest = gap;
+            cut = i;
+        }
+    }
+    return std::clamp(cut + DetectionHistogram::Lowest, 0, 255);
+}
+
+} // namespace tess

@@ -1,0 +1,202 @@
+#include "analysis/ComputeChannelStatistics.h"
+#include "analysis/DetectAndLabel.h"
+#include "analysis/PropagateLabels.h"
+#include "analysis/SizeScale.h"
+#include "analysis/SuggestCellRange.h"
+
+#include "support/SyntheticBiofilm.h"
+#include "support/TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace tess {
+namespace {
+
+// A generated picture analysed as the window analyses a drop (red, difference mode, threshold 30,
+// "5x"), with the sliders at their defaults, then counted again with the suggested range.
+struct Counted {
+    test::Biofilm truth;
+    CellRangeSuggestion suggestion;
+    double defaultCount = 0;
+    double suggestedCount = 0;
+    AnalysisState state;
+    std::optional<AcceptedClumps> clumpsInDefault, clumpsInSuggested;
+};
+
+Counted analyse(const test::BiofilmRecipe &recipe)
+{
+    Counted c;
+    c.truth = test::makeBiofilm(recipe);
+    RgbRaster rgb = c.truth.rgb;
+    LabelRaster labels;
+    test::prepare(c.state, labels, rgb.width, rgb.height);
+    DetectAndLabel(c.state, rgb, labels, DetectionMode::Difference, 0, 30);
+    PropagateLabels(c.state, labels, 2, false);
+    PlainSlider lower(255, 0), upper(255, 255);
+    UpdateSizeScale(c.state, lower, upper);
+    LabelRaster shown = labels;
+    StatisticsSettings settings;
+    ChannelStatistics out;
+    ComputeChannelStatistics(c.state, shown, settings, out);
+    c.defaultCount = c.state.RedPixelTotal / c.state.RedMeanCellSize;
+    c.suggestion = suggestCellRange(c.state.LabelSizes);
+    c.clumpsInDefault = acceptedClumps(c.state, c.suggestion);
+    if (c.suggestion.range) {
+        c.state.MinCellSize = c.suggestion.range->minSize;
+        c.state.MaxCellSize = c.suggestion.range->maxSize;
+        shown = labels;
+        ComputeChannelStatistics(c.state, shown, settings, out);
+        c.suggestedCount = c.state.RedPixelTotal / c.state.RedMeanCellSize;
+        c.clumpsInSuggested = acceptedClumps(c.state, c.suggestion);
+    }
+    return c;
+}
+
+TEST(SuggestCellRange, CountsGeneratedBiofilmsWithinFivePercent)
+{
+    const struct {
+        const char *name;
+        bool rods;
+        int singles, clumps, minClump, maxClump;
+    } cases[] = {
+        {"rods, sparse, few clumps", true, 150, 10, 2, 30},
+        {"rods, dense, many clumps", true, 500, 40, 2, 30},
+        {"rods, pairs and triplets", true, 300, 120, 2, 3},
+        {"cocci, sparse", false, 200, 15, 2, 30},
+        {"cocci, dense", false, 700, 60, 2, 30},
+        {"cocci, clumps hold most cells", false, 250, 50, 5, 30},
+    };
+    unsigned seed = 1;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        test::BiofilmRecipe recipe;
+        recipe.rods = k.rods;
+        recipe.singles = k.singles;
+        recipe.clumps = k.clumps;
+        recipe.minClump = k.minClump;
+        recipe.maxClump = k.maxClump;
+        recipe.seed = seed++;
+        const Counted c = analyse(recipe);
+        ASSERT_TRUE(c.suggestion.range) << c.suggestion.failure.toStdString();
+        const double truth = c.truth.cells;
+        // The default range takes clumps for cells: the count it gives is tens of percent low.
+        EXPECT_LT(c.defaultCount / truth, 0.8);
+        EXPECT_NEAR(c.suggestedCount / truth, 1.0, 0.05);
+        // The default range is warned of, the suggested one is not.
+        ASSERT_TRUE(c.clumpsInDefault);
+        EXPECT_GT(c.clumpsInDefault->objects, 0u);
+        EXPECT_GT(c.clumpsInDefault->meanInUse, 1.1 * c.clumpsInDefault->meanSuggested);
+        EXPECT_FALSE(c.clumpsInSuggested);
+    }
+}
+
+} // namespace
+} // namespace tess
+
+namespace tess {
+namespace {
+
+TEST(SuggestCellRange, PairsOutnumberingSingleCellsDoNotPassForCells)
+{
+    // Three pairs for every single cell: the pairs' peak is the highest, the cells lie at half its size.
+    test::BiofilmRecipe recipe;
+    recipe.singles = 100;
+    recipe.clumps = 300;
+    recipe.minClump = recipe.maxClump = 2;
+    recipe.seed = 11;
+    const Counted c = analyse(recipe);
+    ASSERT_TRUE(c.suggestion.range) << c.suggestion.failure.toStdString();
+    EXPECT_LT(c.suggestion.range->maxSize, uint32_t(1.9 * c.truth.meanCellArea));
+    EXPECT_NEAR(c.suggestedCount / c.truth.cells, 1.0, 0.05);
+}
+
+TEST(SuggestCellRange, NoSuggestionWhereNearlyAllCellsAreInClumps)
+{
+    const struct {
+        const char *name;
+        int singles, clumps;
+        bool rods;
+    } cases[] = {
+        {"rods, clumps only", 0, 40, true},
+        {"cocci, five single cells", 5, 40, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        test::BiofilmRecipe recipe;
+        recipe.rods = k.rods;
+        recipe.singles = k.singles;
+        recipe.clumps = k.clumps;
+        recipe.minClump = 10;
+        recipe.debris = 0;
+        recipe.noisePixels = 0;
+        const Counted c = analyse(recipe);
+        EXPECT_FALSE(c.suggestion.range);
+        EXPECT_EQ(c.suggestion.failure.left(40), "the objects near the highest peak of the");
+    }
+}
+
+TEST(SuggestCellRange, TellsWhyThereIsNoRange)
+{
+    EXPECT_EQ(suggestCellRange({}).failure, "there are no objects of more than 4 pixels");
+    EXPECT_EQ(suggestCellRange({0, 1, 3, 4, 2}).failure, "there are no objects of more than 4 pixels");
+    std::vector<uint32_t> nine(10, 80);
+    nine[0] = 0;
+    EXPECT_EQ(suggestCellRange(nine).failure, "fewer than 10 objects look like single cells");
+    nine.push_back(80);
+    ASSERT_TRUE(suggestCellRange(nine).range);
+    EXPECT_EQ(suggestCellRange(nine).range->cells, 10u);
+}
+
+} // namespace
+} // namespace tess
+
+namespace tess {
+namespace {
+
+TEST(SuggestCellRange, WarnsOfAcceptedClumpsOnlyWhenTheyRaiseTheMean)
+{
+    // Fifty cells of 80 to 84 pixels and clumps of 400 and 800 pixels.
+    AnalysisState state;
+    state.LabelSizes = {0};
+    for (uint32_t k = 0; k < 50; ++k)
+        state.LabelSizes.push_back(80 + k % 5);
+    state.LabelSizes.push_back(400);
+    state.LabelSizes.push_back(800);
+    const CellRangeSuggestion suggestion = suggestCellRange(state.LabelSizes);
+    ASSERT_TRUE(suggestion.range);
+    EXPECT_EQ(suggestion.range->peakSize, 83u);
+    const struct {
+        uint32_t min, max;
+        bool warned;
+    } cases[] = {
+        {1, 76755, true},   // the default range of a 1024 x 1024 picture takes both clumps
+        {1, 500, false},    // one clump of 400 pixels raises the mean by 7.6 %: within 10 %
+        {60, 140, false},   // a sound hand-made range
+        {1, 161, false},    // everything below two cells
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.max);
+        state.MinCellSize = k.min;
+        state.MaxCellSize = k.max;
+        EXPECT_EQ(acceptedClumps(state, suggestion).has_value(), k.warned);
+    }
+    state.MinCellSize = 1;
+    state.MaxCellSize = 76755;
+    const auto clumps = acceptedClumps(state, suggestion);
+    ASSERT_TRUE(clumps);
+    EXPECT_EQ(clumps->objects, 2u);
+    EXPECT_EQ(acceptedClumpsWarning(state, *clumps, *suggestion.range).toStdString(),
+              "the cell-size range 1 to 76755 pixels takes 2 clump(s) of 166 pixels or more as single cells, which "
+              "raises the mean cell size from 82.0 to 101.9 pixels and lowers the effective count to 80 % of what "
+              "the single-cell range suggested for this image, " +
+                  std::to_string(suggestion.range->minSize) + " to " + std::to_string(suggestion.range->maxSize) +
+                  " pixels, gives.");
+    // Without a suggestion nothing is said.
+    EXPECT_FALSE(acceptedClumps(state, CellRangeSuggestion{}));
+}
+
+} // namespace
+} // namespace tess

@@ -1,0 +1,207 @@
+// The batch command's help to right counts: the suggested single-cell range and threshold, the
+// warning of clumps taken for cells, and the outline pictures and table of objects to check a batch.
+#include "CommandLineRun.h"
+
+#include "analysis/OutlinePicture.h"
+
+#include "support/SyntheticBiofilm.h"
+#include "support/TestImages.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace tess::cli {
+namespace {
+
+QJsonObject json(const std::string &line)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+}
+
+class CountCheckTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString save(const RgbRaster &rgb, const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(test::toImage(rgb).save(path));
+        return path;
+    }
+};
+
+TEST_F(CountCheckTest, AutoRangeCountsAGeneratedBiofilmAndTheDefaultRangeIsWarnedOf)
+{
+    test::BiofilmRecipe recipe;
+    recipe.singles = 400;
+    recipe.clumps = 40;
+    recipe.seed = 5;
+    const test::Biofilm film = test::makeBiofilm(recipe);
+    const QString path = save(film.rgb, QStringLiteral("film.png"));
+    const std::string warningStart = "tessarine-cli: warning: " + path.toStdString() + ": the cell-size range 1 to ";
+
+    // The default range: the count is far too low, and the command says so.
+    const Output plain = run({QStringLiteral("--json"), path});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_LT(json(plain.out)[QStringLiteral("effective_cells")].toDouble() / film.cells, 0.8);
+    EXPECT_EQ(plain.err.rfind(warningStart, 0), 0u) << plain.err;
+    EXPECT_NE(plain.err.find("Count with --auto-range, or give --min-size and --max-size.\n"), std::string::npos);
+
+    // The suggested range: within 5 %, no warning, and the record shows the range it chose.
+    const Output suggested = run({QStringLiteral("--json"), QStringLiteral("--auto-range"), path});
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    EXPECT_EQ(suggested.err, "");
+    const QJsonObject r = json(suggested.out);
+    EXPECT_NEAR(r[QStringLiteral("effective_cells")].toDouble() / film.cells, 1.0, 0.05);
+    EXPECT_EQ(r[QStringLiteral("range_source")].toString(), "suggested");
+    EXPECT_EQ(r[QStringLiteral("threshold_source")].toString(), "given");
+    const int minPos = r[QStringLiteral("min_pos")].toInt(), maxPos = r[QStringLiteral("max_pos")].toInt();
+    EXPECT_EQ(r[QStringLiteral("min_cell_size")].toInt(), int(sizeForPosition(minPos)));
+    EXPECT_EQ(r[QStringLiteral("max_cell_size")].toInt(), int(sizeForPosition(maxPos)));
+    // The same range given by hand gives the same record, but for the columns of its source.
+    const Output byHand = run({QStringLiteral("--json"), QStringLiteral("--min-pos"), QString::number(minPos),
+                               QStringLiteral("--max-pos"), QString::number(maxPos), path});
+    EXPECT_EQ(byHand.err, "");
+    EXPECT_EQ(json(byHand.out)[QStringLiteral("effective_text")], r[QStringLiteral("effective_text")]);
+}
+
+TEST_F(CountCheckTest, AutoRangeKeepsTheGivenRangeWhereNearlyAllCellsAreInClumps)
+{
+    test::BiofilmRecipe recipe;
+    recipe.singles = 0;
+    recipe.clumps = 40;
+    recipe.minClump = 10;
+    recipe.debris = recipe.noisePixels = 0;
+    const QString path = save(test::makeBiofilm(recipe).rgb, QStringLiteral("clumps.png"));
+    const Output o = run({QStringLiteral("--json"), QStringLiteral("--auto-range"), QStringLiteral("--max-size"),
+                          QStringLiteral("5000"), path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const QJsonObject r = json(o.out);
+    EXPECT_EQ(r[QStringLiteral("range_source")].toString(), "given");
+    EXPECT_EQ(r[QStringLiteral("min_cell_size")].toInt(), 1);
+    EXPECT_EQ(r[QStringLiteral("max_cell_size")].toInt(), 4997);
+    EXPECT_EQ(o.err.rfind("tessarine-cli: warning: " + path.toStdString() + ": no single-cell range suggested (", 0),
+              0u)
+        << o.err;
+    EXPECT_NE(o.err.find("); counted with the range 1 to 4997 pixels of the options\n"), std::string::npos);
+}
+
+TEST_F(CountCheckTest, AutoThresholdDetectsAtTheTriangleThresholdAndSaysSo)
+{
+    test::BiofilmRecipe recipe;
+    recipe.width = recipe.height = 256;
+    recipe.singles = 50;
+    recipe.clumps = 2;
+    const QString path = save(test::makeBiofilm(recipe).rgb, QStringLiteral("film.png"));
+    const Output o = run({QStringLiteral("--json"), QStringLiteral("--auto-threshold"), path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const QJsonObject r = json(o.out);
+    EXPECT_EQ(r[QStringLiteral("threshold_source")].toString(), "triangle");
+    const int t = r[QStringLiteral("threshold")].toInt();
+    const Output given = run({QStringLiteral("--json"), QStringLiteral("--provenance"), QStringLiteral("--threshold"),
+                              QString::number(t), path});
+    EXPECT_EQ(json(given.out)[QStringLiteral("detected")], r[QStringLiteral("detected")]);
+    EXPECT_EQ(json(given.out)[QStringLiteral("threshold")].toInt(), t);
+}
+
+TEST_F(CountCheckTest, OutlineColoursFollowTheTableOfObjects)
+{
+    // A pixel, a 3 x 3 square, a 6 x 6 square and a 1 x 12 bar: 1, 9, 36 and 12 pixels; with sizes
+    // above 1 and below 20 the pixel is too small, the square and the bar counted, the block too large.
+    const RgbRaster rgb = test::redPattern({
+        "1 0 0 0 0 0 0 0 0 0 0 0 0 0",
+        "0 0 1 1 1 0 1 1 1 1 1 1 0 0",
+        "0 0 1 1 1 0 1 1 1 1 1 1 0 0",
+        "0 0 1 1 1 0 1 1 1 1 1 1 0 0",
+        "0 0 0 0 0 0 1 1 1 1 1 1 0 0",
+        "0 0 0 0 0 0 1 1 1 1 1 1 0 0",
+        "0 0 0 0 0 0 1 1 1 1 1 1 0 0",
+        "0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+        "0 1 1 1 1 1 1 1 1 1 1 1 1 0",
+    });
+    const QString path = save(rgb, QStringLiteral("shapes.png"));
+    const QString objects = dir.filePath(QStringLiteral("objects.csv"));
+    const Output o = run({QStringLiteral("--max-size"), QStringLiteral("20"), QStringLiteral("--outlines"), dir.path(),
+                          QStringLiteral("--objects"), objects, path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    QFile table(objects);
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QString file = path;
+    EXPECT_EQ(QString::fromUtf8(table.readAll()).toStdString(),
+              "file,label,size,left,top,right,bottom,centroid_x,centroid_y,class,in_range\n" + file.toStdString() +
+                  ",1,1,0,0,0,0,0.00,0.00,too_small,0\n" + file.toStdString() +
+                  ",2,9,2,1,4,3,3.00,2.00,accepted,1\n" + file.toStdString() +
+                  ",3,36,6,1,11,6,8.50,3.50,too_large,0\n" + file.toStdString() +
+                  ",4,12,1,8,12,8,6.50,8.00,accepted,1\n");
+    const QImage outlines(dir.filePath(QStringLiteral("shapes-outlines.png")));
+    ASSERT_FALSE(outlines.isNull());
+    EXPECT_EQ(outlines.pixel(0, 0), TooSmallOutline);
+    EXPECT_EQ(outlines.pixel(2, 1), AcceptedOutline);
+    EXPECT_EQ(outlines.pixel(3, 2), qRgb(200, 0, 0)); // the middle of the square has all four neighbours in it
+    EXPECT_EQ(outlines.pixel(6, 1), TooLargeOutline);
+    EXPECT_EQ(outlines.pixel(11, 6), TooLargeOutline);
+    EXPECT_EQ(outlines.pixel(8, 3), qRgb(200, 0, 0)); // inside the block: the picture
+    EXPECT_EQ(outlines.pixel(5, 5), qRgb(0, 0, 0));   // background: the picture
+    EXPECT_EQ(outlines.pixel(12, 8), AcceptedOutline);
+}
+
+TEST_F(CountCheckTest, TableOfObjectsIsTheSameWithAnyNumberOfJobs)
+{
+    QStringList images;
+    for (unsigned k = 0; k < 4; ++k) {
+        test::BiofilmRecipe recipe;
+        recipe.width = recipe.height = 200;
+        recipe.singles = 30;
+        recipe.clumps = 3;
+        recipe.seed = k + 1;
+        images << save(test::makeBiofilm(recipe).rgb, QStringLiteral("f%1.png").arg(k));
+    }
+    const auto table = [&](int jobs) {
+        const QString objects = dir.filePath(QStringLiteral("objects-%1.csv").arg(jobs));
+        const Output o = run(QStringList{QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("--objects"),
+                                         objects} +
+                             images);
+        EXPECT_EQ(o.status, 0);
+        QFile f(objects);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray one = table(1);
+    EXPECT_GT(one.count('\n'), 100);
+    EXPECT_EQ(table(3), one);
+}
+
+TEST_F(CountCheckTest, RefusesOptionsThatCannotGoTogether)
+{
+    const QString image = dir.filePath(QStringLiteral("a.png"));
+    const struct {
+        QStringList arguments;
+        std::string message;
+    } cases[] = {
+        {{QStringLiteral("--auto-threshold"), QStringLiteral("--threshold"), QStringLiteral("40"), image},
+         "--auto-threshold and --threshold cannot be used together"},
+        {{QStringLiteral("--auto-range"), QStringLiteral("--fixed-mean"), QStringLiteral("50"), image},
+         "--auto-range and --fixed-mean cannot be used together"},
+        {{QStringLiteral("--outlines"), dir.filePath(QStringLiteral("none")), image},
+         "--outlines takes an existing folder, not '" + dir.filePath(QStringLiteral("none")).toStdString() + "'"},
+        {{QStringLiteral("--outlines"), dir.path(), image, dir.filePath(QStringLiteral("sub/a.tif"))},
+         "--outlines: two images would both write a-outlines.png; analyse them in separate runs or into separate "
+         "folders"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const Output o = run(c.arguments);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "tessarine-cli: " + c.message);
+    }
+}
+
+} // namespace
+} // namespace tess::cli
