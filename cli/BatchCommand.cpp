@@ -105,8 +105,10 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     // The command never re-applies a size range, so it keeps no copy of the unfiltered labels.
     AnalysisSettings settings = options.analysis;
     settings.keepUnfilteredLabels = false;
-    if (!options.json)
+    if (!options.json) {
         out << csvHeader(options.sizes, options.provenance);
+        requireWritten(out, "the records to standard output");
+    }
 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
         FileOutcome outcome{{}, {}, before, {}};
@@ -119,7 +121,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
             return outcome;
         } catch (const std::bad_alloc &) {
-            outcome.error = "tessarine-cli: " + file.toStdString() + ": not enough memory to analyse this image\n";
+            outcome.error = "tessarine-cli: " + file.toStdString() + ": " + outOfMemoryMessage().toStdString() + "\n";
             outcome.outOfMemory = true;
             return outcome;
         }
@@ -128,8 +130,10 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             record.provenance =
                 provenanceOf(file, worker.state, options, statistics, outcome.after.lower, outcome.after.upper);
         outcome.record = options.json ? jsonLine(record) : csvLine(record);
+        // One warning line for each thing the picture's notice tells.
         if (!worker.bitmaps.PictureWarning.isEmpty())
-            outcome.warning = "tessarine-cli: warning: " + worker.bitmaps.PictureWarning.toStdString() + "\n";
+            for (const QString &line : worker.bitmaps.PictureWarning.split(QLatin1Char('\n')))
+                outcome.warning += "tessarine-cli: warning: " + line.toStdString() + "\n";
         return outcome;
     };
 

@@ -1,5 +1,6 @@
 #include "ImageIntake.h"
 
+#include "MemoryLimits.h"
 #include "base/Error.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,26 +125,12 @@ namespace {
 
 std::atomic<uint64_t> memoryBudget{0};
 
-uint64_t systemMemory()
-{
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    uint64_t kilobytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kilobytes >> unit)
-        if (key == "MemAvailable:")
-            return kilobytes * 1024;
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : UINT64_MAX;
-}
-
 } // namespace
 
 uint64_t availableMemory()
 {
     const uint64_t budget = memoryBudget.load();
-    const uint64_t system = systemMemory();
+    const uint64_t system = processMemoryRoom();
     return budget != 0 && budget < system ? budget : system;
 }
 

@@ -326,6 +326,20 @@ TEST_F(BatchCommandTest, JobsPrintWhatOneJobPrints)
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 4);
 }
 
+// A grey picture in the colour-difference mode can count nothing: the warning names the mode that can.
+TEST_F(BatchCommandTest, GreyPictureInTheDifferenceModeIsWarnedOf)
+{
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(200);
+    const QString file = save(grey, QStringLiteral("grey.png"));
+    const Output diff = run({file});
+    EXPECT_EQ(diff.status, 0);
+    EXPECT_EQ(diff.err, "tessarine-cli: warning: \"" + file.toStdString() +
+                            "\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects nothing in it. "
+                            "Choose the mode \"R,G,B > T\" (batch command: --mode single) to count its bright cells.\n");
+    EXPECT_EQ(run({QStringLiteral("--mode"), QStringLiteral("single"), file}).err, "");
+}
+
 // A named pipe among the files neither hangs the batch nor holds back the records before it.
 TEST_F(BatchCommandTest, NamedPipeIsRefusedWhateverTheJobs)
 {
