@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -354,6 +355,36 @@ TEST_F(BatchCommandTest, NamedPipeIsRefusedWhateverTheJobs)
         EXPECT_EQ(o.err, "tessarine-cli: " + fifo.toStdString() + ": Cannot open file \"" + fifo.toStdString() +
                              "\". It is a named pipe, not a regular file; only picture files can be analysed.\n");
     }
+}
+
+// The manual page describes exactly the options --help lists: an option added to one must be added to
+// the other.
+TEST_F(BatchCommandTest, ManualPageAndHelpListTheSameOptions)
+{
+    const auto names = [](const QString &text, const QString &dashes) {
+        QStringList found;
+        const QRegularExpression option(dashes + QStringLiteral("([a-z][a-z\\\\-]*)"));
+        for (auto it = option.globalMatch(text); it.hasNext();)
+            found << it.next().captured(1).remove(QLatin1Char('\\'));
+        found.removeDuplicates();
+        found.sort();
+        return found;
+    };
+    QFile page(QStringLiteral(TESSARINE_MANUAL_PAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    const qsizetype from = manual.indexOf(QLatin1String(".SH OPTIONS"));
+    const QString options = manual.mid(from, manual.indexOf(QLatin1String(".SH "), from + 1) - from);
+    // In the page's own options, not those it refers to in the text of another.
+    QStringList described;
+    for (const QString &line : options.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String(".B")))
+            described << names(line, QStringLiteral("\\\\-\\\\-"));
+    described.removeDuplicates();
+    described.sort();
+    const QStringList listed = names(QString::fromStdString(run({QStringLiteral("--help")}).out), QStringLiteral("--"));
+    EXPECT_EQ(described, listed);
+    EXPECT_TRUE(listed.contains(QStringLiteral("jobs")));
 }
 
 TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
