@@ -341,6 +341,60 @@ TEST_F(BatchCommandTest, GreyPictureInTheDifferenceModeIsWarnedOf)
     EXPECT_EQ(run({QStringLiteral("--mode"), QStringLiteral("single"), file}).err, "");
 }
 
+// A 1 x 1 CMYK TIFF (left to Qt's reader) with a tag libtiff does not know, which it warns of.
+QByteArray cmykTiffWithUnknownTag()
+{
+    QByteArray b("II*\0", 4);
+    const auto put = [&b](uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b.append(char(uint8_t(value >> (8 * k))));
+    };
+    put(8, 4);
+    const uint32_t entries[][3] = {{256, 3, 1}, {257, 3, 1},   {258, 3, 8}, {262, 3, 5},  {273, 4, 122},
+                                   {277, 3, 4}, {278, 3, 1},   {279, 4, 4}, {65000, 3, 0}};
+    put(9, 2);
+    for (const auto &e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(1, 4);
+        put(e[2], 4);
+    }
+    put(0, 4);
+    return b.append(QByteArray::fromHex("10203040"));
+}
+
+// What the decoders' libraries say names the file and comes out in its place, whatever the jobs; an
+// empty file and a file named .png that is not one are told so in those words.
+TEST_F(BatchCommandTest, LibraryMessagesNameTheFileInOrder)
+{
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString cmyk = write("cmyk.tif", cmykTiffWithUnknownTag());
+    const QString empty = write("empty.tif", {});
+    const QString text = write("text.png", "not a picture at all");
+    const QStringList files{cmyk, empty, text, cmyk};
+    const Output one = run(QStringList{QStringLiteral("--jobs"), QStringLiteral("1")} + files);
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err.find("foo"), std::string::npos) << one.err;
+    EXPECT_NE(one.err.find(cmyk.toStdString() + ": Unknown field with tag 65000"), std::string::npos) << one.err;
+    EXPECT_NE(one.err.find("tessarine-cli: " + empty.toStdString() + ": The file \"" + empty.toStdString() +
+                           "\" is empty: it holds no picture.\n"),
+              std::string::npos);
+    EXPECT_NE(one.err.find("tessarine-cli: " + text.toStdString() + ": Not a PNG file: \"" + text.toStdString() + "\"\n"),
+              std::string::npos);
+    for (const char *jobs : {"2", "4"}) {
+        SCOPED_TRACE(jobs);
+        const Output many = run(QStringList{QStringLiteral("--jobs"), QLatin1String(jobs)} + files);
+        EXPECT_EQ(many.err, one.err);
+        EXPECT_EQ(many.out, one.out);
+    }
+}
+
 // A named pipe among the files neither hangs the batch nor holds back the records before it.
 TEST_F(BatchCommandTest, NamedPipeIsRefusedWhateverTheJobs)
 {
