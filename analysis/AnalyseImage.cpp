@@ -4,7 +4,35 @@
 #include "PropagateLabels.h"
 #include "SuggestThreshold.h"
 
+#include <QDir>
+
 namespace tess {
+namespace {
+
+// Whether every pixel has equal red, green and blue: a grey picture, in which the colour-difference
+// mode can detect nothing. Stops at the first coloured pixel.
+bool isGrey(const RgbRaster &rgb)
+{
+    for (uint32_t r = 0; r < rgb.height; ++r) {
+        const uint8_t *row = rgb.row(r);
+        for (uint32_t c = 0; c < rgb.width; ++c)
+            if (row[3 * c] != row[3 * c + 1] || row[3 * c + 1] != row[3 * c + 2])
+                return false;
+    }
+    return true;
+}
+
+void noteGreyInDifferenceMode(const QString &path, WorkingBitmaps &bitmaps)
+{
+    const QString notice = QStringLiteral("\"%1\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" "
+                                          "detects nothing in it. Choose the mode \"R,G,B > T\" (batch command: "
+                                          "--mode single) to count its bright cells.")
+                               .arg(QDir::toNativeSeparators(path));
+    bitmaps.PictureWarning =
+        bitmaps.PictureWarning.isEmpty() ? notice : bitmaps.PictureWarning + QLatin1Char('\n') + notice;
+}
+
+} // namespace
 
 void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
                   SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
@@ -12,6 +40,8 @@ void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &
     out = ChannelStatistics{};
     state.resetImageCounters();
     LoadWorkingImage(state, bitmaps, path);
+    if (settings.mode == DetectionMode::Difference && isGrey(bitmaps.RgbBitmap))
+        noteGreyInDifferenceMode(path, bitmaps);
     if (hooks.loaded)
         hooks.loaded(bitmaps.RgbBitmap);
     state.SuggestedThreshold.reset();

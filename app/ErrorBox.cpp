@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <new>
 
 namespace tess {
 
@@ -73,6 +74,8 @@ void runGuarded(const std::function<void()> &handler)
         handler();
     } catch (const Error &error) {
         reportError(error.message());
+    } catch (const std::bad_alloc &) {
+        reportError(outOfMemoryMessage());
     } catch (const std::exception &error) {
         reportError(QString::fromLocal8Bit(error.what()));
     } catch (...) {

@@ -16,4 +16,12 @@ private:
     QString text;
 };
 
+// What the user is told when the memory runs out during a command (std::bad_alloc), in the window
+// and in the batch command alike.
+inline QString outOfMemoryMessage()
+{
+    return QStringLiteral("Not enough memory to analyse this image. Close other programs, or analyse fewer "
+                          "images at once.");
+}
+
 } // namespace tess

@@ -140,14 +140,12 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     const bool provenance = options.provenance || withSources;
     if (!options.json)
         out << csvHeader(options.sizes, provenance, withSources);
+    requireWritten(out, "the records to standard output");
     std::ofstream objectsFile;
     if (!options.objects.isEmpty()) {
         objectsFile.open(QFile::encodeName(options.objects).toStdString(), std::ios::binary | std::ios::trunc);
-        if (!objectsFile) {
-            err << "tessarine-cli: cannot write the table of objects to " << options.objects.toStdString() << "\n";
-            return 1;
-        }
-        objectsFile << ObjectsHeader;
+        objectsFile << ObjectsHeader << std::flush;
+        requireWritten(objectsFile, "the table of objects to " + options.objects.toStdString());
     }
 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
@@ -176,7 +174,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
             return outcome;
         } catch (const std::bad_alloc &) {
-            outcome.error = "tessarine-cli: " + file.toStdString() + ": not enough memory to analyse this image\n";
+            outcome.error = "tessarine-cli: " + file.toStdString() + ": " + outOfMemoryMessage().toStdString() + "\n";
             outcome.outOfMemory = true;
             return outcome;
         }
@@ -192,8 +190,10 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             }
         }
         outcome.record = options.json ? jsonLine(record) : csvLine(record);
+        // One warning line for each thing the picture's notice tells.
         if (!worker.bitmaps.PictureWarning.isEmpty())
-            outcome.warning = "tessarine-cli: warning: " + worker.bitmaps.PictureWarning.toStdString() + "\n";
+            for (const QString &line : worker.bitmaps.PictureWarning.split(QLatin1Char('\n')))
+                outcome.warning += "tessarine-cli: warning: " + line.toStdString() + "\n";
         const std::string warningStart = "tessarine-cli: warning: " + file.toStdString() + ": ";
         if (options.autoRange && !options.fixedMean && !suggestion.range)
             outcome.warning += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
@@ -227,10 +227,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
         runInOrder(options.images, start, jobs, analyse, out, err, told, objectsFile.is_open() ? &objectsFile : nullptr);
     if (objectsFile.is_open()) {
         objectsFile.close();
-        if (!objectsFile) {
-            err << "tessarine-cli: the table of objects in " << options.objects.toStdString() << " is incomplete\n";
-            return 1;
-        }
+        requireWritten(objectsFile, "the table of objects to " + options.objects.toStdString());
     }
     return status;
 }

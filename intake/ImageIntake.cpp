@@ -1,5 +1,6 @@
 #include "ImageIntake.h"
 
+#include "MemoryLimits.h"
 #include "base/Error.h"
 
 #include <QDir>
@@ -7,10 +8,13 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <tiffio.h>
+
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <string>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +101,35 @@ private:
     QByteArray copy;
 };
 
+// The file a thread is decoding, named in the messages of the decoders' libraries.
+thread_local const QString *decodingPath = nullptr;
+
+// libtiff's messages from Qt's TIFF reader (which names every file "foo") become Qt messages naming
+// the file, so that they reach the window's log and, in the batch command, the file's own place in
+// the ordered output; by default libtiff would print them on the standard error at once.
+void routeTiffMessage(const char *module, const char *format, va_list arguments)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    const QString name = decodingPath ? QDir::toNativeSeparators(*decodingPath)
+                                      : QString::fromLocal8Bit(module ? module : "");
+    qWarning().noquote() << QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(text));
+}
+
+class DecodingPath {
+public:
+    explicit DecodingPath(const QString &path)
+    {
+        static std::once_flag routed;
+        std::call_once(routed, [] {
+            TIFFSetErrorHandler(routeTiffMessage);
+            TIFFSetWarningHandler(routeTiffMessage);
+        });
+        decodingPath = &path;
+    }
+    ~DecodingPath() { decodingPath = nullptr; }
+};
+
 } // namespace
 
 void refuseTooLarge(const QString &path, qint64 width, qint64 height, uint64_t bufferBytes)
@@ -126,26 +159,12 @@ namespace {
 
 std::atomic<uint64_t> memoryBudget{0};
 
-uint64_t systemMemory()
-{
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    uint64_t kilobytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kilobytes >> unit)
-        if (key == "MemAvailable:")
-            return kilobytes * 1024;
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : UINT64_MAX;
-}
-
 } // namespace
 
 uint64_t availableMemory()
 {
     const uint64_t budget = memoryBudget.load();
-    const uint64_t system = systemMemory();
+    const uint64_t system = processMemoryRoom();
     return budget != 0 && budget < system ? budget : system;
 }
 
@@ -170,7 +189,10 @@ DecodedPicture decodePicture(const QString &path)
     if (!direct)
         requireQtDecoder(decoder, extension);
 
+    const DecodingPath naming(path);
     const MappedFile file(path);
+    if (file.bytes.isEmpty())
+        throw Error(QStringLiteral("The file \"%1\" is empty: it holds no picture.").arg(QDir::toNativeSeparators(path)));
     const PictureFile picture{path, file.bytes};
     DecodedPicture decoded;
     if (decoder == "png") {

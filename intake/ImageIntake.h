@@ -27,8 +27,9 @@ QSize pictureHeaderSize(const QString &path);
 // than a few megabytes (it is shown scaled to its control).
 QImage picturePreview(const RgbRaster &rgb);
 
-// Bytes of memory available to this process for a new image: what the system reports, or less when a
-// smaller budget is set.
+// Bytes of memory available to this process for a new image: the smallest of the machine's available
+// memory and the room under the process's own limits (ulimit, control group), or less when a smaller
+// budget is set.
 uint64_t availableMemory();
 
 // Limits the memory the intake plans with to the given bytes (0: no limit beyond the system's), as on

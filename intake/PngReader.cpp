@@ -171,6 +171,8 @@ void readPng(const PictureFile &file, DecodedPicture &out)
                 convertRow(pointers[r], channels, deep, width, scale, rgb.row(r));
         }
     } else {
+        if (!file.bytes.startsWith("\x89PNG\r\n\x1a\n"))
+            throw Error(QStringLiteral("Not a PNG file: \"%1\"").arg(QDir::toNativeSeparators(file.path)));
         if (source.endedEarly)
             refuseDataEndsEarly(file.path);
         throw Error(QStringLiteral("%1: \"%2\"")

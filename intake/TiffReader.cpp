@@ -440,6 +440,20 @@ void readRows(TIFF *t, const Layout &layout, const TiffSource &source, const Pic
     }
 }
 
+// The value of a "key=value" line of an ImageJ description (which starts with "ImageJ="), or empty.
+// Read line by line: a regular expression's compiled matcher reads past the end of its text.
+QByteArray imageJValue(TIFF *tiff, const QByteArray &key)
+{
+    char *description = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) != 1 || !description ||
+        std::strncmp(description, "ImageJ=", 7) != 0)
+        return {};
+    for (const QByteArray &line : QByteArray(description).split('\n'))
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
 // The largest value a picture of signed or floating-point samples declares: SMaxSampleValue, or the
 // "max=" of an ImageJ-style description; 0 when it declares none.
 double declaredMaximum(TIFF *tiff, QString &declaredBy)
@@ -449,17 +463,12 @@ double declaredMaximum(TIFF *tiff, QString &declaredBy)
         declaredBy = QStringLiteral("the TIFF tag SMaxSampleValue");
         return maximum;
     }
-    char *description = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) == 1 && description &&
-        std::strncmp(description, "ImageJ=", 7) == 0) {
-        static const QRegularExpression maxLine(QStringLiteral("(?:^|\\n)max=([0-9.eE+-]+)"));
-        const auto match = maxLine.match(QString::fromLatin1(description));
-        bool ok = false;
-        const double declared = match.hasMatch() ? match.captured(1).toDouble(&ok) : 0.0;
-        if (ok && declared > 0 && std::isfinite(declared)) {
-            declaredBy = QStringLiteral("the ImageJ description (max=%1)").arg(match.captured(1));
-            return declared;
-        }
+    const QByteArray text = imageJValue(tiff, "max");
+    bool ok = false;
+    const double declared = text.toDouble(&ok);
+    if (ok && declared > 0 && std::isfinite(declared)) {
+        declaredBy = QStringLiteral("the ImageJ description (max=%1)").arg(QString::fromLatin1(text));
+        return declared;
     }
     return 0;
 }
@@ -651,13 +660,7 @@ bool readPage(TIFF *t, const TiffSource &source, const PictureFile &file, Decode
 // page per channel); 0 for other files.
 int imageJChannels(TIFF *t)
 {
-    char *description = nullptr;
-    if (TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &description) != 1 || !description ||
-        std::strncmp(description, "ImageJ=", 7) != 0)
-        return 0;
-    static const QRegularExpression channelsLine(QStringLiteral("(?:^|\\n)channels=([0-9]+)"));
-    const auto match = channelsLine.match(QString::fromLatin1(description));
-    const int channels = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int channels = imageJValue(t, "channels").toInt();
     return channels >= 2 ? channels : 0;
 }
 

@@ -1,5 +1,9 @@
-// A dark 16-bit picture is analysed and the window tells why after the command, in a notice.
+// A dark 16-bit picture, or a grey one in the colour-difference mode, is analysed and the window tells
+// why after the command, in a notice; running out of memory gets the same words as in the batch.
 #include "AppTestSupport.h"
+
+#include "analysis/Error.h"
+#include "app/ErrorBox.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -11,6 +15,7 @@ class PictureNoticeTest : public QObject {
     Q_OBJECT
 private slots:
     void darkSixteenBitPictureGivesANoticeAfterTheCommand();
+    void outOfMemoryIsToldInWords();
 };
 
 namespace {
@@ -38,18 +43,38 @@ void PictureNoticeTest::darkSixteenBitPictureGivesANoticeAfterTheCommand()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
+    // Both pictures are grey, analysed in the colour-difference mode: each is also told of the mode
+    // that would count it.
+    const auto greyNotice = [](const QString &path) {
+        return QStringLiteral("\"%1\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects "
+                              "nothing in it. Choose the mode \"R,G,B > T\" (batch command: --mode single) to count "
+                              "its bright cells.")
+            .arg(path);
+    };
     QVERIFY(test::dropFiles(form, &form, {bright, dark}));
     QCOMPARE(errors.messages, QStringList());
     QCOMPARE(errors.notices.size(), 1);
-    QVERIFY(errors.notices[0].startsWith(QStringLiteral("\"%1\" is dark: its brightest sample is 3000").arg(dark)));
+    const QStringList parts = errors.notices[0].split(QStringLiteral("\n\n"));
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts[0], greyNotice(bright));
+    QVERIFY(parts[1].startsWith(QStringLiteral("\"%1\" is dark: its brightest sample is 3000").arg(dark)));
+    QVERIFY(parts[1].endsWith(QLatin1Char('\n') + greyNotice(dark)));
     QCOMPARE(form.State.ImageWidth, 20u); // analysed all the same
 
     QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton); // re-analysis of the dark picture
     QCOMPARE(errors.notices.size(), 2);
-    QCOMPARE(errors.notices[1], errors.notices[0]);
+    QCOMPARE(errors.notices[1], parts[1]);
 
     QVERIFY(test::dropFiles(form, &form, {bright}));
-    QCOMPARE(errors.notices.size(), 2);
+    QCOMPARE(errors.notices.size(), 3);
+    QCOMPARE(errors.notices[2], greyNotice(bright));
+}
+
+void PictureNoticeTest::outOfMemoryIsToldInWords()
+{
+    test::ErrorCatcher errors;
+    runGuarded([] { throw std::bad_alloc(); });
+    QCOMPARE(errors.messages, QStringList{outOfMemoryMessage()});
 }
 
 QTEST_MAIN(PictureNoticeTest)

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -326,6 +327,74 @@ TEST_F(BatchCommandTest, JobsPrintWhatOneJobPrints)
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 4);
 }
 
+// A grey picture in the colour-difference mode can count nothing: the warning names the mode that can.
+TEST_F(BatchCommandTest, GreyPictureInTheDifferenceModeIsWarnedOf)
+{
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(200);
+    const QString file = save(grey, QStringLiteral("grey.png"));
+    const Output diff = run({file});
+    EXPECT_EQ(diff.status, 0);
+    EXPECT_EQ(diff.err, "tessarine-cli: warning: \"" + file.toStdString() +
+                            "\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects nothing in it. "
+                            "Choose the mode \"R,G,B > T\" (batch command: --mode single) to count its bright cells.\n");
+    EXPECT_EQ(run({QStringLiteral("--mode"), QStringLiteral("single"), file}).err, "");
+}
+
+// A 1 x 1 CMYK TIFF (left to Qt's reader) with a tag libtiff does not know, which it warns of.
+QByteArray cmykTiffWithUnknownTag()
+{
+    QByteArray b("II*\0", 4);
+    const auto put = [&b](uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b.append(char(uint8_t(value >> (8 * k))));
+    };
+    put(8, 4);
+    const uint32_t entries[][3] = {{256, 3, 1}, {257, 3, 1},   {258, 3, 8}, {262, 3, 5},  {273, 4, 122},
+                                   {277, 3, 4}, {278, 3, 1},   {279, 4, 4}, {65000, 3, 0}};
+    put(9, 2);
+    for (const auto &e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(1, 4);
+        put(e[2], 4);
+    }
+    put(0, 4);
+    return b.append(QByteArray::fromHex("10203040"));
+}
+
+// What the decoders' libraries say names the file and comes out in its place, whatever the jobs; an
+// empty file and a file named .png that is not one are told so in those words.
+TEST_F(BatchCommandTest, LibraryMessagesNameTheFileInOrder)
+{
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString cmyk = write("cmyk.tif", cmykTiffWithUnknownTag());
+    const QString empty = write("empty.tif", {});
+    const QString text = write("text.png", "not a picture at all");
+    const QStringList files{cmyk, empty, text, cmyk};
+    const Output one = run(QStringList{QStringLiteral("--jobs"), QStringLiteral("1")} + files);
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err.find("foo"), std::string::npos) << one.err;
+    EXPECT_NE(one.err.find(cmyk.toStdString() + ": Unknown field with tag 65000"), std::string::npos) << one.err;
+    EXPECT_NE(one.err.find("tessarine-cli: " + empty.toStdString() + ": The file \"" + empty.toStdString() +
+                           "\" is empty: it holds no picture.\n"),
+              std::string::npos);
+    EXPECT_NE(one.err.find("tessarine-cli: " + text.toStdString() + ": Not a PNG file: \"" + text.toStdString() + "\"\n"),
+              std::string::npos);
+    for (const char *jobs : {"2", "4"}) {
+        SCOPED_TRACE(jobs);
+        const Output many = run(QStringList{QStringLiteral("--jobs"), QLatin1String(jobs)} + files);
+        EXPECT_EQ(many.err, one.err);
+        EXPECT_EQ(many.out, one.out);
+    }
+}
+
 // A named pipe among the files neither hangs the batch nor holds back the records before it.
 TEST_F(BatchCommandTest, NamedPipeIsRefusedWhateverTheJobs)
 {
@@ -340,6 +409,36 @@ TEST_F(BatchCommandTest, NamedPipeIsRefusedWhateverTheJobs)
         EXPECT_EQ(o.err, "tessarine-cli: " + fifo.toStdString() + ": Cannot open file \"" + fifo.toStdString() +
                              "\". It is a named pipe, not a regular file; only picture files can be analysed.\n");
     }
+}
+
+// The manual page describes exactly the options --help lists: an option added to one must be added to
+// the other.
+TEST_F(BatchCommandTest, ManualPageAndHelpListTheSameOptions)
+{
+    const auto names = [](const QString &text, const QString &dashes) {
+        QStringList found;
+        const QRegularExpression option(dashes + QStringLiteral("([a-z][a-z\\\\-]*)"));
+        for (auto it = option.globalMatch(text); it.hasNext();)
+            found << it.next().captured(1).remove(QLatin1Char('\\'));
+        found.removeDuplicates();
+        found.sort();
+        return found;
+    };
+    QFile page(QStringLiteral(TESSARINE_MANUAL_PAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    const qsizetype from = manual.indexOf(QLatin1String(".SH OPTIONS"));
+    const QString options = manual.mid(from, manual.indexOf(QLatin1String(".SH "), from + 1) - from);
+    // In the page's own options, not those it refers to in the text of another.
+    QStringList described;
+    for (const QString &line : options.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String(".B")))
+            described << names(line, QStringLiteral("\\\\-\\\\-"));
+    described.removeDuplicates();
+    described.sort();
+    const QStringList listed = names(QString::fromStdString(run({QStringLiteral("--help")}).out), QStringLiteral("--"));
+    EXPECT_EQ(described, listed);
+    EXPECT_TRUE(listed.contains(QStringLiteral("jobs")));
 }
 
 TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
