@@ -149,7 +149,8 @@ void TForm1::buildResultsSide()
     };
     for (const auto &d : gridDesign) {
         auto *model = new ResultsGridModel(Document, d.table, d.header);
-        ResultsGrid *g = design::grid(QString::fromLatin1(d.name), model, d.background, d.header ? Panel8 : Panel7, d.bounds);
+        ResultsGrid *g =
+            design::grid(QString::fromLatin1(d.name), model, d.background, d.header ? Panel8 : Panel7, d.bounds);
         this->*d.member = g;
         gridOf[d.header ? 1 : 0][d.table] = g;
         // Typing into a cell of the red and green tables and the red header replaces its text.

@@ -61,8 +61,9 @@ GridClipboard::GridClipboard(ResultsGrid *grid) : QObject(grid), grid(grid)
     QAction *pasteAction =
         addGridAction(grid, QStringLiteral("Paste"), {QKeySequence::Paste}, &GridClipboard::paste, this);
     pasteAction->setEnabled(acceptsPaste(grid));
-    QAction *clearAction = addGridAction(grid, QStringLiteral("Clear"), {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
-                                         &GridClipboard::clear, this);
+    QAction *clearAction =
+        addGridAction(grid, QStringLiteral("Clear"), {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
+                      &GridClipboard::clear, this);
     clearAction->setEnabled(acceptsPaste(grid));
     addGridAction(grid, QStringLiteral("Select all"), {QKeySequence::SelectAll}, &GridClipboard::selectAll, this);
 }

@@ -37,13 +37,13 @@ TForm1::ChannelControls TForm1::channelControls(Channel channel) const
 {
     switch (channel) {
     case Channel::Red:
-        return {Edit5, Edit6, Edit7, Edit8, StringGrid4};
+        return {Edit5, Edit6, Edit7, Edit8, grid(RedTable)};
     case Channel::Green:
-        return {Edit1, Edit2, Edit3, Edit4, StringGrid3};
+        return {Edit1, Edit2, Edit3, Edit4, grid(GreenTable)};
     case Channel::Blue:
         break;
     }
-    return {Edit12, Edit13, Edit14, Edit15, StringGrid7};
+    return {Edit12, Edit13, Edit14, Edit15, grid(BlueTable)};
 }
 
 QChar TForm1::decimalSeparator() const

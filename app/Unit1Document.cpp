@@ -36,11 +36,12 @@ void TForm1::installDocumentActions()
         return a;
     };
     QAction *undo = action(QStringLiteral("Undo"), {QKeySequence::Undo}, &TForm1::undoResults);
-    QAction *redo = action(QStringLiteral("Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+    QAction *redo = action(QStringLiteral("Redo"),
+                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                            &TForm1::redoResults);
     QAction *save = action(QStringLiteral("Save results..."), {QKeySequence::Save}, &TForm1::saveResults);
-    QAction *saveAs =
-        action(QStringLiteral("Save results as..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TForm1::saveResultsAs);
+    QAction *saveAs = action(QStringLiteral("Save results as..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                             &TForm1::saveResultsAs);
     QAction *open = action(QStringLiteral("Open results..."), {QKeySequence::Open}, &TForm1::openResults);
     undo->setEnabled(false);
     redo->setEnabled(false);
@@ -135,7 +136,8 @@ void TForm1::saveResultsAs()
 
 void TForm1::openResults()
 {
-    const QString path = chooseResultsFile(this, false, resultsPath.isEmpty() ? QString() : QFileInfo(resultsPath).path());
+    const QString folder = resultsPath.isEmpty() ? QString() : QFileInfo(resultsPath).path();
+    const QString path = chooseResultsFile(this, false, folder);
     if (!path.isEmpty())
         openResultsFile(path);
 }

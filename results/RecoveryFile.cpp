@@ -32,14 +32,16 @@ std::unique_ptr<QLockFile> makeLock(const QString &path)
 RecoveryFile::RecoveryFile(const QString &folder)
 {
     if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("The recovery folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(folder)));
+        throw Error(
+            QStringLiteral("The recovery folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(folder)));
     const QString name = QStringLiteral("recovery-%1-%2.%3")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(8), ResultsFileSuffix);
     filePath = QDir(folder).filePath(name);
     lock = makeLock(filePath);
     if (!lock->tryLock(0))
-        throw Error(QStringLiteral("The recovery file \"%1\" could not be locked.").arg(QDir::toNativeSeparators(filePath)));
+        throw Error(QStringLiteral("The recovery file \"%1\" could not be locked.")
+                        .arg(QDir::toNativeSeparators(filePath)));
 }
 
 RecoveryFile::~RecoveryFile() = default;

@@ -1,6 +1,8 @@
 // RefreshResults with every table full, the full formula and all four series ticked, as a
 // window runs it after each analysis; and the export of the same tables to a workbook.
 #include "results/RefreshResults.h"
+#include "results/ResultsDocument.h"
+#include "results/ResultsFile.h"
 #include "results/ResultsWorkbook.h"
 
 #include "analysis/NumberText.h"
@@ -54,6 +56,33 @@ void ExportWorkbook(benchmark::State &s)
         writeResultsWorkbook(tables, path, QLatin1Char('.'));
 }
 BENCHMARK(ExportWorkbook)->Unit(benchmark::kMillisecond);
+
+// One typed edit of a full document as the window makes it: the change, its undo step and the refresh
+// of the fraction table and the eight series that every committed change runs. The edit alternates
+// between two texts so that each one changes the cell.
+void TypedEditFull(benchmark::State &s)
+{
+    ResultsDocument document;
+    const ResultsTables tables = fullTables(QLatin1Char('.'));
+    document.replaceContents({tables, {}, {{true, true, false}, {true, true, true}, {true, true, true, true}}},
+                             QStringLiteral("Fill"));
+    const QString texts[2] = {QStringLiteral("12.5"), QStringLiteral("13.5")};
+    size_t i = 0;
+    for (auto _ : s)
+        document.typeText({RedTable, 3, 50, false}, texts[++i % 2]);
+    benchmark::DoNotOptimize(document.series().points[FractionTable].data());
+}
+BENCHMARK(TypedEditFull)->Unit(benchmark::kMillisecond);
+
+// The text of the recovery copy written after every change, for full tables.
+void RecoveryTextFull(benchmark::State &s)
+{
+    ResultsFileContents contents;
+    contents.document.tables = fullTables(QLatin1Char('.'));
+    for (auto _ : s)
+        benchmark::DoNotOptimize(resultsFileText(contents, QLatin1Char('.')).size());
+}
+BENCHMARK(RecoveryTextFull)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tess::bench
