@@ -3,20 +3,40 @@
 #include "SizeScale.h"
 
 #include <cmath>
+#include <vector>
 
 namespace tess {
 
-int positionOfSize(uint32_t size)
+namespace {
+
+int positionFromScale(uint32_t size)
 {
-    if (size <= 1)
+    if (size == 0)
         return 0;
-    // The logarithm lands within a position of the answer; the scale itself settles it.
-    int p = int(std::log(double(size)) / std::log(1.001));
+    // The largest p with 1.001^p below size + 1, from the logarithm, which lands within a position of
+    // it; the scale itself settles the last step (below 1000 pixels many positions share a size).
+    int p = int(std::ceil(std::log(double(size) + 1.0) / std::log(1.001))) - 1;
     while (p > 0 && sizeForPosition(p) > size)
         --p;
     while (sizeForPosition(p + 1) <= size)
         ++p;
     return p;
+}
+
+// Most objects are small: their positions are looked up, worked out once for the run.
+constexpr uint32_t TabledSizes = 1u << 16;
+
+} // namespace
+
+int positionOfSize(uint32_t size)
+{
+    static const std::vector<int> tabled = [] {
+        std::vector<int> t(TabledSizes);
+        for (uint32_t s = 0; s < TabledSizes; ++s)
+            t[s] = positionFromScale(s);
+        return t;
+    }();
+    return size < TabledSizes ? tabled[size] : positionFromScale(size);
 }
 
 SizeDistribution sizeDistribution(const std::vector<uint32_t> &labelSizes, int lowerPosition, int upperPosition,

@@ -21,7 +21,7 @@ struct SizeDistribution {
 };
 
 // The slider position an object of this size lies at: the largest position standing for at most
-// its size (0 for a size of 0 or 1).
+// its size (0 for a size of 0).
 int positionOfSize(uint32_t size);
 
 SizeDistribution sizeDistribution(const std::vector<uint32_t> &labelSizes, int lowerPosition, int upperPosition,
