@@ -6,7 +6,7 @@
 
 namespace tess {
 
-CornerButton::CornerButton(QWidget *parent) : QToolButton(parent)
+CornerButton::CornerButton(QWidget *parent) : QPushButton(parent)
 {
     parent->installEventFilter(this);
     setCursor(Qt::ArrowCursor);
@@ -23,7 +23,7 @@ bool CornerButton::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
         place();
-    return QToolButton::eventFilter(watched, event);
+    return QPushButton::eventFilter(watched, event);
 }
 
 void CornerButton::place()

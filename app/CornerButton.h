@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QToolButton>
+#include <QPushButton>
 
 namespace tess {
 
 // A small button that keeps to the top-right corner of the widget it lies on, over its content,
 // so that it moves no control of the design.
-class CornerButton : public QToolButton {
+class CornerButton : public QPushButton {
     Q_OBJECT
 public:
     explicit CornerButton(QWidget *parent);

@@ -27,7 +27,6 @@ class QPushButton;
 class QScrollArea;
 class QSlider;
 class QTableWidget;
-class QToolButton;
 
 namespace tess {
 
@@ -140,7 +139,7 @@ public:
     // The size distribution view, opened by a small button in the label view's corner, which also
     // says when the range in use takes clumps for single cells.
     SizeDistributionView *SizeView;
-    QToolButton *SizeButton;
+    QPushButton *SizeButton;
     // The handlers of the view: the suggestions taken with one click, sizes typed in pixels.
     void UseSuggestedRangeClick();
     void UseSuggestedThresholdClick();

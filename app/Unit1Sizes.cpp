@@ -11,6 +11,7 @@
 #include "analysis/SizeDistribution.h"
 #include "analysis/SizeScale.h"
 
+#include <QPushButton>
 #include <QSlider>
 
 namespace tess {
@@ -29,7 +30,7 @@ void TForm1::buildSizeView()
     button->setToolTip(QStringLiteral("The size distribution of the objects, the suggested single-cell range and "
                                       "threshold, and sizes typed in pixels."));
     SizeButton = button;
-    connect(SizeButton, &QToolButton::clicked, this, [this] {
+    connect(SizeButton, &QPushButton::clicked, this, [this] {
         updateSizeView();
         SizeView->show();
         SizeView->raise();
@@ -56,7 +57,7 @@ void TForm1::sizesChanged()
         button->setCornerText(QStringLiteral("Clumps counted as cells: try %1 to %2 px")
                                   .arg(lastSuggestion.range->minSize)
                                   .arg(lastSuggestion.range->maxSize));
-        button->setStyleSheet(QStringLiteral("QToolButton { background: #ffd27f; color: black; }"));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: #ffd27f; color: black; padding: 1px 6px; }"));
     }
     button->setToolTip(lastClumpWarning.isEmpty() ? QStringLiteral("The size distribution of the objects.")
                                                   : lastClumpWarning);

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QToolButton>
 #include <QtTest>
 
 #include <sstream>
@@ -82,7 +81,7 @@ void SizeViewTest::viewAndBatchCommandAgree()
     test::ShownWindow w;
     w.drop({picture});
     QCOMPARE(w.errors.messages, QStringList());
-    auto *button = control<QToolButton>(w.form, "SizeButton");
+    auto *button = control<QPushButton>(w.form, "SizeButton");
     button->click();
     QVERIFY(w.form.SizeView->isVisible());
 
