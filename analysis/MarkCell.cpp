@@ -53,12 +53,19 @@ void addToPixelTotals(AnalysisState &state, double pixels)
 
 } // namespace
 
-std::optional<ToggledCell> ToggleRemovedCell(AnalysisState &state, LabelRaster &labels, RasterPoint at)
+std::optional<ToggledCell> ToggleRemovedCell(AnalysisState &state, LabelRaster &labels, RasterPoint at,
+                                             const LabelRaster *kept)
 {
     if (!isStateImage(state, labels) || at.column >= labels.width || at.row >= labels.height)
         return std::nullopt;
     const size_t index = size_t(at.row) * labels.width + at.column;
-    const uint32_t value = labels.labels[index];
+    uint32_t value = labels.labels[index];
+    // An object left out by the size range is background in the shown raster but has its label and
+    // its size in the kept one.
+    const bool leftOut = value == 0 && kept && kept->width == labels.width && kept->height == labels.height &&
+                         kept->labels[index] != 0 && state.labelSize(kept->labels[index]) != 0;
+    if (leftOut)
+        value = kept->labels[index];
     if (value == 0 || value == MarkedLabel)
         return std::nullopt;
 
@@ -83,11 +90,13 @@ std::optional<ToggledCell> ToggleRemovedCell(AnalysisState &state, LabelRaster &
     RemovedCell removed;
     removed.label = value;
     removed.size = state.labelSize(value);
+    const LabelRaster &source = leftOut ? *kept : labels;
     for (uint32_t r = 0; r < labels.height; ++r) {
         uint32_t *lab = labels.row(r);
+        const uint32_t *from = source.row(r);
         const size_t rowStart = size_t(r) * labels.width;
         for (uint32_t c = 0; c < labels.width; ++c)
-            if (lab[c] == value) {
+            if (from[c] == value) {
                 lab[c] = RemovedLabel;
                 removed.pixels.push_back(rowStart + c);
             }

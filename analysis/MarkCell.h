@@ -43,7 +43,10 @@ struct ToggledCell {
 // pixels to RemovedLabel, its size to 0 (out of the mean cell size) and takes its pixels off the
 // pixel totals of the image; restoring undoes all three. Background, a cell marked by a plain click,
 // a raster that is not the state's image, or a pixel outside the raster change nothing.
-std::optional<ToggledCell> ToggleRemovedCell(AnalysisState &state, LabelRaster &labels, RasterPoint at);
+// When kept (the unfiltered raster of the same image) is given, an object the size range left out,
+// shown dimmed over background, is removed in the same way: its pixels are those of its label in kept.
+std::optional<ToggledCell> ToggleRemovedCell(AnalysisState &state, LabelRaster &labels, RasterPoint at,
+                                             const LabelRaster *kept = nullptr);
 
 // Shows the removed objects again in a raster of the state's image that was rebuilt or filtered.
 void paintRemovedCells(const AnalysisState &state, LabelRaster &labels);

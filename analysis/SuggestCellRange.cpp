@@ -26,9 +26,22 @@ constexpr double WidestSingleCellSpread = 0.18;
 // The highest slider position a suggestion may take: its size is far above any 32-bit pixel count.
 constexpr int HighestPosition = 22200;
 
+// The natural logarithm of a size; those of the small sizes most objects have are looked up.
+double logSize(uint32_t size)
+{
+    constexpr uint32_t Tabled = 1u << 16;
+    static const std::vector<double> tabled = [] {
+        std::vector<double> t(Tabled, 0.0);
+        for (uint32_t s = 1; s < Tabled; ++s)
+            t[s] = std::log(double(s));
+        return t;
+    }();
+    return size < Tabled ? tabled[size] : std::log(double(size));
+}
+
 int binOf(uint32_t size)
 {
-    return int(std::log(double(size)) / BinWidth);
+    return int(logSize(size) / BinWidth);
 }
 
 double binCentre(double bin)
@@ -69,7 +82,7 @@ uint32_t objectsNear(const std::vector<uint32_t> &sizes, double x, double half)
 {
     uint32_t n = 0;
     for (const uint32_t s : sizes)
-        if (s != 0 && std::abs(std::log(double(s)) - x) <= half)
+        if (s != 0 && std::abs(logSize(s) - x) <= half)
             ++n;
     return n;
 }
@@ -80,8 +93,8 @@ double robustSpread(const std::vector<uint32_t> &sizes, double x, double half)
 {
     std::vector<double> near;
     for (const uint32_t s : sizes)
-        if (s != 0 && std::abs(std::log(double(s)) - x) <= half)
-            near.push_back(std::log(double(s)));
+        if (s != 0 && std::abs(logSize(s) - x) <= half)
+            near.push_back(logSize(s));
     if (near.empty())
         return 0;
     const auto middle = near.begin() + long(near.size() / 2);

@@ -63,6 +63,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     formLayout->add(Splitter1, Align::Left, QRect(690, 0, 3, 916));
     formLayout->add(Panel1, Align::Fill, QRect(693, 0, 402, 916));
 
+    buildSizeView();
     refuseChildDrops();
     connectHandlers();
     installResultsTools();

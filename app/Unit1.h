@@ -4,6 +4,7 @@
 #include "analysis/AnalysisState.h"
 #include "analysis/ComputeChannelStatistics.h"
 #include "analysis/Rasters.h"
+#include "analysis/SuggestCellRange.h"
 #include "analysis/WorkingBitmaps.h"
 
 #include "ProvenanceRecorder.h"
@@ -37,6 +38,7 @@ class ImageView;
 class RecoveryFile;
 class ResultsGrid;
 class RadioGroup;
+class SizeDistributionView;
 class SplitterBar;
 class SubpopulationChart;
 
@@ -166,6 +168,20 @@ public:
     QCheckBox *CheckBox1;
     QPushButton *Button2;
 
+    // The size distribution view, opened by a small button in the label view's corner, which also
+    // says when the range in use takes clumps for single cells.
+    SizeDistributionView *SizeView;
+    QPushButton *SizeButton;
+    // The handlers of the view: the suggestions taken with one click, sizes typed in pixels.
+    void UseSuggestedRangeClick();
+    void UseSuggestedThresholdClick();
+    void MinSizeTyped(uint32_t size);
+    void MaxSizeTyped(uint32_t size);
+    // The single-cell range the last command's objects suggest, and whether the range in use takes
+    // clumps for cells (the warning, empty when it does not).
+    const CellRangeSuggestion &sizeSuggestion() const { return lastSuggestion; }
+    QString clumpWarning() const { return lastClumpWarning; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -211,6 +227,19 @@ private:
     QString resultsPath;
     std::unique_ptr<RecoveryFile> recovery;
     bool recoveryFailureTold = false;
+
+    void buildSizeView();
+    // After every command: the suggestion and warning for its objects, then the view.
+    void sizesChanged();
+    // The view for the sliders as they stand.
+    void updateSizeView();
+
+    CellRangeSuggestion lastSuggestion;
+    QString lastClumpWarning;
+    QString thresholdFor; // channel and mode of the last analysis, for its suggested threshold
+    // Image2 shows the raster of the image whose unfiltered labels Image3 keeps (not after a
+    // fixed-size analysis, which leaves Image2 as it was): objects the range left out are drawn dimmed.
+    bool image2Current = false;
 
     DockLayout *formLayout;
     // What the last press on Image2 did, for its hint after the recount.

@@ -18,6 +18,8 @@
 #include "analysis/RecomputeStatistics.h"
 #include "analysis/SizeScale.h"
 
+#include "results/CellProvenance.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -64,12 +66,16 @@ AnalysisSettings TForm1::readSettings() const
     if (settings.channel >= 0 && settings.channel <= 2)
         settings.fixedMeanText = channelControls(Channel(settings.channel)).mean->text();
     settings.decimalSeparator = decimalSeparator();
+    settings.suggestThreshold = true;
     return settings;
 }
 
 void TForm1::showLabels()
 {
-    Image2->setPicture(labelImage(Image2Labels));
+    const bool dimmed = image2Current && Image3Labels.width == Image2Labels.width &&
+                        Image3Labels.height == Image2Labels.height && !Image2Labels.empty();
+    Image2->setPicture(dimmed ? labelImageWithDimmed(Image2Labels, Image3Labels, State.LabelSizes)
+                              : labelImage(Image2Labels));
     Image2->repaint();
 }
 
@@ -135,10 +141,13 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
         if (!statistics.ran)
             return;
         Image3Labels = std::move(bitmaps.LabelCopyBitmap);
+        image2Current = statistics.filtered;
         if (statistics.filtered)
             Image2Labels = std::move(bitmaps.LabelBitmap);
     };
     const CommandInput noInput(this);
+    if (settings.channel >= 0 && settings.channel <= 2)
+        thresholdFor = QStringLiteral("%1, %2").arg(channelName(Channel(settings.channel)), detectionModeName(settings.mode));
     try {
         AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
     } catch (...) {
@@ -228,6 +237,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
     }
     progress.finish();
     step.finish();
+    sizesChanged();
     if (!unwritten.isEmpty())
         reportNotice(notice());
     if (!leftOut.isEmpty())
@@ -243,6 +253,7 @@ void TForm1::Button1Click()
     WorkingBitmaps bitmaps;
     analyseFile(bitmaps, State.CurrentFileName, 0);
     step.finish();
+    sizesChanged();
     if (!bitmaps.PictureWarning.isEmpty())
         reportNotice(bitmaps.PictureWarning);
 }
@@ -253,10 +264,12 @@ void TForm1::Button3Click()
     AnalysisStep step(Document, commandName(AnalysisCommand::ReappliedRange));
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
+    image2Current = true;
     ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, RadioGroup2->itemIndex(), decimalSeparator(),
                      statistics);
     showStatistics(statistics, 0);
     step.finish();
+    sizesChanged();
 }
 
 void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
@@ -269,7 +282,7 @@ void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
         return QStringLiteral("X=%1;Y=%2;C=%3;Size=%4").arg(cell.column).arg(cell.row).arg(cell.label).arg(cell.size);
     };
     if (shift.testFlag(Qt::ShiftModifier) && !secondPress) {
-        const auto toggled = ToggleRemovedCell(State, Image2Labels, *at);
+        const auto toggled = ToggleRemovedCell(State, Image2Labels, *at, image2Current ? &Image3Labels : nullptr);
         if (!toggled)
             return;
         image2Hint = cellText(toggled->cell) + QLatin1Char('\n') +
@@ -315,16 +328,19 @@ void TForm1::Image2DblClick()
         Image2->setToolTip(image2Hint);
     }
     step.finish();
+    sizesChanged();
 }
 
 void TForm1::TrackBar2Change()
 {
     Edit10->setText(QString::number(sizeForPosition(TrackBar2->value())));
+    updateSizeView();
 }
 
 void TForm1::TrackBar3Change()
 {
     Edit11->setText(QString::number(sizeForPosition(TrackBar3->value())));
+    updateSizeView();
 }
 
 void TForm1::CheckBox1Click()

@@ -200,3 +200,32 @@ TEST(SuggestCellRange, WarnsOfAcceptedClumpsOnlyWhenTheyRaiseTheMean)
 
 } // namespace
 } // namespace tess
+
+#include "analysis/SizeDistribution.h"
+
+namespace tess {
+namespace {
+
+TEST(SizeDistribution, PositionsAndCountsFollowTheScale)
+{
+    // The largest position standing for at most the size, checked against the scale itself.
+    for (const uint32_t size : {1u, 2u, 3u, 9u, 10u, 99u, 997u, 1000u, 1001u, 76755u, 1047660u}) {
+        SCOPED_TRACE(size);
+        const int p = positionOfSize(size);
+        EXPECT_LE(sizeForPosition(p), size);
+        EXPECT_GT(sizeForPosition(p + 1), size);
+    }
+    EXPECT_EQ(positionOfSize(1), 693);
+    EXPECT_EQ(positionOfSize(2), 1099);
+    // Sizes 0 (no object), 1, 2, 5, 9, 9, 40 with the sliders at 2 (1) and 9: bounds are not inside.
+    const SizeDistribution d = sizeDistribution({0, 1, 2, 0, 5, 9, 9, 40}, 0, positionOfSize(9), 500);
+    EXPECT_EQ(d.below, 1u);
+    EXPECT_EQ(d.inside, 2u);
+    EXPECT_EQ(d.above, 3u);
+    EXPECT_DOUBLE_EQ(d.clumpShare, 58.0 / 66.0);
+    EXPECT_DOUBLE_EQ(d.meanCellSize, 3.5);
+    EXPECT_EQ(d.counts, (std::vector<uint32_t>{0, 1, 1, 1, 2, 0, 0, 1}));
+}
+
+} // namespace
+} // namespace tess

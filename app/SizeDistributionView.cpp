@@ -1,0 +1,192 @@
+#include "SizeDistributionView.h"
+
+#include "analysis/SizeScale.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tess {
+
+SizeHistogram::SizeHistogram(QWidget *parent) : QWidget(parent)
+{
+    setMinimumSize(360, 170);
+}
+
+void SizeHistogram::setFacts(const SizeViewFacts &facts)
+{
+    shown = facts;
+    update();
+}
+
+void SizeHistogram::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    const SizeDistribution &d = shown.distribution;
+    const QRect plot = rect().adjusted(8, 8, -8, -24);
+    painter.setPen(palette().text().color());
+    if (!shown.analysed || d.counts.empty()) {
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("No objects: analyse an image first."));
+        return;
+    }
+    // The scale runs from size 1 to the largest bar; a position p lies at x(p).
+    const int positions = int(d.counts.size()) * d.binPositions;
+    const auto x = [&](double position) {
+        return plot.left() + int(std::lround(plot.width() * std::clamp(position, 0.0, double(positions)) / positions));
+    };
+    // Accepted range shaded, following the sliders.
+    painter.fillRect(QRect(QPoint(x(shown.lowerPosition), plot.top()), QPoint(x(shown.upperPosition), plot.bottom())),
+                     QColor(0, 170, 0, 45));
+    const uint32_t highest = *std::max_element(d.counts.begin(), d.counts.end());
+    // Bars on a square-root height scale, so that a few clumps still show beside many cells.
+    const double unit = plot.height() / std::sqrt(double(std::max(highest, 1u)));
+    for (size_t i = 0; i < d.counts.size(); ++i) {
+        if (d.counts[i] == 0)
+            continue;
+        const int h = std::max(1, int(std::lround(unit * std::sqrt(double(d.counts[i])))));
+        const int left = x(double(i) * d.binPositions), right = std::max(left + 1, x(double(i + 1) * d.binPositions) - 1);
+        painter.fillRect(QRect(QPoint(left, plot.bottom() - h + 1), QPoint(right, plot.bottom())), QColor(60, 90, 200));
+    }
+    // The suggested range as dashed lines, the mean single-cell size as a solid one.
+    if (shown.suggestion.range) {
+        painter.setPen(QPen(QColor(200, 120, 0), 1, Qt::DashLine));
+        for (const int p : {shown.suggestion.range->minPosition, shown.suggestion.range->maxPosition})
+            painter.drawLine(x(p), plot.top(), x(p), plot.bottom());
+    }
+    if (d.meanCellSize > 0) {
+        painter.setPen(QPen(QColor(200, 0, 0), 2));
+        const int m = x(std::log(d.meanCellSize) / std::log(1.001));
+        painter.drawLine(m, plot.top(), m, plot.bottom());
+    }
+    // Sizes along the scale at the powers of ten.
+    painter.setPen(palette().text().color());
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    for (uint64_t size = 1; size <= sizeForPosition(positions); size *= 10) {
+        const int at = x(std::log(double(size)) / std::log(1.001));
+        painter.drawLine(at, plot.bottom(), at, plot.bottom() + 4);
+        painter.drawText(QRect(at - 30, plot.bottom() + 5, 60, 16), Qt::AlignHCenter | Qt::AlignTop,
+                         QString::number(size));
+    }
+    painter.drawText(plot.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignTop, QStringLiteral("pixels per object"));
+}
+
+SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("SizeDistributionView"));
+    setWindowTitle(QStringLiteral("Size distribution"));
+    histogram = new SizeHistogram(this);
+    histogram->setObjectName(QStringLiteral("SizeHistogram"));
+    const auto label = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    counts = label("SizeCounts");
+    clumps = label("SizeClumpShare");
+    mean = label("SizeMean");
+    warning = label("SizeWarning");
+    warning->setStyleSheet(QStringLiteral("color: #a00000;"));
+    suggestion = label("SizeSuggestion");
+    threshold = label("SizeThreshold");
+    useRange = new QPushButton(QStringLiteral("Use suggested range"), this);
+    useRange->setObjectName(QStringLiteral("UseSuggestedRange"));
+    useThreshold = new QPushButton(QStringLiteral("Use suggested threshold"), this);
+    useThreshold->setObjectName(QStringLiteral("UseSuggestedThreshold"));
+    minSize = new QLineEdit(this);
+    minSize->setObjectName(QStringLiteral("MinSizeInPixels"));
+    maxSize = new QLineEdit(this);
+    maxSize->setObjectName(QStringLiteral("MaxSizeInPixels"));
+    for (QLineEdit *edit : {minSize, maxSize}) {
+        edit->setValidator(new QIntValidator(1, INT_MAX, edit));
+        edit->setMaximumWidth(80);
+        edit->setToolTip(QStringLiteral("A size in pixels; Enter moves the slider to it. Cells are counted when "
+                                        "their size lies strictly between the two bounds."));
+    }
+
+    auto *typed = new QHBoxLayout;
+    typed->addWidget(new QLabel(QStringLiteral("Sizes in pixels: above"), this));
+    typed->addWidget(minSize);
+    typed->addWidget(new QLabel(QStringLiteral("and below"), this));
+    typed->addWidget(maxSize);
+    typed->addStretch();
+    auto *suggestions = new QGridLayout;
+    suggestions->addWidget(suggestion, 0, 0);
+    suggestions->addWidget(useRange, 0, 1);
+    suggestions->addWidget(threshold, 1, 0);
+    suggestions->addWidget(useThreshold, 1, 1);
+    suggestions->setColumnStretch(0, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(histogram, 1);
+    layout->addWidget(counts);
+    layout->addWidget(clumps);
+    layout->addWidget(mean);
+    layout->addWidget(warning);
+    layout->addLayout(suggestions);
+    layout->addLayout(typed);
+
+    connect(useRange, &QPushButton::clicked, this, &SizeDistributionView::useSuggestedRange);
+    connect(useThreshold, &QPushButton::clicked, this, &SizeDistributionView::useSuggestedThreshold);
+    connect(minSize, &QLineEdit::returnPressed, this,
+            [this] { readTyped(minSize, &SizeDistributionView::minSizeTyped); });
+    connect(maxSize, &QLineEdit::returnPressed, this,
+            [this] { readTyped(maxSize, &SizeDistributionView::maxSizeTyped); });
+    resize(440, 420);
+    setFacts({});
+}
+
+void SizeDistributionView::readTyped(QLineEdit *edit, void (SizeDistributionView::*typed)(uint32_t))
+{
+    bool ok = false;
+    const uint32_t size = edit->text().toUInt(&ok);
+    if (ok && size > 0)
+        emit(this->*typed)(size);
+}
+
+void SizeDistributionView::setFacts(const SizeViewFacts &facts)
+{
+    histogram->setFacts(facts);
+    const SizeDistribution &d = facts.distribution;
+    counts->setText(facts.analysed ? QStringLiteral("Objects: %1 below, %2 inside, %3 above the range %4 to %5 pixels")
+                                         .arg(d.below)
+                                         .arg(d.inside)
+                                         .arg(d.above)
+                                         .arg(d.minCellSize)
+                                         .arg(d.maxCellSize)
+                                   : QString());
+    clumps->setText(facts.analysed ? QStringLiteral("Pixels in objects above the range (clumps): %1 %")
+                                         .arg(QLocale().toString(100.0 * d.clumpShare, 'f', 1))
+                                   : QString());
+    mean->setText(facts.analysed ? QStringLiteral("Mean single-cell size (red line): %1 pixels")
+                                       .arg(QLocale().toString(d.meanCellSize, 'f', 1))
+                                 : QString());
+    warning->setText(facts.clumpWarning);
+    warning->setVisible(!facts.clumpWarning.isEmpty());
+    if (facts.suggestion.range)
+        suggestion->setText(QStringLiteral("Suggested single-cell range (dashed): %1 to %2 pixels, %3 cells")
+                                .arg(facts.suggestion.range->minSize)
+                                .arg(facts.suggestion.range->maxSize)
+                                .arg(facts.suggestion.range->cells));
+    else
+        suggestion->setText(facts.analysed ? QStringLiteral("No suggested range: %1.").arg(facts.suggestion.failure)
+                                           : QString());
+    useRange->setEnabled(facts.suggestion.range.has_value());
+    threshold->setText(facts.suggestedThreshold
+                           ? QStringLiteral("Suggested threshold for %1: %2").arg(facts.thresholdFor).arg(*facts.suggestedThreshold)
+                           : QString());
+    useThreshold->setEnabled(facts.suggestedThreshold.has_value());
+    minSize->setText(facts.analysed ? QString::number(d.minCellSize) : QString());
+    maxSize->setText(facts.analysed ? QString::number(d.maxCellSize) : QString());
+}
+
+} // namespace tess

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "analysis/SizeDistribution.h"
+#include "analysis/SuggestCellRange.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tess {
+
+// What the size distribution view shows: the distribution for the sliders' range, the single-cell
+// range the image suggests (or why there is none), the suggested threshold of the last analysis, and
+// the warning when the range in use takes clumps for cells.
+struct SizeViewFacts {
+    bool analysed = false;
+    SizeDistribution distribution;
+    int lowerPosition = 0, upperPosition = 0;
+    CellRangeSuggestion suggestion;
+    std::optional<int> suggestedThreshold;
+    QString thresholdFor;  // channel and mode the threshold was worked out for
+    QString clumpWarning;  // empty when the range is sound
+};
+
+// The histogram of object sizes on the sliders' log scale, the accepted range shaded, the mean
+// single-cell size and the suggested range marked.
+class SizeHistogram : public QWidget {
+    Q_OBJECT
+public:
+    explicit SizeHistogram(QWidget *parent = nullptr);
+    void setFacts(const SizeViewFacts &facts);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SizeViewFacts shown;
+};
+
+// A tool window beside the main window for the image and channel on show. It computes nothing: the
+// window gives it the facts and acts on its requests.
+class SizeDistributionView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SizeDistributionView(QWidget *parent = nullptr);
+    void setFacts(const SizeViewFacts &facts);
+
+signals:
+    void useSuggestedRange();
+    void useSuggestedThreshold();
+    void minSizeTyped(uint32_t size);
+    void maxSizeTyped(uint32_t size);
+
+private:
+    void readTyped(QLineEdit *edit, void (SizeDistributionView::*typed)(uint32_t));
+
+    SizeHistogram *histogram;
+    QLabel *counts, *clumps, *mean, *warning, *suggestion, *threshold;
+    QPushButton *useRange, *useThreshold;
+    QLineEdit *minSize, *maxSize;
+};
+
+} // namespace tess
