@@ -32,18 +32,15 @@ void noteGreyInDifferenceMode(const QString &path, WorkingBitmaps &bitmaps)
         bitmaps.PictureWarning.isEmpty() ? notice : bitmaps.PictureWarning + QLatin1Char('\n') + notice;
 }
 
-} // namespace
 
-void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
-                  SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
+// The stages from detection on, for the picture in the working bitmaps.
+void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
+                   SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
 {
-    out = ChannelStatistics{};
-    state.resetImageCounters();
-    LoadWorkingImage(state, bitmaps, path);
-    if (settings.mode == DetectionMode::Difference && isGrey(bitmaps.RgbBitmap))
+    // Told once per picture, also when several channels of it are counted.
+    if (settings.mode == DetectionMode::Difference && !bitmaps.PictureWarning.contains(QLatin1String("is a grey picture")) &&
+        isGrey(bitmaps.RgbBitmap))
         noteGreyInDifferenceMode(path, bitmaps);
-    if (hooks.loaded)
-        hooks.loaded(bitmaps.RgbBitmap);
     state.SuggestedThreshold.reset();
     state.ThresholdUsed = settings.threshold;
     if (settings.suggestThreshold || settings.autoThreshold) {
@@ -68,6 +65,29 @@ void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &
     statistics.decimalSeparator = settings.decimalSeparator;
     ComputeChannelStatistics(state, bitmaps.LabelBitmap, statistics, out,
                              settings.keepUnfilteredLabels ? &bitmaps.LabelCopyBitmap : nullptr);
+}
+
+} // namespace
+
+void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
+                  SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
+{
+    out = ChannelStatistics{};
+    state.resetImageCounters();
+    LoadWorkingImage(state, bitmaps, path);
+    if (hooks.loaded)
+        hooks.loaded(bitmaps.RgbBitmap);
+    analyseStages(state, bitmaps, path, settings, lower, upper, hooks, out);
+}
+
+void AnalyseLoadedImage(AnalysisState &state, WorkingBitmaps &bitmaps, const AnalysisSettings &settings,
+                        SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
+{
+    out = ChannelStatistics{};
+    state.resetImageCounters();
+    if (hooks.loaded)
+        hooks.loaded(bitmaps.RgbBitmap);
+    analyseStages(state, bitmaps, state.CurrentFileName, settings, lower, upper, hooks, out);
 }
 
 } // namespace tess

@@ -5,6 +5,7 @@
 #include "OutputCheck.h"
 #include "results/CellProvenance.h"
 #include "analysis/Error.h"
+#include "analysis/LoadWorkingImage.h"
 #include "analysis/NumberText.h"
 #include "analysis/ObjectTable.h"
 #include "analysis/OutlinePicture.h"
@@ -26,9 +27,10 @@ const char *const ModeNames[] = {"diff", "single", "sum"};
 
 // The same record the window keeps for a table value, in the command's own words.
 ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, const BatchOptions &options,
-                              const ChannelStatistics &statistics, const SizeSlider &lower, const SizeSlider &upper)
+                              const AnalysisSettings &settings, const ChannelStatistics &statistics,
+                              const SizeSlider &lower, const SizeSlider &upper)
 {
-    const CellProvenance p = describeAnalysis(state, options.analysis, statistics, lower.position(), upper.position());
+    const CellProvenance p = describeAnalysis(state, settings, statistics, lower.position(), upper.position());
     ProvenanceFields f;
     f.path = QFileInfo(file).absoluteFilePath();
     f.mode = QString::fromLatin1(ModeNames[int(p.mode)]);
@@ -65,15 +67,15 @@ std::string objectRows(const QString &file, const AnalysisState &state, const La
     return rows;
 }
 
-BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options,
+BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options, int channelIndex,
                      const ChannelStatistics &statistics)
 {
-    const ChannelRefs channel = state.channel(Channel(options.analysis.channel));
+    const ChannelRefs channel = state.channel(Channel(channelIndex));
     BatchRecord r;
     r.file = file;
     r.width = state.ImageWidth;
     r.height = state.ImageHeight;
-    r.channel = QString::fromLatin1(ChannelNames[options.analysis.channel]);
+    r.channel = QString::fromLatin1(ChannelNames[channelIndex]);
     r.detected = uint64_t(channel.PixelTotal);
     r.labelCount = state.LabelCount;
     r.minCellSize = state.MinCellSize;
@@ -150,58 +152,88 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
         FileOutcome outcome{{}, {}, before, {}};
-        ChannelStatistics statistics;
-        CellRangeSuggestion suggestion;
-        bool suggested = false;
+        std::string clumpWarnings; // told after the picture's own warnings
+        // The picture as decoded, kept while further channels of the file are still to come.
+        RgbRaster decoded;
+        const bool severalChannels = options.channels.size() > 1;
         RgbRaster picture; // the picture as loaded, for its outlines; the analysis thresholds its own copy
-        AnalysisHooks hooks;
-        if (!options.outlines.isEmpty())
-            hooks.loaded = [&](const RgbRaster &rgb) { picture = rgb; };
-        if (!options.fixedMean)
-            hooks.sized = [&](AnalysisState &state) {
-                suggestion = suggestCellRange(state.LabelSizes);
-                if (options.autoRange && suggestion.range) {
-                    state.MinCellSize = suggestion.range->minSize;
-                    state.MaxCellSize = suggestion.range->maxSize;
-                    suggested = true;
+        for (size_t i = 0; i < options.channels.size(); ++i) {
+            AnalysisSettings channelSettings = settings;
+            channelSettings.channel = options.channels[i];
+            const bool more = i + 1 < options.channels.size();
+            ChannelStatistics statistics;
+            CellRangeSuggestion suggestion;
+            bool suggested = false;
+            AnalysisHooks hooks;
+            if (!options.outlines.isEmpty())
+                hooks.loaded = [&](const RgbRaster &rgb) { picture = rgb; };
+            if (!options.fixedMean)
+                hooks.sized = [&](AnalysisState &state) {
+                    suggestion = suggestCellRange(state.LabelSizes);
+                    if (options.autoRange && suggestion.range) {
+                        state.MinCellSize = suggestion.range->minSize;
+                        state.MaxCellSize = suggestion.range->maxSize;
+                        suggested = true;
+                    }
+                };
+            try {
+                worker.state.CurrentFileName = file;
+                if (i == 0 && !more) {
+                    AnalyseImage(worker.state, worker.bitmaps, file, channelSettings, outcome.after.lower,
+                                 outcome.after.upper, hooks, statistics);
+                } else {
+                    if (i == 0) {
+                        LoadWorkingImage(worker.state, worker.bitmaps, file);
+                        decoded = worker.bitmaps.RgbBitmap;
+                    } else {
+                        ReloadWorkingImage(worker.state, worker.bitmaps, more ? decoded : std::move(decoded));
+                    }
+                    AnalyseLoadedImage(worker.state, worker.bitmaps, channelSettings, outcome.after.lower,
+                                       outcome.after.upper, hooks, statistics);
                 }
-            };
-        try {
-            worker.state.CurrentFileName = file;
-            AnalyseImage(worker.state, worker.bitmaps, file, settings, outcome.after.lower, outcome.after.upper, hooks,
-                         statistics);
-        } catch (const Error &e) {
-            outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
-            return outcome;
-        } catch (const std::bad_alloc &) {
-            outcome.error = "tessarine-cli: " + file.toStdString() + ": " + outOfMemoryMessage().toStdString() + "\n";
-            outcome.outOfMemory = true;
-            return outcome;
+            } catch (const Error &e) {
+                // A file that cannot be read is one error for all its channels; none of its records is printed.
+                outcome.record.clear();
+                outcome.warning.clear();
+                outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
+                return outcome;
+            } catch (const std::bad_alloc &) {
+                outcome.record.clear();
+                outcome.warning.clear();
+                outcome.error = "tessarine-cli: " + file.toStdString() + ": " + outOfMemoryMessage().toStdString() + "\n";
+                outcome.outOfMemory = true;
+                return outcome;
+            }
+            const AnalysisState &state = worker.state;
+            BatchRecord record = recordOf(file, worker.state, options, channelSettings.channel, statistics);
+            if (provenance) {
+                record.provenance = provenanceOf(file, worker.state, options, channelSettings, statistics,
+                                                 outcome.after.lower, outcome.after.upper);
+                if (suggested) {
+                    record.provenance->minPosition = suggestion.range->minPosition;
+                    record.provenance->maxPosition = suggestion.range->maxPosition;
+                    record.provenance->rangeSource = QStringLiteral("suggested");
+                }
+            }
+            outcome.record += options.json ? jsonLine(record) : csvLine(record);
+            // With several channels a warning names the channel it is about.
+            const std::string warningStart = "tessarine-cli: warning: " + file.toStdString() + ": " +
+                                             (severalChannels ? std::string(ChannelNames[channelSettings.channel]) + ": "
+                                                              : std::string());
+            if (options.autoRange && !options.fixedMean && !suggestion.range)
+                clumpWarnings += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
+                                 "); counted with the range " + std::to_string(state.MinCellSize) + " to " +
+                                 std::to_string(state.MaxCellSize) + " pixels of the options\n";
+            if (const auto clumps = acceptedClumps(state, suggestion))
+                clumpWarnings += warningStart + acceptedClumpsWarning(state, *clumps, *suggestion.range).toStdString() +
+                                 " Count with --auto-range, or give --min-size and --max-size.\n";
         }
         const AnalysisState &state = worker.state;
-        BatchRecord record = recordOf(file, worker.state, options, statistics);
-        if (provenance) {
-            record.provenance =
-                provenanceOf(file, worker.state, options, statistics, outcome.after.lower, outcome.after.upper);
-            if (suggested) {
-                record.provenance->minPosition = suggestion.range->minPosition;
-                record.provenance->maxPosition = suggestion.range->maxPosition;
-                record.provenance->rangeSource = QStringLiteral("suggested");
-            }
-        }
-        outcome.record = options.json ? jsonLine(record) : csvLine(record);
         // One warning line for each thing the picture's notice tells.
         if (!worker.bitmaps.PictureWarning.isEmpty())
             for (const QString &line : worker.bitmaps.PictureWarning.split(QLatin1Char('\n')))
                 outcome.warning += "tessarine-cli: warning: " + line.toStdString() + "\n";
-        const std::string warningStart = "tessarine-cli: warning: " + file.toStdString() + ": ";
-        if (options.autoRange && !options.fixedMean && !suggestion.range)
-            outcome.warning += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
-                               "); counted with the range " + std::to_string(state.MinCellSize) + " to " +
-                               std::to_string(state.MaxCellSize) + " pixels of the options\n";
-        if (const auto clumps = acceptedClumps(state, suggestion))
-            outcome.warning += warningStart + acceptedClumpsWarning(state, *clumps, *suggestion.range).toStdString() +
-                               " Count with --auto-range, or give --min-size and --max-size.\n";
+        outcome.warning += clumpWarnings;
         if (perObject) {
             const LabelRaster &unfiltered = worker.bitmaps.LabelCopyBitmap;
             if (!options.objects.isEmpty())

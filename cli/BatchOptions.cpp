@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -16,8 +17,11 @@ namespace tess::cli {
 namespace {
 
 struct Definitions {
-    QCommandLineOption channel{QStringLiteral("channel"), QStringLiteral("Channel to count (default red)."),
-                               QStringLiteral("red|green|blue")};
+    QCommandLineOption channel{QStringLiteral("channel"),
+                               QStringLiteral("Channel to count (default red). Several, separated by commas (red,green), "
+                                              "give one record per image and channel, in the order named; each image "
+                                              "is decoded once for all of them."),
+                               QStringLiteral("red|green|blue[,...]")};
     QCommandLineOption mode{QStringLiteral("mode"),
                             QStringLiteral("Detection mode (default diff)."),
                             QStringLiteral("diff|single|sum")};
@@ -120,9 +124,18 @@ int choice(const QString &text, const QString &option, const QStringList &choice
 BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
 {
     BatchOptions o;
-    if (parser.isSet(d.channel))
-        o.analysis.channel =
-            choice(parser.value(d.channel), QStringLiteral("channel"), {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+    if (parser.isSet(d.channel)) {
+        const QStringList names = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+        o.channels.clear();
+        for (const QString &name : parser.value(d.channel).split(QLatin1Char(','))) {
+            const int channel = choice(name, QStringLiteral("channel"), names);
+            // A second record of the same channel would only repeat the first.
+            if (std::find(o.channels.begin(), o.channels.end(), channel) != o.channels.end())
+                throw Error(QStringLiteral("--channel names %1 more than once").arg(name));
+            o.channels.push_back(channel);
+        }
+        o.analysis.channel = o.channels.front();
+    }
     if (parser.isSet(d.mode))
         o.analysis.mode = DetectionMode(
             choice(parser.value(d.mode), QStringLiteral("mode"), {QStringLiteral("diff"), QStringLiteral("single"), QStringLiteral("sum")}));
@@ -183,6 +196,10 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     }
     if (parser.isSet(d.objects))
         o.objects = parser.value(d.objects);
+    // The outline pictures and the table of objects show the objects of one channel.
+    if ((!o.outlines.isEmpty() || !o.objects.isEmpty()) && o.channels.size() > 1)
+        throw Error(QStringLiteral("--%1 shows the objects of one channel: give --channel one channel")
+                        .arg(o.outlines.isEmpty() ? QStringLiteral("objects") : QStringLiteral("outlines")));
     o.images = parser.positionalArguments();
     if (o.images.isEmpty())
         throw Error(QStringLiteral("no image given"));
