@@ -25,7 +25,8 @@ QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSepar
 // Hands a file to the desktop's opener and calls done(true) once the opener reports success,
 // done(false) when it cannot be started or exits with a failure status. An opener that is still
 // busy after some seconds has started an application and counts as success. The opener is
-// "xdg-open" with the file as its only argument.
+// "xdg-open" with the file as its only argument. done runs from the event queue, never inside a
+// signal of the opener, and only while context lives.
 void openWithDesktop(const QString &path, QObject *context, std::function<void(bool)> done);
 
 // Replaces the opener's program, for tests (an empty text restores "xdg-open"). Returns the one it replaces.

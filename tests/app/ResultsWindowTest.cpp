@@ -2,6 +2,7 @@
 // refresh, the header row, the channel chosen by a grid, and the export.
 #include "AppTestSupport.h"
 
+#include "app/ErrorBox.h"
 #include "app/GridCells.h"
 #include "app/RadioGroup.h"
 #include "app/ResultsExport.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTableWidget>
 #include <QCategoryAxis>
 #include <QXYSeries>
@@ -82,6 +84,7 @@ private slots:
     void exportErrorsNameThePath_data();
     void exportErrorsNameThePath();
     void exportFolderThatCannotBeMade();
+    void theSavedFileBoxOutlastsTheOpenersPatience();
     void cleanup();
 };
 
@@ -422,6 +425,30 @@ void ResultsWindowTest::exportFolderThatCannotBeMade()
     QCOMPARE(w.errors.messages,
              QStringList({QStringLiteral("The folder \"%1\" for the results workbook could not be made.")
                               .arg(QDir::toNativeSeparators(home.exports()))}));
+}
+
+void ResultsWindowTest::theSavedFileBoxOutlastsTheOpenersPatience()
+{
+    // An opener that fails at once brings the box that names the saved file; the user leaves it open
+    // for longer than the opener is waited for, then answers. The window lives on and can export again.
+    TemporaryHome home;
+    setDocumentOpenerProgram(QStringLiteral("false"));
+    Window w;
+    int boxes = 0;
+    setMessageReporter([&](MessageKind, const QString &) {
+        ++boxes;
+        QEventLoop open;
+        QTimer::singleShot(9000, &open, &QEventLoop::quit);
+        open.exec();
+    });
+    auto *button = control<QPushButton>(w.form, "Button2");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes, 1, 15000);
+    QTest::qWait(100);
+    setMessageReporter([&](MessageKind, const QString &) { ++boxes; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(boxes, 2);
+    QCOMPARE(QDir(home.exports()).entryInfoList(QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(ResultsWindowTest)
