@@ -1,5 +1,7 @@
 #include "CommandInput.h"
 
+#include "CommandQueue.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -54,6 +56,9 @@ CommandInput::~CommandInput()
         return;
     QCoreApplication::instance()->removeEventFilter(this);
     running = nullptr;
+    // The commands that came in meanwhile may start now.
+    if (auto *queue = window->findChild<CommandQueue *>(QString(), Qt::FindDirectChildrenOnly))
+        queue->commandEnded();
 }
 
 bool CommandInput::active()

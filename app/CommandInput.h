@@ -12,7 +12,8 @@ namespace tess {
 // user's input to the window out of the event loop (clicks, keys, wheel, drops, closing), and the
 // command's progress calls keepWindowAlive() to let the loop run now and then. Escape is the one key
 // it reads: it asks a batch to stop after the current file. Other top-level windows, such as a
-// message box the command opens, take input as usual. Scopes nest; the outermost one filters.
+// message box the command opens, take input as usual. Scopes nest; the outermost one filters, and
+// its end lets the window's CommandQueue start the next waiting command.
 class CommandInput : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ namespace tess {
 class GridClipboard : public QObject {
     Q_OBJECT
 public:
-    explicit GridClipboard(QTableWidget *grid);
+    GridClipboard(QTableWidget *grid, Dialogs &dialogs);
 
     void copy();
     void paste();
@@ -23,6 +25,7 @@ public:
 
 private:
     QTableWidget *grid;
+    Dialogs &dialogs;
 };
 
 // The selected cells as tab-separated text (the current cell when nothing is selected), as

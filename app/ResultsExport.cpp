@@ -18,12 +18,6 @@
 namespace tess {
 
 namespace {
-QString &openerProgram()
-{
-    static QString program;
-    return program;
-}
-
 // How long a running opener is waited for before it counts as having started an application.
 constexpr int OpenerPatienceMs = 8000;
 } // namespace
@@ -65,7 +59,7 @@ QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSepar
                     .arg(QDir::toNativeSeparators(folder)));
 }
 
-void openWithDesktop(const QString &path, QObject *context, std::function<void(bool)> done)
+void openWithDesktop(const QString &program, const QString &path, QObject *context, std::function<void(bool)> done)
 {
     // Not a child of the window: closing the window must not kill an opener still in charge of the
     // spreadsheet application it started. It deletes itself once it has ended, whatever answered.
@@ -96,15 +90,9 @@ void openWithDesktop(const QString &path, QObject *context, std::function<void(b
         process->deleteLater();
     });
     QObject::connect(patience, &QTimer::timeout, process, [finish] { finish(true); });
-    const QString program = openerProgram().isEmpty() ? QStringLiteral("xdg-open") : openerProgram();
     process->setStandardInputFile(QProcess::nullDevice());
     process->start(program, {path});
     patience->start(OpenerPatienceMs);
-}
-
-QString setDocumentOpenerProgram(const QString &program)
-{
-    return std::exchange(openerProgram(), program);
 }
 
 } // namespace tess

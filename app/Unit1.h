@@ -6,6 +6,7 @@
 #include "analysis/Rasters.h"
 #include "analysis/WorkingBitmaps.h"
 
+#include "Dialogs.h"
 #include "ProvenanceRecorder.h"
 
 #include "results/ResultsTables.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -30,6 +32,7 @@ class QTableWidget;
 namespace tess {
 
 class CGauge;
+class CommandQueue;
 class DockLayout;
 class ImageView;
 class RadioGroup;
@@ -39,12 +42,15 @@ class SubpopulationChart;
 // The one main window. Every control is a member under its design name, which is also its object
 // name; the handlers keep the names of the events they serve. Handlers throw tess::Error; the
 // connections run them inside the window's error boundary (runGuarded), so tests may call them
-// directly and see the exception.
+// directly and see the exception. The window asks and tells the user through its dialogs: the
+// desktop's boxes unless it is given others, as tests do.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(Dialogs *dialogs = nullptr, QWidget *parent = nullptr);
     ~TForm1() override;
+
+    Dialogs &dialogs() const { return *userDialogs; }
 
     // Handlers.
     void FormCreate();
@@ -152,7 +158,6 @@ private:
     void runListClick();
     void refuseChildDrops();
     void installResultsTools();
-    void runDropLater(const QStringList &paths);
 
     // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.
     struct ChannelControls {
@@ -172,6 +177,10 @@ private:
     void showLabels();
     void recordProvenance(const ChannelStatistics &statistics, int rowOffset);
 
+    std::unique_ptr<Dialogs> desktopDialogs;
+    Dialogs *userDialogs;
+    // Drops and clicks on the series list wait here while a command runs.
+    CommandQueue *commands;
     DockLayout *formLayout;
     // What the last press on Image2 did, for its hint after the recount.
     QString image2Hint;

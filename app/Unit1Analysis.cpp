@@ -105,7 +105,7 @@ std::optional<int> TForm1::askDropTarget(int fileCount) const
     if (channel < 0 || channel > 2)
         return 0;
     const QString names[] = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
-    return DropTargetQuestion(channelControls(Channel(channel)).grid, names[channel], fileCount);
+    return DropTargetQuestion(dialogs(), channelControls(Channel(channel)).grid, names[channel], fileCount);
 }
 
 bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset)
@@ -221,11 +221,11 @@ void TForm1::WMDropFiles(const QStringList &paths)
     progress.finish();
     RefreshResults();
     if (!unwritten.isEmpty())
-        reportNotice(notice());
+        dialogs().showNotice(notice());
     if (!leftOut.isEmpty())
-        reportNotice(stoppedBatchNotice(leftOut));
+        dialogs().showNotice(stoppedBatchNotice(leftOut));
     if (!pictureWarnings.isEmpty())
-        reportNotice(pictureWarnings.join(QStringLiteral("\n\n")));
+        dialogs().showNotice(pictureWarnings.join(QStringLiteral("\n\n")));
 }
 
 void TForm1::Button1Click()
@@ -235,7 +235,7 @@ void TForm1::Button1Click()
     analyseFile(bitmaps, State.CurrentFileName, 0);
     RefreshResults();
     if (!bitmaps.PictureWarning.isEmpty())
-        reportNotice(bitmaps.PictureWarning);
+        dialogs().showNotice(bitmaps.PictureWarning);
 }
 
 void TForm1::Button3Click()

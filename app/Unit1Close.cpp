@@ -1,7 +1,6 @@
 // Closing the window: values that were never exported are not lost without a question.
 #include "Unit1.h"
 
-#include "ClosePrompt.h"
 #include "ErrorBox.h"
 #include "ResultsView.h"
 
@@ -20,11 +19,11 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    switch (askToExportBeforeClosing(this)) {
+    switch (dialogs().askToExportBeforeClosing()) {
     case CloseChoice::Export: {
         // A failed export is shown and keeps the window open, with the values in it.
         bool exported = false;
-        runGuarded([&] {
+        runGuarded(dialogs(), [&] {
             Button2Click();
             exported = true;
         });

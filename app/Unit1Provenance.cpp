@@ -44,7 +44,7 @@ void TForm1::installResultsTools()
         });
     for (QTableWidget *grid : {StringGrid4, StringGrid3, StringGrid7, StringGrid1, StringGrid2, StringGrid5,
                                StringGrid6, StringGrid8})
-        new GridClipboard(grid);
+        new GridClipboard(grid, dialogs());
 }
 
 } // namespace tess

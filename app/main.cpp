@@ -1,4 +1,5 @@
 #include "app/DisplayGuard.h"
+#include "app/DesktopDialogs.h"
 #include "app/ErrorBox.h"
 #include "app/Unit1.h"
 
@@ -36,14 +37,15 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     display.release();
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
-    tess::runGuarded([&] {
+    tess::DesktopDialogs startup;
+    tess::runGuarded(startup, [&] {
         tess::TForm1 Form1;
         fitToScreen(Form1);
         Form1.show();
         QStringList paths = QApplication::arguments();
         paths.removeFirst();
         if (!paths.isEmpty())
-            QTimer::singleShot(0, &Form1, [&] { tess::runGuarded([&] { Form1.WMDropFiles(paths); }); });
+            QTimer::singleShot(0, &Form1, [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.WMDropFiles(paths); }); });
         QApplication::exec();
     });
     return 0;

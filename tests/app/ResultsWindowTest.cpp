@@ -2,7 +2,6 @@
 // refresh, the header row, the channel chosen by a grid, and the export.
 #include "AppTestSupport.h"
 
-#include "app/ErrorBox.h"
 #include "app/GridCells.h"
 #include "app/RadioGroup.h"
 #include "app/ResultsExport.h"
@@ -85,13 +84,7 @@ private slots:
     void exportErrorsNameThePath();
     void exportFolderThatCannotBeMade();
     void theSavedFileBoxOutlastsTheOpenersPatience();
-    void cleanup();
 };
-
-void ResultsWindowTest::cleanup()
-{
-    setDocumentOpenerProgram(QString());
-}
 
 void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart_data()
 {
@@ -362,7 +355,6 @@ void ResultsWindowTest::chartLegendAndZoom()
 void ResultsWindowTest::everyExportIsANewWorkbook()
 {
     TemporaryHome home;
-    setDocumentOpenerProgram(QStringLiteral("true"));
     Window w;
     setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
     // A header grid out of step with the red one is brought in line before the workbook is written.
@@ -401,8 +393,8 @@ void ResultsWindowTest::exportErrorsNameThePath()
 {
     QFETCH(QString, opener);
     TemporaryHome home;
-    setDocumentOpenerProgram(opener);
     Window w;
+    w.errors.opener = opener;
     QTest::mouseClick(control<QPushButton>(w.form, "Button2"), Qt::LeftButton);
     QTRY_COMPARE(w.errors.notices.size(), 1);
     const QFileInfoList files = QDir(home.exports()).entryInfoList(QDir::Files);
@@ -416,7 +408,6 @@ void ResultsWindowTest::exportErrorsNameThePath()
 void ResultsWindowTest::exportFolderThatCannotBeMade()
 {
     TemporaryHome home;
-    setDocumentOpenerProgram(QStringLiteral("true"));
     QFile blocker(QDir(home.path()).filePath(QStringLiteral("Documents")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -432,22 +423,20 @@ void ResultsWindowTest::theSavedFileBoxOutlastsTheOpenersPatience()
     // An opener that fails at once brings the box that names the saved file; the user leaves it open
     // for longer than the opener is waited for, then answers. The window lives on and can export again.
     TemporaryHome home;
-    setDocumentOpenerProgram(QStringLiteral("false"));
     Window w;
-    int boxes = 0;
-    setMessageReporter([&](MessageKind, const QString &) {
-        ++boxes;
+    w.errors.opener = QStringLiteral("false");
+    w.errors.whileOpen = [] {
         QEventLoop open;
         QTimer::singleShot(9000, &open, &QEventLoop::quit);
         open.exec();
-    });
+    };
     auto *button = control<QPushButton>(w.form, "Button2");
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes, 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.errors.notices.size(), 1, 15000);
     QTest::qWait(100);
-    setMessageReporter([&](MessageKind, const QString &) { ++boxes; });
+    w.errors.whileOpen = nullptr;
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_COMPARE(boxes, 2);
+    QTRY_COMPARE(w.errors.notices.size(), 2);
     QCOMPARE(QDir(home.exports()).entryInfoList(QDir::Files).size(), 2);
 }
 
