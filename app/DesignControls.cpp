@@ -1,5 +1,7 @@
 #include "DesignControls.h"
 
+#include "CellTextDelegate.h"
+
 #include "DesignFonts.h"
 
 #include <QCheckBox>
@@ -81,6 +83,12 @@ QSlider *trackBar(const QString &name, int position, QWidget *parent, const QRec
     return slider;
 }
 
+void showNumber(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 QTableWidget *grid(const QString &name, int rows, const QColor &background, QWidget *parent, const QRect &bounds)
 {
     auto *g = place(new QTableWidget(rows, 7, parent), name, bounds);
@@ -99,6 +107,8 @@ QTableWidget *grid(const QString &name, int rows, const QColor &background, QWid
     // A disabled header grid keeps its texts as legible as the editable one's.
     colours.setColor(QPalette::Disabled, QPalette::Text, colours.color(QPalette::Active, QPalette::Text));
     g->setPalette(colours);
+    // A text too wide for its cell is drawn smaller or visibly cut, never as a different number.
+    g->setItemDelegate(new CellTextDelegate(g));
     g->setCurrentCell(0, 0);
     return g;
 }

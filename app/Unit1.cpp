@@ -2,6 +2,7 @@
 
 #include "CGauge.h"
 #include "CommandInput.h"
+#include "DesignControls.h"
 #include "CommandQueue.h"
 #include "DesktopDialogs.h"
 #include "DesignFonts.h"
@@ -175,7 +176,7 @@ void TForm1::Image4Click()
 
 void TForm1::TrackBar1Change()
 {
-    Edit9->setText(QString::number(TrackBar1->value()));
+    design::showNumber(Edit9, QString::number(TrackBar1->value()));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

@@ -5,6 +5,7 @@
 #include "CGauge.h"
 #include "DropTargetQuestion.h"
 #include "CommandInput.h"
+#include "DesignControls.h"
 #include "ErrorBox.h"
 #include "GridCells.h"
 #include "ImageView.h"
@@ -79,12 +80,9 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     if (!statistics.ran)
         return true;
     const ChannelControls controls = channelControls(statistics.channel);
-    // A number wider than its box shows from its first digit, as a box the user types into does.
     const auto show = [](QLineEdit *edit, const std::optional<QString> &text) {
-        if (!text)
-            return;
-        edit->setText(*text);
-        edit->setCursorPosition(0);
+        if (text)
+            design::showNumber(edit, *text);
     };
     show(controls.total, statistics.totalText);
     show(controls.count, statistics.countText);
@@ -308,12 +306,12 @@ void TForm1::Image2DblClick()
 
 void TForm1::TrackBar2Change()
 {
-    Edit10->setText(QString::number(sizeForPosition(TrackBar2->value())));
+    design::showNumber(Edit10, QString::number(sizeForPosition(TrackBar2->value())));
 }
 
 void TForm1::TrackBar3Change()
 {
-    Edit11->setText(QString::number(sizeForPosition(TrackBar3->value())));
+    design::showNumber(Edit11, QString::number(sizeForPosition(TrackBar3->value())));
 }
 
 void TForm1::CheckBox1Click()
