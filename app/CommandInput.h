@@ -20,9 +20,11 @@ public:
     explicit CommandInput(QWidget *window);
     ~CommandInput() override;
 
-    // Whether a command runs, and whether Escape was pressed during it.
+    // Whether a command runs, and whether Escape was pressed or the window was closed during it: a
+    // batch then stops after the current file.
     static bool active();
     static bool stopRequested();
+    static bool closeRequested();
 
     // Runs the event loop for what has come in, at most every few hundredths of a second.
     static void keepWindowAlive();
@@ -34,6 +36,7 @@ private:
     QWidget *window;
     bool outermost;
     bool stop = false;
+    bool close = false;
     QElapsedTimer sinceEvents;
 };
 

@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "ResultsExport.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,19 +11,33 @@
 
 namespace tess {
 
+namespace {
+// A box opened during a command shows the usual pointer, not the command's busy one.
+class ArrowCursor {
+public:
+    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
+    ArrowCursor(const ArrowCursor &) = delete;
+    ArrowCursor &operator=(const ArrowCursor &) = delete;
+};
+} // namespace
+
 void DesktopDialogs::showError(const QString &message)
 {
+    const ArrowCursor pointer;
     makeErrorBox(message, window)->exec();
 }
 
 void DesktopDialogs::showNotice(const QString &message)
 {
+    const ArrowCursor pointer;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Tessarine"), message, QMessageBox::Ok, window);
     box.exec();
 }
 
 void DesktopDialogs::showSavedFile(const QString &message, const QString &folder)
 {
+    const ArrowCursor pointer;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"), message, QMessageBox::Ok, window);
     QPushButton *open = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
     box.exec();
@@ -32,6 +47,7 @@ void DesktopDialogs::showSavedFile(const QString &message, const QString &folder
 
 DropTarget DesktopDialogs::askDropTarget(const QString &question)
 {
+    const ArrowCursor pointer;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), question, QMessageBox::NoButton, window);
     QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
     QPushButton *below = box.addButton(QStringLiteral("Write below"), QMessageBox::AcceptRole);
@@ -49,6 +65,7 @@ DropTarget DesktopDialogs::askDropTarget(const QString &question)
 
 CloseChoice DesktopDialogs::askToExportBeforeClosing()
 {
+    const ArrowCursor pointer;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"),
                     QStringLiteral("The results tables hold values that have not been exported."),
                     QMessageBox::NoButton, window);

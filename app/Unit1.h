@@ -79,6 +79,9 @@ public:
     // The red header row copied into the green, blue and fraction header grids: on a click in the
     // red header grid, when an edit of it is committed, and before an export.
     void propagateHeaders();
+    // Writes the tables into a new workbook and returns its path: the export of Button2Click
+    // without handing the workbook to the desktop.
+    QString exportResults();
 
     // The short record of a results cell for the pointer resting on it: how the analysis obtained its
     // value, or that it was edited by hand; empty for a cell that tells nothing.
@@ -175,6 +178,8 @@ private:
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset);
     bool showStatistics(const ChannelStatistics &statistics, int rowOffset);
     void showLabels();
+    // Says on the label view what the last press on it did, until the next press or analysis.
+    void showImage2Note(const QString &text);
     void recordProvenance(const ChannelStatistics &statistics, int rowOffset);
 
     std::unique_ptr<Dialogs> desktopDialogs;
@@ -182,7 +187,8 @@ private:
     // Drops and clicks on the series list wait here while a command runs.
     CommandQueue *commands;
     DockLayout *formLayout;
-    // What the last press on Image2 did, for its hint after the recount.
+    // The explanation over Image2, and what the last press on Image2 did, for its hint after the recount.
+    QLabel *image2Note;
     QString image2Hint;
     bool markedSinceRecount = false;
     // The second press of a double click follows it; with Shift held it must not undo the first.

@@ -21,15 +21,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolTip>
 
 #include <utility>
 
@@ -131,6 +130,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
             Image2Labels = std::move(bitmaps.LabelBitmap);
     };
     const CommandInput noInput(this);
+    image2Note->hide();
     try {
         AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
     } catch (...) {
@@ -161,14 +161,26 @@ private:
     QString title;
 };
 
-QString stoppedBatchNotice(const QStringList &leftOut)
+// The lines of a notice that lists files or warnings: the first ten, then how many more, so that the
+// box stays within the screen.
+QString shortList(const QStringList &lines, const QString &separator = QStringLiteral("\n"))
+{
+    constexpr qsizetype Shown = 10;
+    QStringList shown = lines.mid(0, Shown);
+    if (lines.size() > Shown)
+        shown << QStringLiteral("and %1 more").arg(lines.size() - Shown);
+    return shown.join(separator);
+}
+
+QString stoppedBatchNotice(const QStringList &leftOut, bool closing)
 {
     QStringList names;
     for (const QString &path : leftOut)
         names << QFileInfo(path).fileName();
-    return QStringLiteral("The batch was stopped with Escape. %1 file(s) were not analysed:\n%2")
+    return QStringLiteral("The batch was stopped %1. %2 file(s) were not analysed:\n%3")
+        .arg(closing ? QStringLiteral("as the window was closed") : QStringLiteral("with Escape"))
         .arg(leftOut.size())
-        .arg(names.join(QLatin1Char('\n')));
+        .arg(shortList(names));
 }
 } // namespace
 
@@ -188,15 +200,17 @@ void TForm1::WMDropFiles(const QStringList &paths)
         return QStringLiteral("%1 result(s) did not fit below the selected row of the table and were not "
                               "written:\n%2\nSelect another cell and analyse these files again.")
             .arg(unwritten.size())
-            .arg(unwritten.join(QLatin1Char('\n')));
+            .arg(shortList(unwritten));
     };
     const CommandInput noInput(this);
     const BatchProgress progress(this);
     QStringList leftOut;
+    bool closing = false;
     try {
         for (int k = 0; k < paths.size(); ++k) {
             // Escape stops the batch between files: what was written stays, the rest is not analysed.
             if (CommandInput::stopRequested()) {
+                closing = CommandInput::closeRequested();
                 leftOut = paths.mid(k);
                 break;
             }
@@ -214,16 +228,18 @@ void TForm1::WMDropFiles(const QStringList &paths)
         QStringList parts{e.message()};
         if (!unwritten.isEmpty())
             parts << notice();
-        throw Error((parts + pictureWarnings).join(QStringLiteral("\n\n")));
+        if (!pictureWarnings.isEmpty())
+            parts << shortList(pictureWarnings, QStringLiteral("\n\n"));
+        throw Error(parts.join(QStringLiteral("\n\n")));
     }
     progress.finish();
     RefreshResults();
     if (!unwritten.isEmpty())
         dialogs().showNotice(notice());
     if (!leftOut.isEmpty())
-        dialogs().showNotice(stoppedBatchNotice(leftOut));
+        dialogs().showNotice(stoppedBatchNotice(leftOut, closing));
     if (!pictureWarnings.isEmpty())
-        dialogs().showNotice(pictureWarnings.join(QStringLiteral("\n\n")));
+        dialogs().showNotice(shortList(pictureWarnings, QStringLiteral("\n\n")));
 }
 
 void TForm1::Button1Click()
@@ -238,6 +254,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button3Click()
 {
+    image2Note->hide();
     Provenance.beginCommand(AnalysisCommand::ReappliedRange);
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
@@ -250,6 +267,8 @@ void TForm1::Button3Click()
 void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
 {
     const bool secondPress = std::exchange(doubleClickPress, false);
+    // The explanation of the last press stays on show until this one.
+    image2Note->hide();
     const auto at = pixelUnder(position.x(), position.y(), Image2->width(), Image2->height(), Image2Labels);
     if (!at)
         return;
@@ -265,7 +284,7 @@ void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
                                                         "pixels out of the total. Shift+click it again to restore it.")
                                        : QStringLiteral("Restored to the count."));
         Image2->setToolTip(image2Hint + QStringLiteral(" Double-click to recount."));
-        QToolTip::showText(Image2->mapToGlobal(position), Image2->toolTip(), Image2);
+        showImage2Note(Image2->toolTip());
         showLabels();
         return;
     }
@@ -276,6 +295,7 @@ void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
     image2Hint = cellText(*cell);
     markedSinceRecount = true;
     Image2->setToolTip(image2Hint);
+    showImage2Note(image2Hint + QStringLiteral("\nLeft out of the mean cell size. Double-click to recount."));
     showLabels();
 }
 
@@ -297,11 +317,21 @@ void TForm1::Image2DblClick()
     if (std::exchange(markedSinceRecount, false) && State.ExcludedCellCount > 0) {
         Image2->setToolTip(image2Hint + QStringLiteral("\nLeft out of the mean cell size; its pixels still count. "
                                                        "Shift+click an object to remove it from the count."));
-        QToolTip::showText(QCursor::pos(), Image2->toolTip(), Image2);
+        showImage2Note(Image2->toolTip());
     } else if (!image2Hint.isEmpty()) {
         Image2->setToolTip(image2Hint);
     }
     RefreshResults();
+}
+
+void TForm1::showImage2Note(const QString &text)
+{
+    image2Note->setText(text);
+    image2Note->setFixedWidth(std::max(0, Image2->width()));
+    image2Note->adjustSize();
+    image2Note->move(0, 0);
+    image2Note->show();
+    image2Note->raise();
 }
 
 void TForm1::TrackBar2Change()

@@ -7,6 +7,7 @@
 #include "results/UnexportedResults.h"
 
 #include <QCloseEvent>
+#include <QDir>
 
 namespace tess {
 
@@ -22,15 +23,15 @@ void TForm1::closeEvent(QCloseEvent *event)
     switch (dialogs().askToExportBeforeClosing()) {
     case CloseChoice::Export: {
         // A failed export is shown and keeps the window open, with the values in it.
-        bool exported = false;
-        runGuarded(dialogs(), [&] {
-            Button2Click();
-            exported = true;
-        });
-        if (exported)
-            event->accept();
-        else
+        // The window goes away: it says where the workbook went instead of opening it.
+        QString path;
+        runGuarded(dialogs(), [&] { path = exportResults(); });
+        if (path.isEmpty()) {
             event->ignore();
+            return;
+        }
+        dialogs().showNotice(QStringLiteral("The results were saved to \"%1\".").arg(QDir::toNativeSeparators(path)));
+        event->accept();
         return;
     }
     case CloseChoice::CloseWithoutExporting:

@@ -114,13 +114,19 @@ void TForm1::RefreshResults()
     refreshResultsView(resultsGrids(*this), settings, *Chart1);
 }
 
-void TForm1::Button2Click()
+QString TForm1::exportResults()
 {
     propagateHeaders();
     const ResultsTables tables = readResultsTables(resultsGrids(*this));
     const QString path =
         exportResultsToDocuments(tables, decimalSeparator(), analysesSheet(Provenance.store(), tables, decimalSeparator()));
     ExportedTables = tables;
+    return path;
+}
+
+void TForm1::Button2Click()
+{
+    const QString path = exportResults();
     const QString shown = QDir::toNativeSeparators(path);
     Button2->setToolTip(QStringLiteral("Last export: %1").arg(shown));
     dialogs().openDocument(path, this, [this, path, shown](bool opened) {

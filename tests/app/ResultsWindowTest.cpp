@@ -140,12 +140,19 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
     QVERIFY(chart->axisX()->min() < 3 && chart->axisX()->max() > 3);
     QCOMPARE(chart->axisX()->categoriesLabels(), QStringList({"3"}));
     QCOMPARE(chart->axisY()->titleText(), QStringLiteral("Effective cells"));
-    QCOMPARE(chart->axisY()->min(), 0.0);
-    QCOMPARE(chart->axisY()->max(), 40.0);
     QCOMPARE(chart->axisY()->categoriesLabels(), QStringList({"0", "10", "20", "30", "40"}));
+    QCOMPARE(chart->axisY()->endValue(QStringLiteral("0")), 0.0);
+    QCOMPARE(chart->axisY()->endValue(QStringLiteral("40")), 40.0);
     QCOMPARE(chart->axisFraction()->titleText(), QStringLiteral("Fraction"));
-    QCOMPARE(chart->axisFraction()->min(), 0.0);
-    QCOMPARE(chart->axisFraction()->max(), 1.0);
+    QCOMPARE(chart->axisFraction()->endValue(chart->axisFraction()->categoriesLabels().first()), 0.0);
+    QCOMPARE(chart->axisFraction()->endValue(chart->axisFraction()->categoriesLabels().last()), 1.0);
+    // The axes reach a marker's 8 pixels beyond their first and last ticks, so that a marker at
+    // exactly 0 or 1, or at the top count, shows whole.
+    const QRectF plot = chart->chart()->plotArea();
+    for (const auto &[value, series] : {std::pair{0.0, 3}, std::pair{1.0, 3}, std::pair{0.0, 0}, std::pair{40.0, 0}}) {
+        const QPointF at = chart->chart()->mapToPosition(QPointF(3, value), chart->series(series));
+        QVERIFY2(at.y() - plot.top() >= 7.5 && plot.bottom() - at.y() >= 7.5, qPrintable(QString::number(value)));
+    }
     const QString zero = QLocale().toString(0.0, 'f', 1);
     const QString half = QLocale().toString(0.4, 'f', 1);
     QCOMPARE(chart->axisFraction()->categoriesLabels().at(0), zero);
