@@ -1,6 +1,10 @@
 #include "CommandInput.h"
 
+#include "CommandQueue.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -46,6 +50,7 @@ CommandInput::CommandInput(QWidget *window) : window(window), outermost(running 
     running = this;
     sinceEvents.start();
     QCoreApplication::instance()->installEventFilter(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 CommandInput::~CommandInput()
@@ -53,7 +58,14 @@ CommandInput::~CommandInput()
     if (!outermost)
         return;
     QCoreApplication::instance()->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
     running = nullptr;
+    // A close asked for during the command comes now, with the question it may ask.
+    if (close)
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    // The commands that came in meanwhile may start now.
+    if (auto *queue = window->findChild<CommandQueue *>(QString(), Qt::FindDirectChildrenOnly))
+        queue->commandEnded();
 }
 
 bool CommandInput::active()
@@ -63,7 +75,12 @@ bool CommandInput::active()
 
 bool CommandInput::stopRequested()
 {
-    return running && running->stop;
+    return running && (running->stop || running->close);
+}
+
+bool CommandInput::closeRequested()
+{
+    return running && running->close;
 }
 
 void CommandInput::keepWindowAlive()
@@ -86,8 +103,11 @@ bool CommandInput::eventFilter(QObject *watched, QEvent *event)
     // A refused drag shows the file manager at once that nothing will be dropped here.
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
         event->ignore();
-    if (event->type() == QEvent::Close)
+    // Closing the window stops a batch after the current file; the window closes after the command.
+    if (event->type() == QEvent::Close) {
+        close = close || watched == window;
         event->ignore();
+    }
     return true;
 }
 

@@ -12,16 +12,19 @@ namespace tess {
 // user's input to the window out of the event loop (clicks, keys, wheel, drops, closing), and the
 // command's progress calls keepWindowAlive() to let the loop run now and then. Escape is the one key
 // it reads: it asks a batch to stop after the current file. Other top-level windows, such as a
-// message box the command opens, take input as usual. Scopes nest; the outermost one filters.
+// message box the command opens, take input as usual. Scopes nest; the outermost one filters, and
+// its end lets the window's CommandQueue start the next waiting command.
 class CommandInput : public QObject {
     Q_OBJECT
 public:
     explicit CommandInput(QWidget *window);
     ~CommandInput() override;
 
-    // Whether a command runs, and whether Escape was pressed during it.
+    // Whether a command runs, and whether Escape was pressed or the window was closed during it: a
+    // batch then stops after the current file.
     static bool active();
     static bool stopRequested();
+    static bool closeRequested();
 
     // Runs the event loop for what has come in, at most every few hundredths of a second.
     static void keepWindowAlive();
@@ -33,6 +36,7 @@ private:
     QWidget *window;
     bool outermost;
     bool stop = false;
+    bool close = false;
     QElapsedTimer sinceEvents;
 };
 

@@ -1,5 +1,7 @@
 #include "DesignControls.h"
 
+#include "CellTextDelegate.h"
+
 #include "DesignFonts.h"
 #include "ResultsGrid.h"
 
@@ -81,6 +83,12 @@ QSlider *trackBar(const QString &name, int position, QWidget *parent, const QRec
     return slider;
 }
 
+void showNumber(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 ResultsGrid *grid(const QString &name, ResultsGridModel *model, const QColor &background, QWidget *parent,
                   const QRect &bounds)
 {
@@ -100,6 +108,8 @@ ResultsGrid *grid(const QString &name, ResultsGridModel *model, const QColor &ba
     // A disabled header grid keeps its texts as legible as the editable one's.
     colours.setColor(QPalette::Disabled, QPalette::Text, colours.color(QPalette::Active, QPalette::Text));
     g->setPalette(colours);
+    // A text too wide for its cell is drawn smaller or visibly cut, never as a different number.
+    g->setItemDelegate(new CellTextDelegate(g));
     g->setCurrentCell(0, 0);
     return g;
 }

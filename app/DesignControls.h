@@ -32,6 +32,10 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent, c
 QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent, const QRect &bounds);
 QSlider *trackBar(const QString &name, int position, QWidget *parent, const QRect &bounds);
 
+// Writes a number into an echo or statistics box so that it shows from its first digit: a number
+// wider than the box is cut at its end, never at its start.
+void showNumber(QLineEdit *box, const QString &text);
+
 // A string grid of 7 columns showing model: cells 19 x 15, grid lines, the narrow grid font, current
 // cell (0, 0).
 ResultsGrid *grid(const QString &name, ResultsGridModel *model, const QColor &background, QWidget *parent,

@@ -3,38 +3,11 @@
 #include "GridCells.h"
 #include "ResultsGrid.h"
 
-#include <QMessageBox>
-#include <QPushButton>
-
 #include <algorithm>
-#include <utility>
 
 namespace tess {
 
 namespace {
-
-DropTargetAsker &currentAsker()
-{
-    static DropTargetAsker asker;
-    return asker;
-}
-
-DropTarget askWithBox(const QString &question)
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), question);
-    QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    QPushButton *below = box.addButton(QStringLiteral("Write below"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-    // Enter keeps what is there; Escape or closing the box cancels the drop.
-    box.setDefaultButton(below);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == replace)
-        return DropTarget::Replace;
-    if (box.clickedButton() == below)
-        return DropTarget::BelowLastFilled;
-    return DropTarget::Cancel;
-}
 
 // Rows of a column counted from 1, as a person counts them.
 QString rowsText(int first, int last)
@@ -45,12 +18,8 @@ QString rowsText(int first, int last)
 
 } // namespace
 
-DropTargetAsker setDropTargetAsker(DropTargetAsker asker)
-{
-    return std::exchange(currentAsker(), std::move(asker));
-}
-
-std::optional<int> DropTargetQuestion(const ResultsGrid *grid, const QString &tableName, int fileCount)
+std::optional<int> DropTargetQuestion(Dialogs &dialogs, const ResultsGrid *grid, const QString &tableName,
+                                      int fileCount)
 {
     if (!grid || fileCount <= 0)
         return 0;
@@ -77,7 +46,7 @@ std::optional<int> DropTargetQuestion(const ResultsGrid *grid, const QString &ta
             .arg(column + 1)
             .arg(rowsText(first, last))
             .arg(lastFilled + 2);
-    const DropTarget answer = currentAsker() ? currentAsker()(question) : askWithBox(question);
+    const DropTarget answer = dialogs.askDropTarget(question);
     switch (answer) {
     case DropTarget::Replace:
         return 0;

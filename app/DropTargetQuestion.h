@@ -1,26 +1,20 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace tess {
 
 class ResultsGrid;
 
-// The user's answer when a drop would write over filled cells of a results table.
-enum class DropTarget { Replace, BelowLastFilled, Cancel };
-
-// Asks the question; a box with the three answers unless replaced, as tests do. Returns the asker
-// it replaces; an empty function restores the box.
-using DropTargetAsker = std::function<DropTarget(const QString &question)>;
-DropTargetAsker setDropTargetAsker(DropTargetAsker asker);
-
 // Where a drop of fileCount files starts writing into the grid, as rows below the grid's current
 // cell, whose column it writes. Cells of the table that already hold text are not replaced without
 // asking once: the drop may replace them (0), write below the last filled row of that column, or
 // be cancelled (none). Empty target cells, a drop without files or no grid ask nothing and give 0.
-std::optional<int> DropTargetQuestion(const ResultsGrid *grid, const QString &tableName, int fileCount);
+std::optional<int> DropTargetQuestion(Dialogs &dialogs, const ResultsGrid *grid, const QString &tableName,
+                                      int fileCount);
 
 } // namespace tess

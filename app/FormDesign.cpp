@@ -79,6 +79,19 @@ void TForm1::buildImageSide()
     CGauge1->setObjectName(QStringLiteral("CGauge1"));
     Image1 = view(QStringLiteral("Image1"));
     Image2 = view(QStringLiteral("Image2"));
+    Image2->setToolTip(QStringLiteral("Click an object to leave it out of the mean cell size, Shift+click it to remove it "
+                                      "from the count; double-click to recount."));
+    // What a press on an object did stays written over the view until the next press or analysis;
+    // clicks go through it to the objects.
+    image2Note = new QLabel(Image2);
+    image2Note->setObjectName(QStringLiteral("Image2Note"));
+    image2Note->setWordWrap(true);
+    image2Note->setAutoFillBackground(true);
+    image2Note->setBackgroundRole(QPalette::ToolTipBase);
+    image2Note->setForegroundRole(QPalette::ToolTipText);
+    image2Note->setMargin(3);
+    image2Note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    image2Note->hide();
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("Drag and drop image(s) here"), Panel1,
                    QRect(113, 448, 167, 16));
     Label1->setAlignment(Qt::AlignCenter);
@@ -176,6 +189,9 @@ void TForm1::buildResultsSide()
     ScrollBox1->setLineWidth(2);
     ScrollBox1->setWidgetResizable(true);
     Panel6 = panel(QStringLiteral("Panel6"), nullptr, QRect(0, 0, 684, 306));
+    // The commands keep their column: a results side narrower than the design scrolls to it
+    // instead of cutting it off, so the splitter can give the image side room on a small screen.
+    Panel6->setMinimumSize(684, 306);
     ScrollBox1->setWidget(Panel6);
     auto *commands = new DockLayout(Panel6, 1);
     Panel5 = panel(QStringLiteral("Panel5"), Panel6, QRect(1, 1, 474, 304));

@@ -19,14 +19,14 @@ namespace tess {
 
 namespace {
 QAction *addGridAction(ResultsGrid *grid, const QString &text, const QList<QKeySequence> &keys,
-                       void (GridClipboard::*handler)(), GridClipboard *clipboard)
+                       void (GridClipboard::*handler)(), GridClipboard *clipboard, Dialogs &dialogs)
 {
     auto *action = new QAction(text, grid);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     action->setShortcutVisibleInContextMenu(true);
-    QObject::connect(action, &QAction::triggered, clipboard, [clipboard, handler] {
-        runGuarded([&] { (clipboard->*handler)(); });
+    QObject::connect(action, &QAction::triggered, clipboard, [clipboard, handler, &dialogs] {
+        runGuarded(dialogs, [&] { (clipboard->*handler)(); });
     });
     grid->addAction(action);
     return action;
@@ -52,20 +52,20 @@ std::optional<QRect> selectedRectangle(const ResultsGrid *grid)
         return std::nullopt;
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
-GridClipboard::GridClipboard(ResultsGrid *grid) : QObject(grid), grid(grid)
+GridClipboard::GridClipboard(ResultsGrid *grid, Dialogs &dialogs) : QObject(grid), grid(grid), dialogs(dialogs)
 {
     // A rectangle of cells can be selected for copying; the current cell stays where analyses write.
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    addGridAction(grid, QStringLiteral("Copy"), {QKeySequence::Copy}, &GridClipboard::copy, this);
+    addGridAction(grid, QStringLiteral("Copy"), {QKeySequence::Copy}, &GridClipboard::copy, this, dialogs);
     QAction *pasteAction =
-        addGridAction(grid, QStringLiteral("Paste"), {QKeySequence::Paste}, &GridClipboard::paste, this);
+        addGridAction(grid, QStringLiteral("Paste"), {QKeySequence::Paste}, &GridClipboard::paste, this, dialogs);
     pasteAction->setEnabled(acceptsPaste(grid));
     QAction *clearAction =
         addGridAction(grid, QStringLiteral("Clear"), {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
-                      &GridClipboard::clear, this);
+                      &GridClipboard::clear, this, dialogs);
     clearAction->setEnabled(acceptsPaste(grid));
-    addGridAction(grid, QStringLiteral("Select all"), {QKeySequence::SelectAll}, &GridClipboard::selectAll, this);
+    addGridAction(grid, QStringLiteral("Select all"), {QKeySequence::SelectAll}, &GridClipboard::selectAll, this, dialogs);
 }
 
 void GridClipboard::copy()
@@ -89,7 +89,7 @@ void GridClipboard::paste()
         QStringLiteral("%1 pasted cell(s) lay beyond the edge of the table and were left out").arg(leftOut.size());
     if (!named.isEmpty())
         message += QStringLiteral(", among them: ") + named.join(QStringLiteral(", "));
-    reportNotice(message + QLatin1Char('.'));
+    dialogs.showNotice(message + QLatin1Char('.'));
 }
 
 void GridClipboard::clear()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,7 @@ class ResultsGrid;
 class GridClipboard : public QObject {
     Q_OBJECT
 public:
-    explicit GridClipboard(ResultsGrid *grid);
+    GridClipboard(ResultsGrid *grid, Dialogs &dialogs);
 
     void copy();
     void paste();
@@ -25,6 +27,7 @@ public:
 
 private:
     ResultsGrid *grid;
+    Dialogs &dialogs;
 };
 
 // The selected cells as tab-separated text (the current cell when nothing is selected), as

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -17,12 +18,6 @@
 namespace tess {
 
 namespace {
-QString &openerProgram()
-{
-    static QString program;
-    return program;
-}
-
 // How long a running opener is waited for before it counts as having started an application.
 constexpr int OpenerPatienceMs = 8000;
 } // namespace
@@ -64,39 +59,40 @@ QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSepar
                     .arg(QDir::toNativeSeparators(folder)));
 }
 
-void openWithDesktop(const QString &path, QObject *context, std::function<void(bool)> done)
+void openWithDesktop(const QString &program, const QString &path, QObject *context, std::function<void(bool)> done)
 {
     // Not a child of the window: closing the window must not kill an opener still in charge of the
-    // spreadsheet application it started.
+    // spreadsheet application it started. It deletes itself once it has ended, whatever answered.
     auto *process = new QProcess;
     auto *patience = new QTimer(process);
     patience->setSingleShot(true);
-    // Whichever comes first answers: the opener's exit, its failure to start, or its patience running out.
+    // Whichever comes first answers: the opener's exit, its failure to start, or its patience running
+    // out. The answer may open a box with an event loop of its own, so it runs from the window's
+    // event queue, never inside a signal of the process or the timer, which could then be deleted
+    // under it.
     auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
-    const auto finish = [process, answer](bool opened) {
-        if (*answer)
-            std::exchange(*answer, nullptr)(opened);
-        if (process->state() == QProcess::NotRunning)
-            process->deleteLater();
+    const QPointer<QObject> receiver(context);
+    const auto finish = [patience, answer, receiver](bool opened) {
+        patience->stop();
+        if (!*answer || !receiver)
+            return;
+        QTimer::singleShot(0, receiver, [callback = std::exchange(*answer, nullptr), opened] { callback(opened); });
     };
-    QObject::connect(process, &QProcess::finished, context, [process, finish](int code, QProcess::ExitStatus status) {
+    QObject::connect(process, &QProcess::finished, process, [process, finish](int code, QProcess::ExitStatus status) {
         finish(status == QProcess::NormalExit && code == 0);
         process->deleteLater();
     });
-    QObject::connect(process, &QProcess::errorOccurred, context, [finish](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finish(false);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
+        // An opener that could not start never finishes.
+        if (error != QProcess::FailedToStart)
+            return;
+        finish(false);
+        process->deleteLater();
     });
-    QObject::connect(patience, &QTimer::timeout, context, [finish] { finish(true); });
-    const QString program = openerProgram().isEmpty() ? QStringLiteral("xdg-open") : openerProgram();
+    QObject::connect(patience, &QTimer::timeout, process, [finish] { finish(true); });
     process->setStandardInputFile(QProcess::nullDevice());
     process->start(program, {path});
     patience->start(OpenerPatienceMs);
-}
-
-QString setDocumentOpenerProgram(const QString &program)
-{
-    return std::exchange(openerProgram(), program);
 }
 
 } // namespace tess

@@ -22,13 +22,11 @@ QString exportFolder();
 // The records of the tables' analysis values go to the workbook's fifth sheet.
 QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses = {});
 
-// Hands a file to the desktop's opener and calls done(true) once the opener reports success,
-// done(false) when it cannot be started or exits with a failure status. An opener that is still
-// busy after some seconds has started an application and counts as success. The opener is
-// "xdg-open" with the file as its only argument.
-void openWithDesktop(const QString &path, QObject *context, std::function<void(bool)> done);
-
-// Replaces the opener's program, for tests (an empty text restores "xdg-open"). Returns the one it replaces.
-QString setDocumentOpenerProgram(const QString &program);
+// Hands a file to an opener program (the desktop's is "xdg-open", given the file as its only
+// argument) and calls done(true) once the opener reports success, done(false) when it cannot be
+// started or exits with a failure status. An opener still busy after some seconds has started an
+// application and counts as success. done runs from the event queue, never inside a signal of the
+// opener, and only while context lives.
+void openWithDesktop(const QString &program, const QString &path, QObject *context, std::function<void(bool)> done);
 
 } // namespace tess

@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QScatterSeries>
 
+#include <algorithm>
+
 namespace tess {
 
 namespace {
@@ -39,6 +41,8 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 // for the four column captions along the chart's lower edge.
 constexpr int RightMargin = 130;
 constexpr int BottomMargin = 14;
+constexpr double MarkerReach = 8;
+constexpr double DesignPlotHeight = 100; // until the chart is first laid out
 
 // A point series: markers reaching 8 pixels from the centre, filled, with the given outline.
 QScatterSeries *pointSeries(const QString &name, QScatterSeries::MarkerShape shape, const QColor &fill,
@@ -131,6 +135,9 @@ SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
     c->setMargins(QMargins(2, 2, RightMargin, BottomMargin));
 
     setRenderHint(QPainter::Antialiasing);
+    // An axis change repaints the whole chart: a tick label drawn outside the axis' own bounds left
+    // a fragment behind otherwise.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setRubberBand(QChartView::RectangleRubberBand);
     buildMenu();
     // A mean point tells its summary when the pointer rests on it.
@@ -288,8 +295,18 @@ void SubpopulationChart::resetZoom()
 {
     chart()->zoomReset();
     showScale(xAxis, scales.x);
-    showScale(yAxis, scales.counts);
-    showScale(fractionAxis, scales.fraction);
+    // Markers reach 8 pixels from their point: the value axes reach that far beyond their first and
+    // last ticks, so that a fraction of exactly 0 or 1 or a count at the top shows its whole marker.
+    const double shown = chart()->plotArea().height();
+    const double plotHeight = shown > 4 * MarkerReach ? shown : DesignPlotHeight;
+    const auto padded = [plotHeight](AxisScale scale) {
+        const double pad = (scale.max - scale.min) * MarkerReach / (plotHeight - 2 * MarkerReach);
+        scale.min -= pad;
+        scale.max += pad;
+        return scale;
+    };
+    showScale(yAxis, padded(scales.counts));
+    showScale(fractionAxis, padded(scales.fraction));
 }
 
 void SubpopulationChart::showScale(QCategoryAxis *axis, const AxisScale &scale)

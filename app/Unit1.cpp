@@ -2,6 +2,9 @@
 
 #include "CGauge.h"
 #include "CommandInput.h"
+#include "DesignControls.h"
+#include "CommandQueue.h"
+#include "DesktopDialogs.h"
 #include "DesignFonts.h"
 #include "DockLayout.h"
 #include "ErrorBox.h"
@@ -44,7 +47,9 @@ QStringList droppedFiles(const QMimeData *data)
 }
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
+TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window), desktopDialogs(dialogs ? nullptr : std::make_unique<DesktopDialogs>(this)),
+      userDialogs(dialogs ? dialogs : desktopDialogs.get()), commands(new CommandQueue(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(
@@ -116,7 +121,7 @@ void TForm1::FormCreate()
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    runGuarded([this] { FormResize(); });
+    runGuarded(dialogs(), [this] { FormResize(); });
 }
 
 void TForm1::FormResize()
@@ -172,7 +177,7 @@ void TForm1::Image4Click()
 
 void TForm1::TrackBar1Change()
 {
-    Edit9->setText(QString::number(TrackBar1->value()));
+    design::showNumber(Edit9, QString::number(TrackBar1->value()));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
@@ -192,25 +197,13 @@ void TForm1::dropEvent(QDropEvent *event)
     const QStringList paths = droppedFiles(event->mimeData());
     if (paths.isEmpty())
         return;
-    // The file manager is let go at once; the batch runs from the window's own event queue.
+    // The file manager is let go at once; the batch runs from the window's own event queue, after
+    // any command that runs now.
     event->acceptProposedAction();
-    runDropLater(paths);
-}
-
-void TForm1::runDropLater(const QStringList &paths)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, paths] {
-            // A command that lets the event loop run must not find another one starting inside it.
-            if (CommandInput::active()) {
-                runDropLater(paths);
-                return;
-            }
-            const CommandInput noInput(this);
-            runGuarded([&] { WMDropFiles(paths); });
-        },
-        Qt::QueuedConnection);
+    commands->post([this, paths] {
+        const CommandInput noInput(this);
+        runGuarded(dialogs(), [&] { WMDropFiles(paths); });
+    });
 }
 
 } // namespace tess

@@ -7,6 +7,7 @@
 #include "analysis/SuggestCellRange.h"
 #include "analysis/WorkingBitmaps.h"
 
+#include "Dialogs.h"
 #include "ProvenanceRecorder.h"
 
 #include "results/ResultsDocument.h"
@@ -33,6 +34,7 @@ class QSlider;
 namespace tess {
 
 class CGauge;
+class CommandQueue;
 class DockLayout;
 class ImageView;
 class RecoveryFile;
@@ -45,12 +47,15 @@ class SubpopulationChart;
 // The one main window. Every control is a member under its design name, which is also its object
 // name; the handlers keep the names of the events they serve. Handlers throw tess::Error; the
 // connections run them inside the window's error boundary (runGuarded), so tests may call them
-// directly and see the exception.
+// directly and see the exception. The window asks and tells the user through its dialogs: the
+// desktop's boxes unless it is given others, as tests do.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(Dialogs *dialogs = nullptr, QWidget *parent = nullptr);
     ~TForm1() override;
+
+    Dialogs &dialogs() const { return *userDialogs; }
 
     // Handlers.
     void FormCreate();
@@ -79,6 +84,9 @@ public:
     // The red header row copied into the green, blue and fraction header grids: on a click in the
     // red header grid and before an export (an edit of it is copied when it is committed).
     void propagateHeaders();
+    // Writes the tables into a new workbook and returns its path: the export of Button2Click
+    // without handing the workbook to the desktop.
+    QString exportResults();
 
     // The results document's commands: undo and redo of its last changes; save (under the name it
     // was saved or opened under, or a name the user chooses), save under a new name, and open.
@@ -200,7 +208,6 @@ private:
     void runListClick();
     void refuseChildDrops();
     void installResultsTools();
-    void runDropLater(const QStringList &paths);
 
     // The controls of one channel's statistics: total, count, mean size, effective cells, results grid.
     struct ChannelControls {
@@ -240,9 +247,16 @@ private:
     // Image2 shows the raster of the image whose unfiltered labels Image3 keeps (not after a
     // fixed-size analysis, which leaves Image2 as it was): objects the range left out are drawn dimmed.
     bool image2Current = false;
+    // Says on the label view what the last press on it did, until the next press or analysis.
+    void showImage2Note(const QString &text);
 
+    std::unique_ptr<Dialogs> desktopDialogs;
+    Dialogs *userDialogs;
+    // Drops and clicks on the series list wait here while a command runs.
+    CommandQueue *commands;
     DockLayout *formLayout;
-    // What the last press on Image2 did, for its hint after the recount.
+    // The explanation over Image2, and what the last press on Image2 did, for its hint after the recount.
+    QLabel *image2Note;
     QString image2Hint;
     bool markedSinceRecount = false;
     // The second press of a double click follows it; with Shift held it must not undo the first.

@@ -5,6 +5,7 @@
 #include "CGauge.h"
 #include "DropTargetQuestion.h"
 #include "CommandInput.h"
+#include "DesignControls.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
@@ -22,14 +23,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <QToolTip>
 
 #include <utility>
 
@@ -84,12 +84,9 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     if (!statistics.ran)
         return true;
     const ChannelControls controls = channelControls(statistics.channel);
-    // A number wider than its box shows from its first digit, as a box the user types into does.
     const auto show = [](QLineEdit *edit, const std::optional<QString> &text) {
-        if (!text)
-            return;
-        edit->setText(*text);
-        edit->setCursorPosition(0);
+        if (text)
+            design::showNumber(edit, *text);
     };
     show(controls.total, statistics.totalText);
     show(controls.count, statistics.countText);
@@ -117,7 +114,7 @@ std::optional<int> TForm1::askDropTarget(int fileCount) const
     if (channel < 0 || channel > 2)
         return 0;
     const QString names[] = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
-    return DropTargetQuestion(channelControls(Channel(channel)).grid, names[channel], fileCount);
+    return DropTargetQuestion(dialogs(), channelControls(Channel(channel)).grid, names[channel], fileCount);
 }
 
 bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset)
@@ -148,6 +145,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
     const CommandInput noInput(this);
     if (settings.channel >= 0 && settings.channel <= 2)
         thresholdFor = QStringLiteral("%1, %2").arg(channelName(Channel(settings.channel)), detectionModeName(settings.mode));
+    image2Note->hide();
     try {
         AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
     } catch (...) {
@@ -178,14 +176,26 @@ private:
     QString title;
 };
 
-QString stoppedBatchNotice(const QStringList &leftOut)
+// The lines of a notice that lists files or warnings: the first ten, then how many more, so that the
+// box stays within the screen.
+QString shortList(const QStringList &lines, const QString &separator = QStringLiteral("\n"))
+{
+    constexpr qsizetype Shown = 10;
+    QStringList shown = lines.mid(0, Shown);
+    if (lines.size() > Shown)
+        shown << QStringLiteral("and %1 more").arg(lines.size() - Shown);
+    return shown.join(separator);
+}
+
+QString stoppedBatchNotice(const QStringList &leftOut, bool closing)
 {
     QStringList names;
     for (const QString &path : leftOut)
         names << QFileInfo(path).fileName();
-    return QStringLiteral("The batch was stopped with Escape. %1 file(s) were not analysed:\n%2")
+    return QStringLiteral("The batch was stopped %1. %2 file(s) were not analysed:\n%3")
+        .arg(closing ? QStringLiteral("as the window was closed") : QStringLiteral("with Escape"))
         .arg(leftOut.size())
-        .arg(names.join(QLatin1Char('\n')));
+        .arg(shortList(names));
 }
 } // namespace
 
@@ -207,15 +217,17 @@ void TForm1::WMDropFiles(const QStringList &paths)
         return QStringLiteral("%1 result(s) did not fit below the selected row of the table and were not "
                               "written:\n%2\nSelect another cell and analyse these files again.")
             .arg(unwritten.size())
-            .arg(unwritten.join(QLatin1Char('\n')));
+            .arg(shortList(unwritten));
     };
     const CommandInput noInput(this);
     const BatchProgress progress(this);
     QStringList leftOut;
+    bool closing = false;
     try {
         for (int k = 0; k < paths.size(); ++k) {
             // Escape stops the batch between files: what was written stays, the rest is not analysed.
             if (CommandInput::stopRequested()) {
+                closing = CommandInput::closeRequested();
                 leftOut = paths.mid(k);
                 break;
             }
@@ -233,17 +245,19 @@ void TForm1::WMDropFiles(const QStringList &paths)
         QStringList parts{e.message()};
         if (!unwritten.isEmpty())
             parts << notice();
-        throw Error((parts + pictureWarnings).join(QStringLiteral("\n\n")));
+        if (!pictureWarnings.isEmpty())
+            parts << shortList(pictureWarnings, QStringLiteral("\n\n"));
+        throw Error(parts.join(QStringLiteral("\n\n")));
     }
     progress.finish();
     step.finish();
     sizesChanged();
     if (!unwritten.isEmpty())
-        reportNotice(notice());
+        dialogs().showNotice(notice());
     if (!leftOut.isEmpty())
-        reportNotice(stoppedBatchNotice(leftOut));
+        dialogs().showNotice(stoppedBatchNotice(leftOut, closing));
     if (!pictureWarnings.isEmpty())
-        reportNotice(pictureWarnings.join(QStringLiteral("\n\n")));
+        dialogs().showNotice(shortList(pictureWarnings, QStringLiteral("\n\n")));
 }
 
 void TForm1::Button1Click()
@@ -255,11 +269,12 @@ void TForm1::Button1Click()
     step.finish();
     sizesChanged();
     if (!bitmaps.PictureWarning.isEmpty())
-        reportNotice(bitmaps.PictureWarning);
+        dialogs().showNotice(bitmaps.PictureWarning);
 }
 
 void TForm1::Button3Click()
 {
+    image2Note->hide();
     Provenance.beginCommand(AnalysisCommand::ReappliedRange);
     AnalysisStep step(Document, commandName(AnalysisCommand::ReappliedRange));
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
@@ -275,6 +290,8 @@ void TForm1::Button3Click()
 void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
 {
     const bool secondPress = std::exchange(doubleClickPress, false);
+    // The explanation of the last press stays on show until this one.
+    image2Note->hide();
     const auto at = pixelUnder(position.x(), position.y(), Image2->width(), Image2->height(), Image2Labels);
     if (!at)
         return;
@@ -290,7 +307,7 @@ void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
                                                         "pixels out of the total. Shift+click it again to restore it.")
                                        : QStringLiteral("Restored to the count."));
         Image2->setToolTip(image2Hint + QStringLiteral(" Double-click to recount."));
-        QToolTip::showText(Image2->mapToGlobal(position), Image2->toolTip(), Image2);
+        showImage2Note(Image2->toolTip());
         showLabels();
         return;
     }
@@ -301,6 +318,7 @@ void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
     image2Hint = cellText(*cell);
     markedSinceRecount = true;
     Image2->setToolTip(image2Hint);
+    showImage2Note(image2Hint + QStringLiteral("\nLeft out of the mean cell size. Double-click to recount."));
     showLabels();
 }
 
@@ -323,7 +341,7 @@ void TForm1::Image2DblClick()
     if (std::exchange(markedSinceRecount, false) && State.ExcludedCellCount > 0) {
         Image2->setToolTip(image2Hint + QStringLiteral("\nLeft out of the mean cell size; its pixels still count. "
                                                        "Shift+click an object to remove it from the count."));
-        QToolTip::showText(QCursor::pos(), Image2->toolTip(), Image2);
+        showImage2Note(Image2->toolTip());
     } else if (!image2Hint.isEmpty()) {
         Image2->setToolTip(image2Hint);
     }
@@ -331,15 +349,25 @@ void TForm1::Image2DblClick()
     sizesChanged();
 }
 
+void TForm1::showImage2Note(const QString &text)
+{
+    image2Note->setText(text);
+    image2Note->setFixedWidth(std::max(0, Image2->width()));
+    image2Note->adjustSize();
+    image2Note->move(0, 0);
+    image2Note->show();
+    image2Note->raise();
+}
+
 void TForm1::TrackBar2Change()
 {
-    Edit10->setText(QString::number(sizeForPosition(TrackBar2->value())));
+    design::showNumber(Edit10, QString::number(sizeForPosition(TrackBar2->value())));
     updateSizeView();
 }
 
 void TForm1::TrackBar3Change()
 {
-    Edit11->setText(QString::number(sizeForPosition(TrackBar3->value())));
+    design::showNumber(Edit11, QString::number(sizeForPosition(TrackBar3->value())));
     updateSizeView();
 }
 

@@ -1,12 +1,12 @@
 // Closing the window: values that were neither exported nor saved are not lost without a question.
 #include "Unit1.h"
 
-#include "ClosePrompt.h"
 #include "ErrorBox.h"
 
 #include "results/RecoveryFile.h"
 
 #include <QCloseEvent>
+#include <QDir>
 
 namespace tess {
 
@@ -23,18 +23,18 @@ void TForm1::closeEvent(QCloseEvent *event)
         close();
         return;
     }
-    switch (askToExportBeforeClosing(this)) {
+    switch (dialogs().askToExportBeforeClosing()) {
     case CloseChoice::Export: {
         // A failed export is shown and keeps the window open, with the values in it.
-        bool exported = false;
-        runGuarded([&] {
-            Button2Click();
-            exported = true;
-        });
-        if (exported)
-            close();
-        else
+        // The window goes away: it says where the workbook went instead of opening it.
+        QString path;
+        runGuarded(dialogs(), [&] { path = exportResults(); });
+        if (path.isEmpty()) {
             event->ignore();
+            return;
+        }
+        dialogs().showNotice(QStringLiteral("The results were saved to \"%1\".").arg(QDir::toNativeSeparators(path)));
+        close();
         return;
     }
     case CloseChoice::CloseWithoutExporting:

@@ -28,7 +28,7 @@ void TForm1::installResultsTools()
         });
     for (int k = 0; k < ResultTableCount; ++k)
         for (bool header : {false, true})
-            new GridClipboard(grid(ResultTable(k), header));
+            new GridClipboard(grid(ResultTable(k), header), dialogs());
 }
 
 } // namespace tess

@@ -2,7 +2,7 @@
 // results refresh and the export.
 #include "Unit1.h"
 
-#include "CommandInput.h"
+#include "CommandQueue.h"
 #include "ErrorBox.h"
 #include "RadioGroup.h"
 #include "ChartFigure.h"
@@ -52,7 +52,7 @@ void TForm1::connectResultsHandlers()
     const auto clickOnList = [this] {
         if (std::exchange(listClickPending, true))
             return;
-        QTimer::singleShot(0, this, [this] { runListClick(); });
+        commands->post([this] { runListClick(); });
     };
     connect(CheckListBox1, &QListWidget::itemChanged, this, clickOnList);
     connect(CheckListBox1, &QListWidget::itemClicked, this, clickOnList);
@@ -62,13 +62,8 @@ void TForm1::connectResultsHandlers()
 
 void TForm1::runListClick()
 {
-    // Not inside a command that lets the event loop run: after it.
-    if (CommandInput::active()) {
-        QTimer::singleShot(0, this, [this] { runListClick(); });
-        return;
-    }
     listClickPending = false;
-    runGuarded([this] { CheckBox2Click(); });
+    runGuarded(dialogs(), [this] { CheckBox2Click(); });
 }
 
 void TForm1::StringGrid2Click()
@@ -125,34 +120,40 @@ void TForm1::RefreshResults()
     Document.refresh();
 }
 
-void TForm1::Button2Click()
+QString TForm1::exportResults()
 {
     propagateHeaders();
     const ResultsTables &tables = Document.tables();
     const QString path = exportResultsToDocuments(tables, decimalSeparator(),
                                                   analysesSheet(Document.records(), tables, decimalSeparator()));
     Document.markExported();
+    // The chart goes beside the workbook as a figure. The workbook is saved whatever becomes of it,
+    // so a failure is told without undoing the export.
+    try {
+        saveChartFigure(*Chart1, figureBasePath(path));
+    } catch (const Error &e) {
+        dialogs().showError(e.message());
+    }
+    return path;
+}
+
+void TForm1::Button2Click()
+{
+    const QString path = exportResults();
     const QString shown = QDir::toNativeSeparators(path);
     Button2->setToolTip(QStringLiteral("Last export: %1").arg(shown));
-    openWithDesktop(path, this, [this, path, shown](bool opened) {
+    dialogs().openDocument(path, this, [this, path, shown](bool opened) {
         if (opened) {
             // Where the file is, without a box to dismiss.
             QToolTip::showText(Button2->mapToGlobal(QPoint(0, 0)), QStringLiteral("Saved to %1").arg(shown), Button2,
                                QRect(), 10000);
             return;
         }
-        reportSavedFile(QStringLiteral("The results were saved to \"%1\", but no application could be "
+        dialogs().showSavedFile(QStringLiteral("The results were saved to \"%1\", but no application could be "
                                        "started to open the workbook.")
                             .arg(shown),
                         QFileInfo(path).absolutePath());
     });
-    // The chart goes beside the workbook as a figure. The workbook is saved whatever becomes of it,
-    // so a failure is told without undoing the export.
-    try {
-        saveChartFigure(*Chart1, figureBasePath(path));
-    } catch (const Error &e) {
-        reportError(e.message());
-    }
 }
 
 } // namespace tess

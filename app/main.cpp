@@ -1,29 +1,31 @@
 #include "app/DisplayGuard.h"
+#include "app/DesktopDialogs.h"
 #include "app/ErrorBox.h"
 #include "app/Unit1.h"
+#include "app/WindowPlacement.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
 #include <exception>
 #include <memory>
 
 namespace {
-// A screen smaller than the design size gets a window that fits it, title bar and frame included,
-// so that every control stays within reach; the layout rules of a resize place the controls.
-void fitToScreen(QWidget &window)
+// The window starts as the last run left it, or wide enough for the tables' values on a screen with
+// room; a screen smaller than the design size gets a window that fits it, title bar and frame
+// included, so that every control stays within reach.
+void placeOnScreen(tess::TForm1 &window, const QSettings &settings)
 {
     const QScreen *screen = window.screen();
     if (!screen)
         return;
     const QRect room = screen->availableGeometry();
     const QSize frame(8, 32); // the window manager's frame and title bar, before it tells
-    const QSize fitting = window.size().boundedTo(room.size() - frame);
-    if (fitting == window.size())
-        return;
-    window.resize(fitting);
-    window.move(room.topLeft());
+    tess::applyPlacement(window, tess::startPlacement(window, room.size() - frame, settings));
+    if (window.width() + frame.width() >= room.width() || window.height() + frame.height() >= room.height())
+        window.move(room.topLeft());
 }
 } // namespace
 
@@ -37,9 +39,12 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     display.release();
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
-    tess::runGuarded([&] {
+    QApplication::setOrganizationName(QStringLiteral("Tessarine"));
+    tess::DesktopDialogs startup;
+    tess::runGuarded(startup, [&] {
+        QSettings settings;
         tess::TForm1 Form1;
-        fitToScreen(Form1);
+        placeOnScreen(Form1, settings);
         Form1.show();
         // The results are copied for a crash from the first change on; a copy left by a window that
         // did not close normally is offered back first.
@@ -49,8 +54,9 @@ int main(int argc, char *argv[])
         QStringList paths = QApplication::arguments();
         paths.removeFirst();
         if (!paths.isEmpty())
-            QTimer::singleShot(0, &Form1, [&] { tess::runGuarded([&] { Form1.WMDropFiles(paths); }); });
+            QTimer::singleShot(0, &Form1, [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.WMDropFiles(paths); }); });
         QApplication::exec();
+        tess::savePlacement(Form1, settings);
     });
     return 0;
 }

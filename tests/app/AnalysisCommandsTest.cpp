@@ -225,8 +225,11 @@ void AnalysisCommandsTest::markingAndRecomputing()
     auto *view = control<ImageView>(w.form, "Image2");
     const QStringList before = w.stats("Edit5", "Edit6", "Edit7", "Edit8");
 
-    w.press(w.overPixel(0, 0)); // background: nothing, not even a hint
-    QCOMPARE(view->toolTip(), QString());
+    // Before any press the hint says what a press on an object does; one on the background changes nothing.
+    const QString idle = view->toolTip();
+    QVERIFY(idle.startsWith(QStringLiteral("Click an object to leave it out of the mean cell size")));
+    w.press(w.overPixel(0, 0));
+    QCOMPARE(view->toolTip(), idle);
 
     w.press(w.overPixel(3, 3));
     const uint32_t label = w.form.Image2Labels.at(3, 3);
@@ -264,8 +267,9 @@ void AnalysisCommandsTest::shiftClickRemovesFromTheCount()
     QCOMPARE(before, QStringList({"30", "3", "10", "3"}));
     const QRgb magenta = qRgb(255, 0, 255);
 
+    const QString idle = view->toolTip();
     w.press(w.overPixel(0, 0), Qt::ShiftModifier); // background
-    QCOMPARE(view->toolTip(), QString());
+    QCOMPARE(view->toolTip(), idle);
     w.press(w.overPixel(9, 3), Qt::ShiftModifier);
     QCOMPARE(view->picture().pixel(9, 3), magenta);
     QVERIFY(view->toolTip().endsWith(QStringLiteral(";Size=12\nRemoved from the count: out of the mean cell size, "

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/ErrorBox.h"
+#include "app/ResultsExport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,21 +83,47 @@ void ShownWindow::click(const char *button)
     QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
 }
 
-ErrorCatcher::ErrorCatcher()
+void ErrorCatcher::open() const
 {
-    setMessageReporter([this](MessageKind kind, const QString &message) {
-        (kind == MessageKind::Error ? messages : notices) << message;
-    });
-    setDropTargetAsker([this](const QString &question) {
-        questions << question;
-        return dropAnswer;
-    });
+    if (whileOpen)
+        whileOpen();
 }
 
-ErrorCatcher::~ErrorCatcher()
+void ErrorCatcher::showError(const QString &message)
 {
-    setMessageReporter({});
-    setDropTargetAsker({});
+    open();
+    messages << message;
+}
+
+void ErrorCatcher::showNotice(const QString &message)
+{
+    open();
+    notices << message;
+}
+
+void ErrorCatcher::showSavedFile(const QString &message, const QString &)
+{
+    open();
+    notices << message;
+}
+
+DropTarget ErrorCatcher::askDropTarget(const QString &question)
+{
+    open();
+    questions << question;
+    return dropAnswer;
+}
+
+CloseChoice ErrorCatcher::askToExportBeforeClosing()
+{
+    open();
+    ++closeQuestions;
+    return closeAnswer;
+}
+
+void ErrorCatcher::openDocument(const QString &path, QObject *context, std::function<void(bool)> done)
+{
+    openWithDesktop(opener, path, context, std::move(done));
 }
 
 QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells)

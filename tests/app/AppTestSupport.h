@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DropTargetQuestion.h"
+#include "app/Dialogs.h"
 #include "app/Unit1.h"
 
 #include <QDir>
@@ -12,6 +12,7 @@
 #include "app/ResultsGrid.h"
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace tess::test {
@@ -35,23 +36,37 @@ bool dropFilesOnly(QWidget &form, QWidget *over, const QStringList &paths);
 void runQueuedCommands(QWidget &form);
 bool dropText(QWidget &form, QWidget *over, const QString &text);
 
-// Collects the messages the window would show in message boxes while it lives, and answers the
-// question a drop over filled cells asks.
-class ErrorCatcher {
+// The window's dialogs for tests: collects the messages the window would show in boxes, answers
+// its questions, and hands saved workbooks to an opener that does nothing ("true") unless told
+// otherwise. Pass it to the window: TForm1 form(&errors).
+class ErrorCatcher : public Dialogs {
 public:
-    ErrorCatcher();
-    ~ErrorCatcher();
     QStringList messages;  // error boxes
-    QStringList notices;   // information boxes
+    QStringList notices;   // information boxes and saved files that could not be shown
     QStringList questions; // drops over filled cells
     DropTarget dropAnswer = DropTarget::Replace;
+    int closeQuestions = 0;
+    CloseChoice closeAnswer = CloseChoice::Cancel;
+    QString opener = QStringLiteral("true");
+    // Runs while a box is open, before it is answered: a user who takes their time.
+    std::function<void()> whileOpen;
+
+    void showError(const QString &message) override;
+    void showNotice(const QString &message) override;
+    void showSavedFile(const QString &message, const QString &folder) override;
+    DropTarget askDropTarget(const QString &question) override;
+    CloseChoice askToExportBeforeClosing() override;
+    void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;
+
+private:
+    void open() const;
 };
 
 // The window shown and active, its message boxes caught, with the look-ups and gestures the tests
 // that drop and click share.
 struct ShownWindow {
     ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form{&errors};
     ShownWindow();
     ResultsGrid *grid(const char *name) { return control<ResultsGrid>(form, name); }
     // Drops the files on the window and runs the batch; fails the test when no control takes them.

@@ -55,6 +55,7 @@ private slots:
     void theDropReturnsBeforeTheAnalysis();
     void inputDuringABatchIsRefusedWhileTheLoopRuns();
     void escapeStopsTheBatchAfterTheCurrentFile();
+    void aDropWaitingForABatchRunsAfterIt();
 };
 
 void BatchInputTest::theDropReturnsBeforeTheAnalysis()
@@ -62,7 +63,7 @@ void BatchInputTest::theDropReturnsBeforeTheAnalysis()
     Files files;
     const QString a = files.cells("a.bmp", 3), b = files.cells("b.bmp", 4);
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     QVERIFY(test::dropFilesOnly(form, control<QWidget>(form, "Label1"), {a, b}));
     QVERIFY(form.State.CurrentFileName.isEmpty());
@@ -78,7 +79,7 @@ void BatchInputTest::inputDuringABatchIsRefusedWhileTheLoopRuns()
     Files files;
     const QString a = files.cells("a.bmp", 400, 1500), b = files.cells("b.bmp", 5), c = files.cells("c.bmp", 6);
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString title = form.windowTitle();
@@ -122,7 +123,7 @@ void BatchInputTest::escapeStopsTheBatchAfterTheCurrentFile()
     Files files;
     const QString a = files.cells("a.bmp", 3), b = files.cells("b.bmp", 4), c = files.cells("c.bmp", 5);
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     DuringBatch user(control<QWidget>(form, "Image1"), [&] { QTest::keyClick(&form, Qt::Key_Escape); });
@@ -135,6 +136,40 @@ void BatchInputTest::escapeStopsTheBatchAfterTheCurrentFile()
     QCOMPARE(errors.notices, QStringList({QStringLiteral("The batch was stopped with Escape. 2 file(s) were not "
                                                          "analysed:\nb.bmp\nc.bmp")}));
     QCOMPARE(errors.messages, QStringList());
+}
+
+void BatchInputTest::aDropWaitingForABatchRunsAfterIt()
+{
+    // Two drops in the event queue: the second waits for the first batch without going round the
+    // event queue meanwhile, then runs.
+    Files files;
+    const QString a = files.cells("a.bmp", 900, 1200), b = files.cells("b.bmp", 5);
+    test::ErrorCatcher errors;
+    errors.dropAnswer = DropTarget::BelowLastFilled;
+    TForm1 form(&errors);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(test::dropFilesOnly(form, &form, {a}));
+    QVERIFY(test::dropFilesOnly(form, &form, {b}));
+    struct Count : QObject {
+        int calls = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            calls += event->type() == QEvent::MetaCall ? 1 : 0;
+            return false;
+        }
+    } count;
+    QCoreApplication::instance()->installEventFilter(&count);
+    test::runQueuedCommands(form);
+    QTRY_COMPARE(form.State.CurrentFileName, b);
+    QCoreApplication::instance()->removeEventFilter(&count);
+    auto *red = control<ResultsGrid>(form, "StringGrid4");
+    QCOMPARE(cellText(red, 0, 0), QStringLiteral("900.000"));
+    QCOMPARE(cellText(red, 0, 1), QStringLiteral("5.000"));
+    QCOMPARE(errors.questions.size(), 1);
+    QCOMPARE(errors.messages, QStringList());
+    qInfo("queued calls delivered during the two batches: %d", count.calls);
+    QVERIFY(count.calls < 100);
 }
 
 QTEST_MAIN(BatchInputTest)

@@ -65,7 +65,7 @@ void DropTest::twoImagesAreHandledInOrder()
     const QString a = test::saveCells(dir, first, 30, 20, 3);
     const QString b = test::saveCells(dir, second, 40, 24, 5);
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *image1 = control<ImageView>(form, "Image1");
@@ -93,7 +93,7 @@ void DropTest::dropsOnChildControlsReachTheWindow()
     QTemporaryDir dir;
     const QString a = test::saveCells(dir, QStringLiteral("a.bmp"), 30, 20, 3);
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     auto *over = form.findChild<QWidget *>(target);
     QVERIFY(over);
@@ -123,7 +123,7 @@ void DropTest::unknownExtensionStopsTheDrop()
     file.close();
     const QString c = test::saveCells(dir, QStringLiteral("c.bmp"), 40, 24, 5);
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     PaintLog painted(control<ImageView>(form, "Image1"));
@@ -160,7 +160,7 @@ void DropTest::aDropOverFilledCellsAsksOnce()
     test::ErrorCatcher errors;
     errors.dropAnswer = DropTarget(answer);
     const QStringList &questions = errors.questions;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     auto *grid = control<ResultsGrid>(form, "StringGrid4");
     grid->setCurrentCell(5, 2);

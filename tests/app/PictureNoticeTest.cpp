@@ -39,7 +39,7 @@ void PictureNoticeTest::darkSixteenBitPictureGivesANoticeAfterTheCommand()
     const QString dark = sixteenBitTiff(dir, QStringLiteral("dark.tif"), 3000);
     const QString bright = sixteenBitTiff(dir, QStringLiteral("bright.tif"), 60000);
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 

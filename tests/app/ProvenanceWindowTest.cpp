@@ -2,7 +2,6 @@
 // "Analyses" sheet, copy and paste on the grids, and the question before unexported values are lost.
 #include "AppTestSupport.h"
 
-#include "app/ClosePrompt.h"
 #include "app/GridCells.h"
 #include "app/ResultsExport.h"
 
@@ -73,14 +72,9 @@ struct Window : test::ShownWindow {
     }
 };
 
-// The export into a home folder of the test's own, with an opener that works or fails.
+// The export into a home folder of the test's own.
 struct ExportFolder {
     TemporaryHome home;
-    explicit ExportFolder(bool openerWorks = true)
-    {
-        setDocumentOpenerProgram(openerWorks ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-    ~ExportFolder() { setDocumentOpenerProgram(QString()); }
     QStringList written() const
     {
         QStringList paths;
@@ -89,19 +83,6 @@ struct ExportFolder {
             paths << file.filePath();
         return paths;
     }
-};
-
-// Counts the close questions and answers them.
-struct CloseAnswer {
-    int asked = 0;
-    explicit CloseAnswer(CloseChoice choice)
-    {
-        setCloseQuestion([this, choice] {
-            ++asked;
-            return choice;
-        });
-    }
-    ~CloseAnswer() { setCloseQuestion({}); }
 };
 
 } // namespace
@@ -357,9 +338,9 @@ void ProvenanceWindowTest::closingAsksOnlyForUnexportedValues()
         else if (step == QStringLiteral("header"))
             setCellText(w.grid("StringGrid2"), 0, 0, QStringLiteral("10"));
     }
-    CloseAnswer question{CloseChoice(answer)};
+    w.errors.closeAnswer = CloseChoice(answer);
     QCOMPARE(w.form.close(), closed);
-    QCOMPARE(question.asked, asked);
+    QCOMPARE(w.errors.closeQuestions, asked);
     QCOMPARE(w.form.isVisible(), !closed);
     QCOMPARE(folder.written().size(), exports);
     QCOMPARE(w.errors.messages, QStringList());
@@ -376,7 +357,7 @@ void ProvenanceWindowTest::aFailedExportKeepsTheWindowOpen()
     blocker.close();
     Window w;
     w.drop({files.cells(3)});
-    CloseAnswer question{CloseChoice::Export};
+    w.errors.closeAnswer = CloseChoice::Export;
     QVERIFY(!w.form.close());
     QVERIFY(w.form.isVisible());
     QCOMPARE(w.errors.messages.size(), 1);

@@ -127,7 +127,7 @@ void ReadableWindowTest::formulaBoxesAnswerAClickAnywhere()
 void ReadableWindowTest::seriesListClicksAndKeysRefresh()
 {
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // A red text that is not a number makes every refresh report it.

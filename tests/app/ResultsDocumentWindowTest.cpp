@@ -2,7 +2,6 @@
 // refusal, Delete, undo and redo, save and open, and the recovery copy that outlives a killed window.
 #include "AppTestSupport.h"
 
-#include "app/ClosePrompt.h"
 #include "app/GridCells.h"
 #include "app/ResultsExport.h"
 #include "app/ResultsFileDialogs.h"
@@ -111,7 +110,6 @@ void ResultsDocumentWindowTest::noStaleFraction()
     QFETCH(Points, points);
     QFETCH(QString, sheet4);
     TemporaryHome home;
-    setDocumentOpenerProgram(QStringLiteral("true"));
     Window w;
     w.type("StringGrid4", 1, 0, QStringLiteral("58"));
     w.type("StringGrid3", 1, 0, QStringLiteral("0"));
@@ -137,10 +135,9 @@ void ResultsDocumentWindowTest::noStaleFraction()
     QCOMPARE(w.text("StringGrid1", 1, 0), fraction);
     QCOMPARE(w.series(3), points);
     QTest::mouseClick(control<QPushButton>(w.form, "Button2"), Qt::LeftButton);
-    const QFileInfoList written = QDir(home.exports()).entryInfoList(QDir::Files);
+    const QFileInfoList written = QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files);
     QCOMPARE(written.size(), 1);
     QCOMPARE(exportedFractions(written[0].filePath()), sheet4);
-    setDocumentOpenerProgram(QString());
 }
 
 void ResultsDocumentWindowTest::aHeaderThatIsNoNumberIsRefused()
@@ -240,11 +237,6 @@ void ResultsDocumentWindowTest::saveAndOpenGiveTheSameResults()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("run"));
     setResultsFileChooser([&](bool, const QString &) { return path; });
-    int asked = 0;
-    setCloseQuestion([&] {
-        ++asked;
-        return CloseChoice::Cancel;
-    });
     DocumentContents saved;
     ChartSeriesData savedSeries;
     QString savedTip;
@@ -261,7 +253,7 @@ void ResultsDocumentWindowTest::saveAndOpenGiveTheSameResults()
         QVERIFY(QFile::exists(path + QStringLiteral(".tessarine")));
         // Saved, the results are kept: closing asks nothing.
         QVERIFY(w.form.close());
-        QCOMPARE(asked, 0);
+        QCOMPARE(w.errors.closeQuestions, 0);
         saved = w.form.Document.contents();
         savedSeries = w.form.Document.series();
         savedTip = w.form.cellProvenanceText(w.grid("StringGrid4"), 0, 1);
@@ -280,13 +272,12 @@ void ResultsDocumentWindowTest::saveAndOpenGiveTheSameResults()
     for (int i = 0; i < SubpopulationChart::SeriesCount; ++i)
         QCOMPARE(w.series(i), savedSeries.series(i));
     QVERIFY(w.form.close());
-    QCOMPARE(asked, 0);
+    QCOMPARE(w.errors.closeQuestions, 0);
     // The replaced results are one undo away.
     w.form.undoResults();
     QCOMPARE(w.text("StringGrid4", 5, 5), QStringLiteral("1"));
     w.form.Document.markExported();
     setResultsFileChooser({});
-    setCloseQuestion({});
 }
 
 void ResultsDocumentWindowTest::damagedAndNewerFilesAreRefused()

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include "app/ResultsGrid.h"
+#include <QTimer>
 #include <QCategoryAxis>
 #include <QXYSeries>
 #include <QtTest>
@@ -82,13 +83,8 @@ private slots:
     void exportErrorsNameThePath_data();
     void exportErrorsNameThePath();
     void exportFolderThatCannotBeMade();
-    void cleanup();
+    void theSavedFileBoxOutlastsTheOpenersPatience();
 };
-
-void ResultsWindowTest::cleanup()
-{
-    setDocumentOpenerProgram(QString());
-}
 
 void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart_data()
 {
@@ -144,12 +140,19 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
     QVERIFY(chart->axisX()->min() < 3 && chart->axisX()->max() > 3);
     QCOMPARE(chart->axisX()->categoriesLabels(), QStringList({"3"}));
     QCOMPARE(chart->axisY()->titleText(), QStringLiteral("Effective cells"));
-    QCOMPARE(chart->axisY()->min(), 0.0);
-    QCOMPARE(chart->axisY()->max(), 40.0);
     QCOMPARE(chart->axisY()->categoriesLabels(), QStringList({"0", "10", "20", "30", "40"}));
+    QCOMPARE(chart->axisY()->endValue(QStringLiteral("0")), 0.0);
+    QCOMPARE(chart->axisY()->endValue(QStringLiteral("40")), 40.0);
     QCOMPARE(chart->axisFraction()->titleText(), QStringLiteral("Fraction"));
-    QCOMPARE(chart->axisFraction()->min(), 0.0);
-    QCOMPARE(chart->axisFraction()->max(), 1.0);
+    QCOMPARE(chart->axisFraction()->endValue(chart->axisFraction()->categoriesLabels().first()), 0.0);
+    QCOMPARE(chart->axisFraction()->endValue(chart->axisFraction()->categoriesLabels().last()), 1.0);
+    // The axes reach a marker's 8 pixels beyond their first and last ticks, so that a marker at
+    // exactly 0 or 1, or at the top count, shows whole.
+    const QRectF plot = chart->chart()->plotArea();
+    for (const auto &[value, series] : {std::pair{0.0, 3}, std::pair{1.0, 3}, std::pair{0.0, 0}, std::pair{40.0, 0}}) {
+        const QPointF at = chart->chart()->mapToPosition(QPointF(3, value), chart->series(series));
+        QVERIFY2(at.y() - plot.top() >= 7.5 && plot.bottom() - at.y() >= 7.5, qPrintable(QString::number(value)));
+    }
     const QString zero = QLocale().toString(0.0, 'f', 1);
     const QString half = QLocale().toString(0.4, 'f', 1);
     QCOMPARE(chart->axisFraction()->categoriesLabels().at(0), zero);
@@ -358,7 +361,6 @@ void ResultsWindowTest::chartLegendAndZoom()
 void ResultsWindowTest::everyExportIsANewWorkbook()
 {
     TemporaryHome home;
-    setDocumentOpenerProgram(QStringLiteral("true"));
     Window w;
     setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
     // The header grids other than the red one take no text of their own.
@@ -403,8 +405,8 @@ void ResultsWindowTest::exportErrorsNameThePath()
 {
     QFETCH(QString, opener);
     TemporaryHome home;
-    setDocumentOpenerProgram(opener);
     Window w;
+    w.errors.opener = opener;
     QTest::mouseClick(control<QPushButton>(w.form, "Button2"), Qt::LeftButton);
     QTRY_COMPARE(w.errors.notices.size(), 1);
     // The workbook, and the figure beside it.
@@ -420,7 +422,6 @@ void ResultsWindowTest::exportErrorsNameThePath()
 void ResultsWindowTest::exportFolderThatCannotBeMade()
 {
     TemporaryHome home;
-    setDocumentOpenerProgram(QStringLiteral("true"));
     QFile blocker(QDir(home.path()).filePath(QStringLiteral("Documents")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -429,6 +430,28 @@ void ResultsWindowTest::exportFolderThatCannotBeMade()
     QCOMPARE(w.errors.messages,
              QStringList({QStringLiteral("The folder \"%1\" for the results workbook could not be made.")
                               .arg(QDir::toNativeSeparators(home.exports()))}));
+}
+
+void ResultsWindowTest::theSavedFileBoxOutlastsTheOpenersPatience()
+{
+    // An opener that fails at once brings the box that names the saved file; the user leaves it open
+    // for longer than the opener is waited for, then answers. The window lives on and can export again.
+    TemporaryHome home;
+    Window w;
+    w.errors.opener = QStringLiteral("false");
+    w.errors.whileOpen = [] {
+        QEventLoop open;
+        QTimer::singleShot(9000, &open, &QEventLoop::quit);
+        open.exec();
+    };
+    auto *button = control<QPushButton>(w.form, "Button2");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.errors.notices.size(), 1, 15000);
+    QTest::qWait(100);
+    w.errors.whileOpen = nullptr;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(w.errors.notices.size(), 2);
+    QCOMPARE(QDir(home.exports()).entryInfoList(QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(ResultsWindowTest)

@@ -68,7 +68,7 @@ void WindowVersusCliTest::samplesGiveTheSameValues()
     QCOMPARE(records.size(), paths.size());
 
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     QVERIFY(test::dropFiles(form, &form, paths));
     QCOMPARE(errors.messages, QStringList());
@@ -99,7 +99,7 @@ void WindowVersusCliTest::provenanceMatchesTheAnalysesRows()
     QCOMPARE(lines.size(), paths.size());
 
     test::ErrorCatcher errors;
-    TForm1 form;
+    TForm1 form(&errors);
     form.show();
     control<QSlider>(form, "TrackBar1")->setValue(40);
     auto *upper = control<QSlider>(form, "TrackBar3");

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStyledItemDelegate>
+
+namespace tess {
+
+// What a cell shows of its text in the room it has. A text that fits shows as it is; otherwise it is
+// drawn a little smaller, down to a size that stays legible. A number that still does not fit loses
+// digits only behind its decimal separator, where an ellipsis says that it is cut, and keeps its
+// exponent ("58…" for 58.000, "1.9…E004" for 1.945E004); when not even its whole-number part fits
+// it shows "###", as a spreadsheet does, so that no cell ever reads as a different number. Any
+// other text is cut at its end with an ellipsis.
+struct CellTextFit {
+    QString text;
+    QFont font;
+    bool whole = true; // the cell shows its whole text
+};
+CellTextFit fitCellText(const QString &text, const QFont &font, int room);
+
+// The smallest pixel size a cell's text is shrunk to.
+constexpr int MinimumCellTextPixels = 8;
+
+// Draws each cell of an item view with fitCellText; the view's own drawing otherwise.
+class CellTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // What the cell at index shows, drawn at option's rectangle, for tests and screenshots.
+    CellTextFit shown(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+};
+
+} // namespace tess

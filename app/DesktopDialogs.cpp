@@ -1,0 +1,91 @@
+#include "DesktopDialogs.h"
+
+#include "ErrorBox.h"
+#include "ResultsExport.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace tess {
+
+namespace {
+// A box opened during a command shows the usual pointer, not the command's busy one.
+class ArrowCursor {
+public:
+    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
+    ArrowCursor(const ArrowCursor &) = delete;
+    ArrowCursor &operator=(const ArrowCursor &) = delete;
+};
+} // namespace
+
+void DesktopDialogs::showError(const QString &message)
+{
+    const ArrowCursor pointer;
+    makeErrorBox(message, window)->exec();
+}
+
+void DesktopDialogs::showNotice(const QString &message)
+{
+    const ArrowCursor pointer;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tessarine"), message, QMessageBox::Ok, window);
+    box.exec();
+}
+
+void DesktopDialogs::showSavedFile(const QString &message, const QString &folder)
+{
+    const ArrowCursor pointer;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"), message, QMessageBox::Ok, window);
+    QPushButton *open = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
+    box.exec();
+    if (box.clickedButton() == open)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+DropTarget DesktopDialogs::askDropTarget(const QString &question)
+{
+    const ArrowCursor pointer;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), question, QMessageBox::NoButton, window);
+    QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+    QPushButton *below = box.addButton(QStringLiteral("Write below"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    // Enter keeps what is there; Escape or closing the box cancels the drop.
+    box.setDefaultButton(below);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == replace)
+        return DropTarget::Replace;
+    if (box.clickedButton() == below)
+        return DropTarget::BelowLastFilled;
+    return DropTarget::Cancel;
+}
+
+CloseChoice DesktopDialogs::askToExportBeforeClosing()
+{
+    const ArrowCursor pointer;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"),
+                    QStringLiteral("The results tables hold values that have not been exported."),
+                    QMessageBox::NoButton, window);
+    box.setInformativeText(QStringLiteral("Export them to a workbook before closing?"));
+    QPushButton *exportButton = box.addButton(QStringLiteral("Export now"), QMessageBox::AcceptRole);
+    QPushButton *discardButton = box.addButton(QStringLiteral("Close without exporting"), QMessageBox::DestructiveRole);
+    QPushButton *cancelButton = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(exportButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    if (box.clickedButton() == exportButton)
+        return CloseChoice::Export;
+    if (box.clickedButton() == discardButton)
+        return CloseChoice::CloseWithoutExporting;
+    return CloseChoice::Cancel;
+}
+
+void DesktopDialogs::openDocument(const QString &path, QObject *context, std::function<void(bool)> done)
+{
+    openWithDesktop(QStringLiteral("xdg-open"), path, context, std::move(done));
+}
+
+} // namespace tess

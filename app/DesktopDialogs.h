@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Dialogs.h"
+
+class QWidget;
+
+namespace tess {
+
+// The window's dialogs on the desktop: message boxes titled "Tessarine" over the window, and
+// "xdg-open" for a saved workbook.
+class DesktopDialogs : public Dialogs {
+public:
+    explicit DesktopDialogs(QWidget *window = nullptr) : window(window) {}
+
+    void showError(const QString &message) override;
+    void showNotice(const QString &message) override;
+    void showSavedFile(const QString &message, const QString &folder) override;
+    DropTarget askDropTarget(const QString &question) override;
+    CloseChoice askToExportBeforeClosing() override;
+    void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;
+
+private:
+    QWidget *window;
+};
+
+} // namespace tess

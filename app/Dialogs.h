@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace tess {
+
+// The user's answer when a drop would write over filled cells of a results table.
+enum class DropTarget { Replace, BelowLastFilled, Cancel };
+
+// The answer to the question asked when the window closes with values never exported.
+enum class CloseChoice { Export, CloseWithoutExporting, Cancel };
+
+// Everything the window asks or tells the user in a box of its own, and the hand-over of a saved
+// workbook to the desktop. The window has one: DesktopDialogs shows the boxes; tests pass their own.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The standard error box, and a notice (information icon) about something that went right but
+    // needs attention.
+    virtual void showError(const QString &message) = 0;
+    virtual void showNotice(const QString &message) = 0;
+    // A file was saved but could not be shown: the message and a way to open the folder it lies in.
+    virtual void showSavedFile(const QString &message, const QString &folder) = 0;
+
+    // Whether a drop writes over filled cells, below them, or not at all.
+    virtual DropTarget askDropTarget(const QString &question) = 0;
+    // Whether to export the results before the window closes.
+    virtual CloseChoice askToExportBeforeClosing() = 0;
+
+    // Hands a saved workbook to the desktop's opener and calls done(true) once an application took it,
+    // done(false) when none could; done runs from the event queue while context lives.
+    virtual void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) = 0;
+};
+
+} // namespace tess

@@ -1,0 +1,194 @@
+// A value never reads as a different number: cells too narrow for their text draw it smaller or
+// visibly cut, the window starts wide enough for whole values where the screen has room, and the
+// echo and statistics boxes show numbers from their first digit.
+#include "AppTestSupport.h"
+
+#include "app/CellTextDelegate.h"
+#include "app/DesignFonts.h"
+#include "app/GridCells.h"
+#include "app/SplitterBar.h"
+#include "app/WindowPlacement.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSlider>
+#include "app/ResultsGrid.h"
+#include <QtTest>
+
+using namespace tess;
+using tess::test::control;
+
+namespace {
+// What a results grid's cell shows of its text.
+CellTextFit shownInCell(ResultsGrid *grid, int column, int row)
+{
+    const auto *delegate = qobject_cast<CellTextDelegate *>(grid->itemDelegate());
+    if (!delegate)
+        qFatal("the grid has no CellTextDelegate");
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.font = grid->font();
+    option.widget = grid;
+    const QModelIndex index = grid->model()->index(row, column);
+    option.rect = grid->visualRect(index);
+    return delegate->shown(option, index);
+}
+
+// A shown text that cannot be taken for another number: the whole text, or a cut that says so.
+bool honest(const QString &text, const CellTextFit &fit)
+{
+    if (fit.whole)
+        return fit.text == text;
+    if (fit.text.count(QLatin1Char('#')) == fit.text.size())
+        return true;
+    const qsizetype cut = fit.text.indexOf(QChar(0x2026));
+    if (cut < 0)
+        return false;
+    // The kept digits begin the text and the exponent, if any, ends it.
+    const QString exponent = fit.text.mid(cut + 1);
+    return text.startsWith(fit.text.left(cut)) && text.endsWith(exponent) &&
+           (exponent.isEmpty() || exponent.startsWith(QLatin1Char('E')));
+}
+} // namespace
+
+class NumberFitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aTooWideTextIsShrunkCutOrHidden_data();
+    void aTooWideTextIsShrunkCutOrHidden();
+    void designSizeCellsNeverMisreadAValue();
+    void theWindowStartsWideWhereThereIsRoomAndAsLeft();
+    void echoBoxesShowTheFirstDigits();
+};
+
+void NumberFitTest::aTooWideTextIsShrunkCutOrHidden_data()
+{
+    // Rooms are given as the width of a text in the 10-pixel grid face, or in its smallest size.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("roomOf");
+    QTest::addColumn<bool>("smallest");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fits") << "58.000" << "58.000" << false << "58.000";
+    QTest::newRow("shrunk") << "58.000" << "58.000" << true << "58.000";
+    QTest::newRow("fraction cut") << "58.000" << "58.0\u2026" << true << "58.0\u2026";
+    QTest::newRow("all fraction cut") << "58.000" << "58\u2026" << true << "58\u2026";
+    QTest::newRow("exponent kept") << "1.945E004" << "1.9\u2026E004" << true << "1.9\u2026E004";
+    QTest::newRow("whole part too wide") << "1.945E004" << "###" << false << "###";
+    QTest::newRow("integer too wide") << "19446" << "###" << false << "###";
+    QTest::newRow("decimal comma") << "12,477" << "12\u2026" << true << "12\u2026";
+    QTest::newRow("a word") << "abcdefgh" << "abcd\u2026" << true << "abc\u2026";
+}
+
+void NumberFitTest::aTooWideTextIsShrunkCutOrHidden()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, roomOf);
+    QFETCH(bool, smallest);
+    QFETCH(QString, shown);
+    QFont font = gridFont();
+    font.setPixelSize(10);
+    QFont measure = font;
+    if (smallest)
+        measure.setPixelSize(MinimumCellTextPixels);
+    const int room = QFontMetrics(measure).horizontalAdvance(roomOf);
+    const CellTextFit fit = fitCellText(text, font, room);
+    if (QTest::currentDataTag() == QByteArray("a word")) {
+        // Qt's elision picks its own cut; it ends with the ellipsis and begins the text.
+        QVERIFY(fit.text.endsWith(QChar(0x2026)));
+        QVERIFY(text.startsWith(fit.text.chopped(1)));
+        return;
+    }
+    QCOMPARE(fit.text, shown);
+    QCOMPARE(fit.whole, fit.text == text);
+    QVERIFY(QFontMetrics(fit.font).horizontalAdvance(fit.text) <= room || fit.text == QStringLiteral("###"));
+    QVERIFY(QFontInfo(fit.font).pixelSize() >= MinimumCellTextPixels);
+}
+
+void NumberFitTest::designSizeCellsNeverMisreadAValue()
+{
+    // The values of a 4096 x 4096 picture and others, at the design's 19-pixel columns.
+    test::ErrorCatcher errors;
+    TForm1 form(&errors);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList texts = {QStringLiteral("1.945E004"), QStringLiteral("1.248E004"), QStringLiteral("9999.000"),
+                               QStringLiteral("1234.000"),  QStringLiteral("58.000"),    QStringLiteral("0.750"),
+                               QStringLiteral("-12.500"),   QStringLiteral("1E004")};
+    for (const char *name : {"StringGrid4", "StringGrid3", "StringGrid7", "StringGrid1"}) {
+        auto *grid = control<ResultsGrid>(form, name);
+        for (int row = 0; row < texts.size(); ++row) {
+            setCellText(grid, 0, row, texts[row]);
+            const CellTextFit fit = shownInCell(grid, 0, row);
+            QVERIFY2(honest(texts[row], fit), qPrintable(QStringLiteral("%1 %2 shows %3").arg(
+                                                  QString::fromLatin1(name), texts[row], fit.text)));
+        }
+    }
+    // Before, "1.945E004" showed as "1.94" in a 19-pixel column.
+    QVERIFY(!shownInCell(control<ResultsGrid>(form, "StringGrid4"), 0, 0).text.startsWith(QStringLiteral("1.94")));
+}
+
+void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("placement.ini")), QSettings::IniFormat);
+    test::ErrorCatcher errors;
+    {
+        // A large screen: the window opens wide, with whole values in the tables.
+        TForm1 form(&errors);
+        const WindowPlacement wide = startPlacement(form, QSize(2560, 1400), settings);
+        QVERIFY(wide.size.width() > 1095);
+        QCOMPARE(wide.size.height(), 916);
+        applyPlacement(form, wide);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.designBounds(form.Panel1).width(), 402);
+        auto *red = control<ResultsGrid>(form, "StringGrid4");
+        setCellText(red, 6, 0, QStringLiteral("1.945E004"));
+        setCellText(red, 6, 1, QStringLiteral("9999.000"));
+        QVERIFY(shownInCell(red, 6, 0).whole);
+        QVERIFY(shownInCell(red, 6, 1).whole);
+        auto *fraction = control<ResultsGrid>(form, "StringGrid1");
+        setCellText(fraction, 6, 0, QStringLiteral("0.123456789012345"));
+        QVERIFY(fraction->visualRect(fraction->model()->index(0, 6)).right() <= fraction->viewport()->width());
+
+        // A screen of the design size or smaller keeps the design's layout.
+        for (const QSize room : {QSize(1095, 916), QSize(1016, 736)}) {
+            const WindowPlacement design = startPlacement(form, room, settings);
+            QCOMPARE(design.size, QSize(1095, 916).boundedTo(room));
+            QCOMPARE(design.resultsWidth, 0);
+        }
+
+        // The size and splitter the user leaves are the next run's.
+        form.resize(1500, 900);
+        form.Splitter1->dragTo(1000);
+        form.Splitter1Moved();
+        savePlacement(form, settings);
+    }
+    TForm1 next(&errors);
+    const WindowPlacement again = startPlacement(next, QSize(2560, 1400), settings);
+    QCOMPARE(again.size, QSize(1500, 900));
+    QCOMPARE(again.resultsWidth, 1000);
+    applyPlacement(next, again);
+    QCOMPARE(next.designBounds(next.Panel3).width(), 1000);
+    // Left on a larger screen than this one, the window starts as new.
+    QCOMPARE(startPlacement(next, QSize(1400, 800), settings).size, QSize(1095, 800));
+}
+
+void NumberFitTest::echoBoxesShowTheFirstDigits()
+{
+    test::ErrorCatcher errors;
+    TForm1 form(&errors);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *upper = control<QSlider>(form, "TrackBar3");
+    upper->setMaximum(14000);
+    upper->setValue(13862); // 1.001^13862 pixels: a seven-digit size in a box for four
+    auto *echo = control<QLineEdit>(form, "Edit11");
+    QCOMPARE(echo->text().size(), 7);
+    QVERIFY(echo->fontMetrics().horizontalAdvance(echo->text()) > echo->width());
+    QCOMPARE(echo->cursorPosition(), 0); // the box scrolls to its cursor: the first digit shows
+}
+
+QTEST_MAIN(NumberFitTest)
+#include "NumberFitTest.moc"

@@ -1,0 +1,166 @@
+// How the window behaves around its commands: notices that stay on the screen, the busy pointer,
+// closing during a batch, where "Export now" put the workbook, and the label view's explanations.
+#include "AppTestSupport.h"
+
+#include "app/CommandInput.h"
+#include "app/GridCells.h"
+#include "app/ImageView.h"
+#include "app/SplitterBar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include "app/ResultsGrid.h"
+#include <QtTest>
+
+#include <functional>
+
+using namespace tess;
+using tess::test::control;
+
+namespace {
+// Runs an action the first time Image1 is painted while a command runs: the user acting during a batch.
+class DuringBatch : public QObject {
+public:
+    DuringBatch(QWidget *image1, std::function<void()> action) : action(std::move(action))
+    {
+        image1->installEventFilter(this);
+    }
+    bool ran = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && CommandInput::active() && !ran) {
+            ran = true;
+            action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action;
+};
+
+struct Files {
+    QTemporaryDir dir;
+    QString cells(const QString &name, int count) { return test::saveCells(dir, name, 30, 20, count); }
+    QStringList many(int n)
+    {
+        QStringList paths;
+        for (int i = 0; i < n; ++i)
+            paths << cells(QStringLiteral("f%1.bmp").arg(i, 2, 10, QLatin1Char('0')), 3);
+        return paths;
+    }
+};
+} // namespace
+
+class WindowMannersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aNoticeListsAtMostTenFiles();
+    void aCloseDuringABatchStopsItThenAsks();
+    void exportNowSaysWhereTheWorkbookWent();
+    void theLabelViewsExplanationStays();
+    void aSmallScreenReachesTheBlueBoxesAndTheCommands();
+};
+
+void WindowMannersTest::aNoticeListsAtMostTenFiles()
+{
+    Files files;
+    test::ShownWindow w;
+    w.grid("StringGrid4")->setCurrentCell(95, 0);
+    w.drop(files.many(20)); // rows 95 to 99 take five; fifteen do not fit
+    QCOMPARE(w.errors.notices.size(), 1);
+    const QStringList lines = w.errors.notices[0].split(QLatin1Char('\n'));
+    QCOMPARE(lines.filter(QStringLiteral(".bmp")).size(), 10);
+    QVERIFY(lines.contains(QStringLiteral("and 5 more")));
+    QVERIFY(lines.size() <= 14);
+}
+
+void WindowMannersTest::aCloseDuringABatchStopsItThenAsks()
+{
+    Files files;
+    test::ShownWindow w;
+    const QStringList paths = files.many(3);
+    Qt::CursorShape during = Qt::ArrowCursor;
+    bool closedDuring = true;
+    DuringBatch user(control<QWidget>(w.form, "Image1"), [&] {
+        during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        closedDuring = w.form.close();
+    });
+    w.drop(paths);
+    QVERIFY(user.ran);
+    QCOMPARE(during, Qt::WaitCursor);
+    QVERIFY(!closedDuring);
+    QVERIFY(!QApplication::overrideCursor());
+    // The first file was analysed; the close stopped the batch and then asked its question.
+    auto *red = w.grid("StringGrid4");
+    QCOMPARE(cellText(red, 0, 0), QStringLiteral("3.000"));
+    QVERIFY(cellText(red, 0, 1).isEmpty());
+    QCOMPARE(w.errors.notices, QStringList({QStringLiteral("The batch was stopped as the window was closed. 2 file(s) "
+                                                           "were not analysed:\nf01.bmp\nf02.bmp")}));
+    QTRY_COMPARE(w.errors.closeQuestions, 1);
+    QVERIFY(w.form.isVisible()); // the answer was Cancel
+}
+
+void WindowMannersTest::exportNowSaysWhereTheWorkbookWent()
+{
+    test::TemporaryHome home;
+    test::ShownWindow w;
+    setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
+    w.errors.closeAnswer = CloseChoice::Export;
+    QVERIFY(w.form.close());
+    const QFileInfoList written = QDir(home.exports()).entryInfoList(QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(w.errors.notices, QStringList({QStringLiteral("The results were saved to \"%1\".")
+                                                .arg(QDir::toNativeSeparators(written[0].filePath()))}));
+}
+
+void WindowMannersTest::theLabelViewsExplanationStays()
+{
+    Files files;
+    test::ShownWindow w;
+    w.drop({files.cells(QStringLiteral("a.bmp"), 3)});
+    auto *view = control<ImageView>(w.form, "Image2");
+    auto *note = control<QLabel>(w.form, "Image2Note");
+    QVERIFY(view->toolTip().contains(QStringLiteral("Click an object")));
+    const auto over = [](int column, int row) { return QPoint(column * 400 / 30 + 6, row * 400 / 20 + 10); };
+    // Shift+click on the 12-pixel square: pressed and released, the explanation stays.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, over(9, 3));
+    QTest::qWait(50);
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().contains(QStringLiteral("Removed from the count")));
+    QVERIFY(view->rect().contains(note->geometry()));
+    // The next press replaces it; a press on the background leaves nothing to explain.
+    QTest::mouseClick(view, Qt::LeftButton, {}, over(3, 3));
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().contains(QStringLiteral("Left out of the mean cell size")));
+    QTest::mouseClick(view, Qt::LeftButton, {}, over(0, 0));
+    QVERIFY(!note->isVisible());
+}
+
+void WindowMannersTest::aSmallScreenReachesTheBlueBoxesAndTheCommands()
+{
+    // A 1024 x 768 screen: the splitter gives the image side its design width, and the commands
+    // stay within reach by scrolling the statistics area.
+    test::ShownWindow w;
+    w.form.resize(1016, 736);
+    w.form.Splitter1->dragTo(1016 - 3 - 402);
+    w.form.Splitter1Moved();
+    QCoreApplication::processEvents();
+    for (const char *name : {"CheckBox6", "CheckBox7"}) {
+        auto *box = control<QWidget>(w.form, name);
+        QVERIFY2(box->parentWidget()->rect().contains(box->geometry()), name);
+        QVERIFY2(w.form.rect().contains(QRect(box->mapTo(&w.form, QPoint(0, 0)), box->size())), name);
+    }
+    auto *scroll = control<QScrollArea>(w.form, "ScrollBox1");
+    auto *exportButton = control<QWidget>(w.form, "Button2");
+    scroll->ensureWidgetVisible(exportButton);
+    QCoreApplication::processEvents();
+    const QRect shown(exportButton->mapTo(scroll->viewport(), QPoint(0, 0)), exportButton->size());
+    QVERIFY(scroll->viewport()->rect().contains(shown));
+}
+
+QTEST_MAIN(WindowMannersTest)
+#include "WindowMannersTest.moc"
