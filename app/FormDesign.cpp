@@ -122,7 +122,7 @@ void TForm1::buildResultsSide()
     Panel3 = panel(QStringLiteral("Panel3"), this, QRect(0, 0, 690, 916));
     auto *side = new DockLayout(Panel3, 1);
 
-    Chart1 = new SubpopulationChart(Panel3);
+    Chart1 = new SubpopulationChart(dialogs(), Panel3);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Label14 = label(QStringLiteral("Label14"), QStringLiteral("Red"), Chart1, QRect(54, 191, 0, 0));
     Label9 = label(QStringLiteral("Label9"), QStringLiteral("Green"), Chart1, QRect(232, 191, 0, 0));
@@ -161,7 +161,7 @@ void TForm1::buildResultsSide()
         {&TForm1::StringGrid1, "StringGrid1", FractionTable, false, Light3D, QRect(511, 23, 176, 663)},
     };
     for (const auto &d : gridDesign) {
-        auto *model = new ResultsGridModel(Document, d.table, d.header);
+        auto *model = new ResultsGridModel(Document, dialogs(), d.table, d.header);
         ResultsGrid *g =
             design::grid(QString::fromLatin1(d.name), model, d.background, d.header ? Panel8 : Panel7, d.bounds);
         this->*d.member = g;

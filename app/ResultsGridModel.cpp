@@ -4,8 +4,9 @@
 
 namespace tess {
 
-ResultsGridModel::ResultsGridModel(ResultsDocument &document, ResultTable table, bool header, QObject *parent)
-    : QAbstractTableModel(parent), doc(&document), shownTable(table), header(header)
+ResultsGridModel::ResultsGridModel(ResultsDocument &document, Dialogs &dialogs, ResultTable table, bool header,
+                                   QObject *parent)
+    : QAbstractTableModel(parent), doc(&document), dialogs(dialogs), shownTable(table), header(header)
 {
     connect(&document, &ResultsDocument::cellsChanged, this,
             [this](ResultTable t, bool h, int c0, int r0, int c1, int r1) {
@@ -36,7 +37,7 @@ bool ResultsGridModel::setData(const QModelIndex &index, const QVariant &value, 
     if (!doc || !index.isValid() || role != Qt::EditRole)
         return false;
     bool done = false;
-    runGuarded([&] {
+    runGuarded(dialogs, [&] {
         doc->typeText(cell(index.column(), index.row()), value.toString());
         done = true;
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include "results/ResultsDocument.h"
 
 #include <QAbstractTableModel>
@@ -14,7 +16,9 @@ namespace tess {
 class ResultsGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    ResultsGridModel(ResultsDocument &document, ResultTable table, bool header, QObject *parent = nullptr);
+    // Errors of an edit (a header that is not a number) are shown by dialogs.
+    ResultsGridModel(ResultsDocument &document, Dialogs &dialogs, ResultTable table, bool header,
+                     QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -32,6 +36,7 @@ public:
 
 private:
     QPointer<ResultsDocument> doc;
+    Dialogs &dialogs;
     ResultTable shownTable;
     bool header;
 };

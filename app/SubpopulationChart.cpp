@@ -71,7 +71,7 @@ QLineSeries *meanSeries(const QColor &colour)
 
 } // namespace
 
-SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
+SubpopulationChart::SubpopulationChart(Dialogs &dialogs, QWidget *parent) : QChartView(parent), dialogs(dialogs)
 {
     QChart *c = chart();
     c->setTitle(QStringLiteral("Sub-populations of cells"));
@@ -163,7 +163,7 @@ void SubpopulationChart::buildMenu()
     menu->addSeparator();
     QAction *save = menu->addAction(QStringLiteral("Save figure as PNG and SVG..."));
     save->setObjectName(QStringLiteral("SaveFigure"));
-    connect(save, &QAction::triggered, this, [this] { runGuarded([this] { saveFigure(); }); });
+    connect(save, &QAction::triggered, this, [this] { runGuarded(dialogs, [this] { saveFigure(); }); });
 }
 
 void SubpopulationChart::saveFigure()

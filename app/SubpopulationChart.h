@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include "results/ChartScales.h"
 #include "results/RefreshResults.h"
 
@@ -35,7 +37,8 @@ class SubpopulationChart : public QChartView {
 public:
     static constexpr int SeriesCount = 2 * ResultTableCount;
 
-    explicit SubpopulationChart(QWidget *parent = nullptr);
+    // Errors of the chart's own commands (saving the figure) are shown by dialogs.
+    SubpopulationChart(Dialogs &dialogs, QWidget *parent = nullptr);
 
     QXYSeries *series(int index) const;
     QCategoryAxis *axisX() const { return xAxis; }
@@ -71,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    Dialogs &dialogs;
     // A zoom keeps round ticks inside the new range; the header ticks of X stay as they are.
     void retick(QCategoryAxis *axis);
     void showScale(QCategoryAxis *axis, const AxisScale &scale);

@@ -171,7 +171,7 @@ void TForm1::writeRecovery()
     } catch (const Error &e) {
         // Told once: the results stand, only their copy for a crash is missing.
         if (!std::exchange(recoveryFailureTold, true))
-            reportNotice(e.message());
+            dialogs().showNotice(e.message());
     }
 }
 

@@ -32,9 +32,9 @@ void TForm1::connectResultsHandlers()
     // A grid's click is a selection of one of its cells with the pointer or the keys; clicking the
     // cell that is already current selects it again.
     const auto onClick = [this](ResultsGrid *grid, void (TForm1::*handler)()) {
-        connect(grid, &QAbstractItemView::clicked, this, [this, handler] { runGuarded([&] { (this->*handler)(); }); });
+        connect(grid, &QAbstractItemView::clicked, this, [this, handler] { runGuarded(dialogs(), [&] { (this->*handler)(); }); });
         connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, handler] { runGuarded([&] { (this->*handler)(); }); });
+                [this, handler] { runGuarded(dialogs(), [&] { (this->*handler)(); }); });
     };
     onClick(StringGrid2, &TForm1::StringGrid2Click);
     onClick(StringGrid3, &TForm1::StringGrid3Click);

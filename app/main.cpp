@@ -49,8 +49,8 @@ int main(int argc, char *argv[])
         // The results are copied for a crash from the first change on; a copy left by a window that
         // did not close normally is offered back first.
         const QString recovery = tess::TForm1::recoveryFolder();
-        tess::runGuarded([&] { Form1.startRecovery(recovery); });
-        QTimer::singleShot(0, &Form1, [&] { tess::runGuarded([&] { Form1.offerRecovery(recovery); }); });
+        tess::runGuarded(Form1.dialogs(), [&] { Form1.startRecovery(recovery); });
+        QTimer::singleShot(0, &Form1, [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.offerRecovery(recovery); }); });
         QStringList paths = QApplication::arguments();
         paths.removeFirst();
         if (!paths.isEmpty())

@@ -1,4 +1,6 @@
 // The chart's error bars over its mean points, its menu, and the figure saved as PNG and SVG.
+#include "AppTestSupport.h"
+
 #include "app/ChartErrorBars.h"
 #include "app/ChartFigure.h"
 #include "app/SubpopulationChart.h"
@@ -55,7 +57,8 @@ ChartSeriesData sample()
 
 // A chart of the window's size, laid out and shown offscreen.
 struct ShownChart {
-    SubpopulationChart chart;
+    test::ErrorCatcher errors;
+    SubpopulationChart chart{errors};
     ShownChart()
     {
         chart.resize(688, 208);

@@ -73,7 +73,7 @@ void PictureNoticeTest::darkSixteenBitPictureGivesANoticeAfterTheCommand()
 void PictureNoticeTest::outOfMemoryIsToldInWords()
 {
     test::ErrorCatcher errors;
-    runGuarded([] { throw std::bad_alloc(); });
+    runGuarded(errors, [] { throw std::bad_alloc(); });
     QCOMPARE(errors.messages, QStringList{outOfMemoryMessage()});
 }
 
