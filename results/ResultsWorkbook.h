@@ -14,7 +14,8 @@ namespace tess {
 // 100 value rows in rows 2 to 101, columns 1 to 7. A cell whose text reads as a number in the
 // user's decimal convention becomes a number, as the spreadsheet makes of typed input; any other
 // text stays text and an empty cell stays empty. A fifth sheet, "Analyses", follows with the header
-// row of analysesHeaders() and one row per record of analyses; its texts stay texts. Throws
+// row of analysesHeaders() and one row per row of analyses; its texts stay texts. The notes of
+// analyses are attached to their cells as comments. Throws
 // tess::Error naming the path and the reason when the file cannot be written.
 void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
                           const AnalysesSheet &analyses = {});
