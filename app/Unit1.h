@@ -103,7 +103,8 @@ public:
     static QString recoveryFolder();
 
     // The short record of a results cell for the pointer resting on it: how the analysis obtained its
-    // value, or that it was edited by hand; empty for a cell that tells nothing.
+    // value, or that it was edited by hand; for a fraction, which checked term was empty if it is
+    // one-sided; empty for a cell that tells nothing.
     QString cellProvenanceText(const ResultsGrid *grid, int column, int row) const;
 
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.

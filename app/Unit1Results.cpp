@@ -128,7 +128,8 @@ void TForm1::Button2Click()
     propagateHeaders();
     const ResultsTables &tables = Document.tables();
     const QString path = exportResultsToDocuments(tables, decimalSeparator(),
-                                                  analysesSheet(Document.records(), tables, decimalSeparator()));
+                                                  analysesSheet(Document.records(), tables, decimalSeparator(),
+                                                                Document.oneSidedFractions()));
     Document.markExported();
     const QString shown = QDir::toNativeSeparators(path);
     Button2->setToolTip(QStringLiteral("Last export: %1").arg(shown));
