@@ -92,12 +92,17 @@ ErrorCatcher::ErrorCatcher()
         questions << question;
         return dropAnswer;
     });
+    setRecountAsker([this](const QString &question, bool) {
+        recountQuestions << question;
+        return recountAnswer;
+    });
 }
 
 ErrorCatcher::~ErrorCatcher()
 {
     setMessageReporter({});
     setDropTargetAsker({});
+    setRecountAsker({});
 }
 
 QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DropTargetQuestion.h"
+#include "app/RecountTargetQuestion.h"
 #include "app/Unit1.h"
 
 #include <QDir>
@@ -36,7 +37,8 @@ void runQueuedCommands(QWidget &form);
 bool dropText(QWidget &form, QWidget *over, const QString &text);
 
 // Collects the messages the window would show in message boxes while it lives, and answers the
-// question a drop over filled cells asks.
+// questions a drop over filled cells and a recount over another image's value ask (the latter with
+// "Replace" unless told otherwise, as the commands did before they asked).
 class ErrorCatcher {
 public:
     ErrorCatcher();
@@ -45,6 +47,8 @@ public:
     QStringList notices;   // information boxes
     QStringList questions; // drops over filled cells
     DropTarget dropAnswer = DropTarget::Replace;
+    QStringList recountQuestions;
+    RecountChoice recountAnswer = RecountChoice::Replace;
 };
 
 // The window shown and active, its message boxes caught, with the look-ups and gestures the tests
