@@ -25,7 +25,10 @@ namespace {
 
 struct Window : test::ShownWindow {
     SubpopulationChart *chart() { return control<SubpopulationChart>(form, "Chart1"); }
-    QPoint centre(ResultsGrid *g, int column, int row) { return g->visualRect(g->model()->index(row, column)).center(); }
+    QPoint centre(ResultsGrid *g, int column, int row)
+    {
+        return g->visualRect(g->model()->index(row, column)).center();
+    }
     // Selects a cell with the pointer and types into it; Return ends the edit.
     void type(const char *name, int column, int row, const QString &text)
     {

@@ -150,7 +150,8 @@ void RecountTargetTest::withoutItsOwnCellTheValueGoesBelowTheColumn()
     w.errors.recountAnswer = RecountChoice::OwnCell;
     w.run(Command::Reanalyse);
     QVERIFY(w.errors.recountQuestions.value(0).endsWith(
-        QStringLiteral("(column 1, row 3, below the last filled row), replace the value of \"cells3.bmp\", or cancel?")));
+        QStringLiteral("(column 1, row 3, below the last filled row), replace the value of \"cells3.bmp\", or "
+                       "cancel?")));
     QCOMPARE(QStringList({w.red(0), w.red(1), w.red(2)}), QStringList({"3.000", "4.000", "4.250"}));
 
     w.form.Document.clear({{RedTable, 0, 2, false}});
