@@ -63,6 +63,25 @@ DropTarget DesktopDialogs::askDropTarget(const QString &question)
     return DropTarget::Cancel;
 }
 
+RecountChoice DesktopDialogs::askRecountTarget(const QString &question, bool ownCellOffered)
+{
+    const ArrowCursor pointer;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), question, QMessageBox::NoButton, window);
+    QPushButton *own = ownCellOffered ? box.addButton(QStringLiteral("Write to its own cell"), QMessageBox::AcceptRole)
+                                      : nullptr;
+    QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    // Enter keeps the other image's value; Escape or closing the box cancels the command.
+    box.setDefaultButton(own ? own : cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (own && box.clickedButton() == own)
+        return RecountChoice::OwnCell;
+    if (box.clickedButton() == replace)
+        return RecountChoice::Replace;
+    return RecountChoice::Cancel;
+}
+
 CloseChoice DesktopDialogs::askToExportBeforeClosing()
 {
     const ArrowCursor pointer;

@@ -16,6 +16,7 @@ public:
     void showNotice(const QString &message) override;
     void showSavedFile(const QString &message, const QString &folder) override;
     DropTarget askDropTarget(const QString &question) override;
+    RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
     CloseChoice askToExportBeforeClosing() override;
     void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;
 

@@ -11,6 +11,9 @@ namespace tess {
 // The user's answer when a drop would write over filled cells of a results table.
 enum class DropTarget { Replace, BelowLastFilled, Cancel };
 
+// The user's answer when a command would write the image on show over another image's value.
+enum class RecountChoice { OwnCell, Replace, Cancel };
+
 // The answer to the question asked when the window closes with values never exported.
 enum class CloseChoice { Export, CloseWithoutExporting, Cancel };
 
@@ -29,6 +32,9 @@ public:
 
     // Whether a drop writes over filled cells, below them, or not at all.
     virtual DropTarget askDropTarget(const QString &question) = 0;
+    // Whether a recount writes into the image's own cell (offered when the column has room for it),
+    // over the other image's value in the selected cell, or not at all.
+    virtual RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) = 0;
     // Whether to export the results before the window closes.
     virtual CloseChoice askToExportBeforeClosing() = 0;
 

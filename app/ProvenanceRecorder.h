@@ -24,6 +24,8 @@ public:
     // exclusions made by hand on the previous ones end here.
     void imageAnalysed(const QString &path, const AnalysisSettings &settings);
     void cellExcluded() { ++excluded; }
+    // The image whose labels the range commands and the recount count, as an absolute path.
+    const QString &imageOnShow() const { return analysedFile; }
 
     // A statistics run was shown; returns the record of the value it writes, if it writes one. The
     // slider positions are those the command's range came from: a recount keeps the range of the

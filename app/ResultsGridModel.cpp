@@ -2,6 +2,8 @@
 
 #include "ErrorBox.h"
 
+#include <QFont>
+
 namespace tess {
 
 ResultsGridModel::ResultsGridModel(ResultsDocument &document, Dialogs &dialogs, ResultTable table, bool header,
@@ -11,7 +13,8 @@ ResultsGridModel::ResultsGridModel(ResultsDocument &document, Dialogs &dialogs, 
     connect(&document, &ResultsDocument::cellsChanged, this,
             [this](ResultTable t, bool h, int c0, int r0, int c1, int r1) {
                 if (t == shownTable && h == this->header)
-                    emit dataChanged(index(r0, c0), index(r1, c1), {Qt::DisplayRole, Qt::EditRole});
+                    emit dataChanged(index(r0, c0), index(r1, c1),
+                                     {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole, Qt::FontRole});
             });
 }
 
@@ -27,9 +30,23 @@ int ResultsGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant ResultsGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!doc || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!doc || !index.isValid())
         return {};
-    return doc->text(cell(index.column(), index.row()));
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return doc->text(cell(index.column(), index.row()));
+    // A fraction computed with a checked term empty reads on an amber ground, in italics.
+    const bool oneSided = shownTable == FractionTable && !header &&
+                          doc->oneSidedFractions().isOneSided(index.column(), index.row());
+    if (!oneSided)
+        return {};
+    if (role == Qt::BackgroundRole)
+        return OneSidedBackground;
+    if (role == Qt::FontRole) {
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+    }
+    return {};
 }
 
 bool ResultsGridModel::setData(const QModelIndex &index, const QVariant &value, int role)

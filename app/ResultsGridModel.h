@@ -5,6 +5,7 @@
 #include "results/ResultsDocument.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 
 namespace tess {
@@ -12,10 +13,12 @@ namespace tess {
 // One table of the results document as a grid shows it: a value table (7 x 100) or a header row
 // (7 x 1). The texts stay in the document; an edit committed in the grid is a typed edit of the
 // document, and an edit the document refuses (a header that is no number) is reported in the error
-// box while the cell keeps its text.
+// box while the cell keeps its text. A one-sided fraction has a look of its own.
 class ResultsGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    static inline const QColor OneSidedBackground = QColor(0xFF, 0xD8, 0x80);
+
     // Errors of an edit (a header that is not a number) are shown by dialogs.
     ResultsGridModel(ResultsDocument &document, Dialogs &dialogs, ResultTable table, bool header,
                      QObject *parent = nullptr);

@@ -286,6 +286,12 @@ void SubpopulationChart::showSeries(const ChartSeriesData &data, QChar decimalSe
 {
     for (int i = 0; i < SeriesCount; ++i)
         seriesList[size_t(i)]->replace(data.series(i));
+    // A one-sided fraction is drawn hollow: its outline without the fill.
+    QXYSeries *fractions = seriesList[FractionTable];
+    fractions->clearPointsConfiguration();
+    for (qsizetype i = 0; i < data.oneSidedFractions.size(); ++i)
+        if (data.oneSidedFractions[i])
+            fractions->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color, QColor(Qt::transparent));
     separator = decimalSeparator;
     shown = data;
     fitToData();

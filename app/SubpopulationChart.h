@@ -27,7 +27,7 @@ enum class ErrorBars { None, SD, SEM };
 // table's column means joined by a thick line. The series keep the index order the refresh hands
 // them in: 0 to 3 the points of red, green, blue and fraction (the legend's four entries), 4 to 7
 // their mean lines. Counts are read on the left axis ("Effective cells"), the fraction and its mean
-// on an axis of their own on the right ("Fraction"). Ticks sit on round values, written with the
+// on an axis of their own on the right ("Fraction"); a one-sided fraction is a hollow diamond. Ticks sit on round values, written with the
 // tables' decimal separator, and along X on the header values when there are few. The user zooms
 // by dragging a rectangle; a right-click or a double click shows all the points again. A right-click
 // on the chart as it shows all the points (or the menu key) opens its menu: error bars on the mean

@@ -113,7 +113,8 @@ public:
     static QString recoveryFolder();
 
     // The short record of a results cell for the pointer resting on it: how the analysis obtained its
-    // value, or that it was edited by hand; empty for a cell that tells nothing.
+    // value, or that it was edited by hand; for a fraction, which checked term was empty if it is
+    // one-sided; empty for a cell that tells nothing.
     QString cellProvenanceText(const ResultsGrid *grid, int column, int row) const;
 
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
@@ -220,10 +221,17 @@ private:
     // The row below the channel grid's current cell where a drop of fileCount files starts
     // writing; none when the user cancels the drop rather than write over filled cells.
     std::optional<int> askDropTarget(int fileCount) const;
+    // The cell of the channel's grid that a command writing the image at fileOnShow uses: the selected
+    // cell, unless it holds another image's value and the user chooses the image's own cell; none when
+    // the user cancels the command.
+    std::optional<TableCell> askRecountTarget(const QString &fileOnShow) const;
     // Analyses one file into the views, the channel's edits and its grid at the current cell moved
-    // down by rowOffset; false when the result lies below the grid's last row and was not written.
-    bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset);
-    bool showStatistics(const ChannelStatistics &statistics, int rowOffset);
+    // down by rowOffset, or at target when one is given; false when the result lies below the grid's
+    // last row and was not written.
+    bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset,
+                     std::optional<TableCell> target = std::nullopt);
+    bool showStatistics(const ChannelStatistics &statistics, int rowOffset,
+                        std::optional<TableCell> target = std::nullopt);
     void showLabels();
     void installDocumentActions();
     void showFormula();

@@ -4,6 +4,7 @@
 
 #include "CGauge.h"
 #include "DropTargetQuestion.h"
+#include "RecountTargetQuestion.h"
 #include "CommandInput.h"
 #include "DesignControls.h"
 #include "ErrorBox.h"
@@ -79,7 +80,7 @@ void TForm1::showLabels()
     Image2->repaint();
 }
 
-bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
+bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset, std::optional<TableCell> target)
 {
     if (!statistics.ran)
         return true;
@@ -95,7 +96,8 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset)
     if (statistics.filtered)
         showLabels();
     const ResultsGrid *grid = controls.grid;
-    const int column = grid->currentColumn(), row = grid->currentRow() + rowOffset;
+    const int column = target ? target->column : grid->currentColumn();
+    const int row = target ? target->row : grid->currentRow() + rowOffset;
     const bool fits = column >= 0 && row >= 0 && column < grid->columnCount() && row < grid->rowCount();
     const std::optional<CellProvenance> record = Provenance.statisticsShown(
         State, statistics, TrackBar2->value(), TrackBar3->value(), statistics.tableText && fits);
@@ -117,7 +119,21 @@ std::optional<int> TForm1::askDropTarget(int fileCount) const
     return DropTargetQuestion(dialogs(), channelControls(Channel(channel)).grid, names[channel], fileCount);
 }
 
-bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset)
+std::optional<TableCell> TForm1::askRecountTarget(const QString &fileOnShow) const
+{
+    const int channel = RadioGroup2->itemIndex();
+    if (channel < 0 || channel > 2)
+        return TableCell{}; // no channel: nothing is written
+    const ResultsGrid *grid = channelControls(Channel(channel)).grid;
+    const TableCell selected{ResultTable(channel), grid->currentColumn(), grid->currentRow()};
+    if (selected.column < 0 || selected.row < 0)
+        return selected;
+    const QString names[] = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+    return RecountTargetQuestion(dialogs(), recountTarget(Document.tables(), Document.records(), selected, fileOnShow),
+                                 names[channel]);
+}
+
+bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset, std::optional<TableCell> target)
 {
     const AnalysisSettings settings = readSettings();
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
@@ -151,12 +167,12 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
     } catch (...) {
         // A stage that fails after the statistics began leaves what it made on show, e.g. the total.
         keepRasters();
-        showStatistics(statistics, rowOffset);
+        showStatistics(statistics, rowOffset, target);
         throw;
     }
     keepRasters();
     Provenance.imageAnalysed(path, settings);
-    return showStatistics(statistics, rowOffset);
+    return showStatistics(statistics, rowOffset, target);
 }
 
 namespace {
@@ -262,10 +278,14 @@ void TForm1::WMDropFiles(const QStringList &paths)
 
 void TForm1::Button1Click()
 {
+    // The value goes to the selected cell, but not over another image's value without asking.
+    const std::optional<TableCell> target = askRecountTarget(State.CurrentFileName);
+    if (!target)
+        return;
     Provenance.beginCommand(AnalysisCommand::Reanalysis);
     AnalysisStep step(Document, commandName(AnalysisCommand::Reanalysis));
     WorkingBitmaps bitmaps;
-    analyseFile(bitmaps, State.CurrentFileName, 0);
+    analyseFile(bitmaps, State.CurrentFileName, 0, target);
     step.finish();
     sizesChanged();
     if (!bitmaps.PictureWarning.isEmpty())
@@ -274,6 +294,9 @@ void TForm1::Button1Click()
 
 void TForm1::Button3Click()
 {
+    const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow());
+    if (!target)
+        return;
     image2Note->hide();
     Provenance.beginCommand(AnalysisCommand::ReappliedRange);
     AnalysisStep step(Document, commandName(AnalysisCommand::ReappliedRange));
@@ -282,7 +305,7 @@ void TForm1::Button3Click()
     image2Current = true;
     ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, RadioGroup2->itemIndex(), decimalSeparator(),
                      statistics);
-    showStatistics(statistics, 0);
+    showStatistics(statistics, 0, target);
     step.finish();
     sizesChanged();
 }
@@ -331,11 +354,14 @@ void TForm1::Image2DblClick()
     const bool matches = Image2Labels.width == State.ImageWidth && Image2Labels.height == State.ImageHeight;
     if (CheckBox1->isChecked() || !matches)
         return;
+    const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow());
+    if (!target)
+        return;
     Provenance.beginCommand(AnalysisCommand::Recount);
     AnalysisStep step(Document, commandName(AnalysisCommand::Recount));
     ChannelStatistics statistics;
     RecomputeStatistics(State, Image2Labels, RadioGroup2->itemIndex(), decimalSeparator(), statistics);
-    showStatistics(statistics, 0);
+    showStatistics(statistics, 0, target);
     // Say what the clicks did: a plain click only leaves a cell out of the mean cell size.
     // Marks of an earlier image (ExcludedCellCount is reset by each analysis) are not reported.
     if (std::exchange(markedSinceRecount, false) && State.ExcludedCellCount > 0) {

@@ -73,6 +73,7 @@ const std::vector<Column> &columns()
         {"Excluded by hand", [](S s) -> SheetValue { return double(s.record.excludedByHand); }},
         {"Removed from count", [](S s) -> SheetValue { return double(s.record.removedObjects); }},
         {"Removed pixels", [](S s) -> SheetValue { return double(s.record.removedPixels); }},
+        {"Note", [](S) -> SheetValue { return std::monostate(); }},
     };
     return all;
 }
@@ -92,7 +93,8 @@ QStringList analysesHeaders()
     return headers;
 }
 
-AnalysesSheet analysesSheet(const ProvenanceStore &store, const ResultsTables &tables, QChar decimalSeparator)
+AnalysesSheet analysesSheet(const ProvenanceStore &store, const ResultsTables &tables, QChar decimalSeparator,
+                            const OneSidedFractions &oneSided)
 {
     AnalysesSheet sheet;
     for (const auto &[cell, record] : store.records()) {
@@ -106,6 +108,23 @@ AnalysesSheet analysesSheet(const ProvenanceStore &store, const ResultsTables &t
             row.push_back(column.value(source));
         sheet.rows.push_back(std::move(row));
     }
+    // The fraction table has no records; its one-sided cells get a row of their own.
+    const QStringList headers = analysesHeaders();
+    const auto at = [&](const char *header) { return size_t(headers.indexOf(QLatin1String(header))); };
+    const TextTable &fractions = tables.values[FractionTable];
+    for (int c = 0; c < ResultColumnCount; ++c)
+        for (int r = 0; r < ResultRowCount; ++r) {
+            const QString note = oneSidedNote(oneSided.emptyTerms(c, r));
+            if (note.isEmpty())
+                continue;
+            const TableCell cell{FractionTable, c, r};
+            std::vector<SheetValue> row(size_t(headers.size()));
+            row[at("Cell")] = workbookCellReference(cell);
+            row[at("Value written")] = numberOrText(fractions.text(c, r), decimalSeparator);
+            row[at("Note")] = note;
+            sheet.rows.push_back(std::move(row));
+            sheet.notes.push_back({cell, note});
+        }
     return sheet;
 }
 

@@ -25,6 +25,7 @@ void ChartSeriesData::clear()
         list.clear();
     for (auto &list : means)
         list.clear();
+    oneSidedFractions.clear();
 }
 
 namespace {
@@ -32,20 +33,30 @@ namespace {
 // The fraction of one cell: the checked numerator terms over the checked denominator terms, each a
 // channel's value in that cell; empty cells add nothing. A cell whose quotient cannot be computed
 // now (no positive denominator, or a quotient beyond a double) is emptied: an earlier text would
-// otherwise be plotted and exported as if it followed from the tables.
-void fractionStep(ResultsTables &tables, const RefreshSettings &settings, int c, int r)
+// otherwise be plotted and exported as if it followed from the tables. A quotient written with a
+// checked term empty is marked as one-sided.
+void fractionStep(ResultsTables &tables, const RefreshSettings &settings, int c, int r, OneSidedFractions &oneSided)
 {
     const QChar separator = settings.decimalSeparator;
     double FractionNumerator = 0.0;
     double FractionDenominator = 0.0;
+    ChannelSet emptyTerms = 0;
     for (int channel = RedTable; channel <= BlueTable; ++channel) {
         const QString &text = tables.values[size_t(channel)].text(c, r);
-        if (settings.numerator[size_t(channel)] && !text.isEmpty())
+        if (!settings.numerator[size_t(channel)])
+            continue;
+        if (text.isEmpty())
+            emptyTerms |= channelBit(ResultTable(channel));
+        else
             FractionNumerator += cellNumber(text, separator);
     }
     for (int channel = RedTable; channel <= BlueTable; ++channel) {
         const QString &text = tables.values[size_t(channel)].text(c, r);
-        if (settings.denominator[size_t(channel)] && !text.isEmpty())
+        if (!settings.denominator[size_t(channel)])
+            continue;
+        if (text.isEmpty())
+            emptyTerms |= channelBit(ResultTable(channel));
+        else
             FractionDenominator += cellNumber(text, separator);
     }
     TextTable &fractions = tables.values[FractionTable];
@@ -53,13 +64,16 @@ void fractionStep(ResultsTables &tables, const RefreshSettings &settings, int c,
         const double quotient = FractionNumerator / FractionDenominator;
         if (std::isfinite(quotient)) {
             fractions.setText(c, r, generalText(quotient, separator));
+            oneSided.setEmptyTerms(c, r, emptyTerms);
             return;
         }
     }
     fractions.setText(c, r, QString());
+    oneSided.setEmptyTerms(c, r, 0);
 }
 
-void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out)
+void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out,
+                    OneSidedFractions &oneSided)
 {
     const QChar separator = settings.decimalSeparator;
     for (int c = 0; c < ResultColumnCount; ++c) {
@@ -67,7 +81,7 @@ void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, Char
         std::array<std::vector<double>, ResultTableCount> plotted;
         for (int r = 0; r < ResultRowCount; ++r) {
             // The fraction series reads the cell this step has just written.
-            fractionStep(tables, settings, c, r);
+            fractionStep(tables, settings, c, r, oneSided);
             for (size_t k = 0; k < ResultTableCount; ++k) {
                 if (!settings.shown[k])
                     continue;
@@ -79,6 +93,8 @@ void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, Char
                 const double y = cellNumber(value, separator);
                 out.points[k].append(QPointF(x, y));
                 plotted[k].push_back(y);
+                if (k == FractionTable)
+                    out.oneSidedFractions.append(oneSided.isOneSided(c, r));
             }
         }
         for (size_t k = 0; k < ResultTableCount; ++k) {
@@ -94,23 +110,39 @@ void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, Char
 
 // Every series keeps its points in ascending X, a new point going after all points of lower or
 // equal X. Adding in column order and sorting stably once gives the same sequence.
+// The fraction points carry their marks along.
 void sortByX(ChartSeriesData &data)
 {
     const auto byX = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
-    for (auto &list : data.points)
-        std::stable_sort(list.begin(), list.end(), byX);
+    // The fraction points keep their one-sided marks beside them.
+    QList<QPointF> &fractions = data.points[FractionTable];
+    Q_ASSERT(data.oneSidedFractions.size() == fractions.size());
+    std::vector<qsizetype> order(size_t(fractions.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return byX(fractions[a], fractions[b]); });
+    QList<QPointF> sortedPoints;
+    QList<bool> sortedMarks;
+    for (const qsizetype i : order) {
+        sortedPoints.append(fractions[i]);
+        sortedMarks.append(data.oneSidedFractions[i]);
+    }
+    fractions = std::move(sortedPoints);
+    data.oneSidedFractions = std::move(sortedMarks);
+    for (int k = RedTable; k < FractionTable; ++k)
+        std::stable_sort(data.points[size_t(k)].begin(), data.points[size_t(k)].end(), byX);
     // A mean keeps its spread beside it.
     for (size_t k = 0; k < ResultTableCount; ++k) {
         QList<QPointF> &means = data.means[k];
         QList<ColumnSummary> &spreads = data.spreads[k];
         Q_ASSERT(means.size() == spreads.size());
-        std::vector<qsizetype> order(size_t(means.size()));
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
+        std::vector<qsizetype> meanOrder(size_t(means.size()));
+        std::iota(meanOrder.begin(), meanOrder.end(), 0);
+        std::stable_sort(meanOrder.begin(), meanOrder.end(),
                          [&](qsizetype a, qsizetype b) { return means[a].x() < means[b].x(); });
         QList<QPointF> sortedMeans;
         QList<ColumnSummary> sortedSpreads;
-        for (const qsizetype i : order) {
+        for (const qsizetype i : meanOrder) {
             sortedMeans.append(means[i]);
             sortedSpreads.append(spreads[i]);
         }
@@ -121,16 +153,23 @@ void sortByX(ChartSeriesData &data)
 
 } // namespace
 
-void RefreshResults(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out)
+void RefreshResults(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out,
+                    OneSidedFractions &oneSided)
 {
     out.clear();
     try {
-        refreshColumns(tables, settings, out);
+        refreshColumns(tables, settings, out, oneSided);
     } catch (...) {
         sortByX(out);
         throw;
     }
     sortByX(out);
+}
+
+void RefreshResults(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out)
+{
+    OneSidedFractions unused;
+    RefreshResults(tables, settings, out, unused);
 }
 
 } // namespace tess

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/ColumnSummary.h"
+#include "results/OneSidedFractions.h"
 #include "results/ResultsTables.h"
 
 #include <QChar>
@@ -31,17 +32,24 @@ struct ChartSeriesData {
     std::array<QList<QPointF>, ResultTableCount> means;
     // The spread of the values behind each mean point, in the order of means: the error bars.
     std::array<QList<ColumnSummary>, ResultTableCount> spreads;
+    // For each point of the fraction series, in its order: whether its fraction is one-sided.
+    QList<bool> oneSidedFractions;
 
     // The series with the given index in the chart's series list, 0 to 7.
     const QList<QPointF> &series(int index) const;
     void clear();
 };
 
-// Recomputes every fraction cell (emptying those without a computable quotient) and rebuilds the eight series from the tables, column by column
-// and row by row: each cell's fraction first, then the points of the four tables for that row, and
-// after each column its means. A cell text that must be read and is not a number throws tess::Error
-// at that cell: the fraction cells done before it keep their new texts, and out holds the points
-// and means added so far (sorted as above), as the window shows them after the error.
+// Recomputes every fraction cell (emptying those without a computable quotient) and rebuilds the
+// eight series from the tables, column by column and row by row: each cell's fraction first, then
+// the points of the four tables for that row, and after each column its means. The empty checked
+// terms of each fraction cell go into oneSided as the cell is done. A cell text that must be read
+// and is not a number throws tess::Error at that cell: the fraction cells done before it keep their
+// new texts and marks, and out holds the points and means added so far (sorted as above), as the
+// window shows them after the error.
+void RefreshResults(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out,
+                    OneSidedFractions &oneSided);
+// The same, for a caller that does not keep the marks.
 void RefreshResults(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out);
 
 } // namespace tess

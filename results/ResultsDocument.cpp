@@ -238,14 +238,17 @@ void ResultsDocument::refresh()
     settings.shown = choice.shown;
     settings.decimalSeparator = localeDecimalSeparator();
     const TextTable before = current.values[FractionTable];
+    const OneSidedFractions marksBefore = oneSided;
     ChartSeriesData series;
-    // The fraction cells the refresh rewrote, and the series as far as it got, also after an error.
+    // The fraction cells the refresh rewrote or marked anew, and the series as far as it got, also
+    // after an error.
     const auto show = [&] {
         int c0 = ResultColumnCount, r0 = ResultRowCount, c1 = -1, r1 = -1;
         const TextTable &after = current.values[FractionTable];
         for (int c = 0; c < ResultColumnCount; ++c)
             for (int r = 0; r < ResultRowCount; ++r)
-                if (before.text(c, r) != after.text(c, r)) {
+                if (before.text(c, r) != after.text(c, r) ||
+                    marksBefore.emptyTerms(c, r) != oneSided.emptyTerms(c, r)) {
                     c0 = std::min(c0, c), c1 = std::max(c1, c);
                     r0 = std::min(r0, r), r1 = std::max(r1, r);
                 }
@@ -255,7 +258,7 @@ void ResultsDocument::refresh()
         emit refreshed();
     };
     try {
-        RefreshResults(current, settings, series);
+        RefreshResults(current, settings, series, oneSided);
     } catch (...) {
         show();
         throw;

@@ -2,6 +2,7 @@
 
 #include "results/CellProvenance.h"
 #include "results/DocumentChange.h"
+#include "results/OneSidedFractions.h"
 #include "results/RefreshResults.h"
 #include "results/ResultsTables.h"
 
@@ -54,6 +55,8 @@ public:
     const FormulaChoice &formula() const { return choice; }
     // The chart's eight series as the last refresh made them.
     const ChartSeriesData &series() const { return chartSeries; }
+    // The fraction cells that the last refresh computed with a checked term empty.
+    const OneSidedFractions &oneSidedFractions() const { return oneSided; }
     QUndoStack &history() { return undoStack; }
 
     // One typed edit of a cell: a value keeps its record, so that the cell reads as edited by hand; a
@@ -96,7 +99,8 @@ public:
     bool needsKeeping() const;
 
 signals:
-    // Cells of one table (value cells, or its header row) changed, within the given bounds.
+    // Cells of one table (value cells, or its header row) changed, within the given bounds; for the
+    // fraction table also a change of whether a cell is one-sided.
     void cellsChanged(tess::ResultTable table, bool header, int firstColumn, int firstRow, int lastColumn,
                       int lastRow);
     // The series were rebuilt by a refresh (also one that ended in an error).
@@ -116,6 +120,7 @@ private:
     ProvenanceStore provenance;
     FormulaChoice choice;
     ChartSeriesData chartSeries;
+    OneSidedFractions oneSided;
     QUndoStack undoStack;
     // The changes of the step being made, and its name.
     std::vector<CellChange> openStep;

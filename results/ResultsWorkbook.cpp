@@ -11,6 +11,7 @@
 
 #include <xlsxwriter.h>
 
+#include <array>
 #include <clocale>
 #include <locale.h>
 #include <memory>
@@ -144,11 +145,13 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
     if (!workbook)
         throw writeError(path, QStringLiteral("the workbook could not be created"));
 
+    std::array<lxw_worksheet *, ResultTableCount> sheets{};
     for (int k = 0; k < ResultTableCount; ++k) {
         // A null name gives the spreadsheet's default, Sheet1 to Sheet4 in the order added.
         lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), nullptr);
         if (!sheet)
             throw writeError(path, QStringLiteral("a sheet could not be added"));
+        sheets[size_t(k)] = sheet;
         const TextTable &header = tables.headers[size_t(k)];
         const TextTable &values = tables.values[size_t(k)];
         for (int c = 0; c < ResultColumnCount; ++c) {
@@ -157,6 +160,14 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
             for (int r = 0; r < ResultRowCount; ++r)
                 writeCell(sheet, lxw_row_t(r + 1), column, values.text(c, r), decimalSeparator, path);
         }
+    }
+    // A note shows on its cell as a spreadsheet shows a comment.
+    for (const CellNote &note : analyses.notes) {
+        const lxw_error result =
+            worksheet_write_comment(sheets[size_t(note.cell.table)], lxw_row_t(note.cell.row + 1),
+                                    lxw_col_t(note.cell.column), note.text.toUtf8().constData());
+        if (result != LXW_NO_ERROR)
+            throw writeError(path, QString::fromUtf8(lxw_strerror(result)));
     }
     writeAnalysesSheet(workbook.get(), analyses, path);
     writeSummarySheet(workbook.get(), tables, decimalSeparator, path);

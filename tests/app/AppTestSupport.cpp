@@ -126,6 +126,15 @@ void ErrorCatcher::openDocument(const QString &path, QObject *context, std::func
     openWithDesktop(opener, path, context, std::move(done));
 }
 
+RecountChoice ErrorCatcher::askRecountTarget(const QString &question, bool ownCellOffered)
+{
+    open();
+    if (recountAsker)
+        return recountAsker(question, ownCellOffered);
+    recountQuestions << question;
+    return recountAnswer;
+}
+
 QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells)
 {
     QImage image(width, height, QImage::Format_RGB888);

@@ -37,7 +37,8 @@ void runQueuedCommands(QWidget &form);
 bool dropText(QWidget &form, QWidget *over, const QString &text);
 
 // The window's dialogs for tests: collects the messages the window would show in boxes, answers
-// its questions, and hands saved workbooks to an opener that does nothing ("true") unless told
+// its questions (a recount over another image's value with "Replace" unless told otherwise, as
+// the commands did before they asked), and hands saved workbooks to an opener that does nothing ("true") unless told
 // otherwise. Pass it to the window: TForm1 form(&errors).
 class ErrorCatcher : public Dialogs {
 public:
@@ -45,6 +46,10 @@ public:
     QStringList notices;   // information boxes and saved files that could not be shown
     QStringList questions; // drops over filled cells
     DropTarget dropAnswer = DropTarget::Replace;
+    QStringList recountQuestions;
+    RecountChoice recountAnswer = RecountChoice::Replace;
+    // Answers the recount question instead of recountAnswer when set.
+    std::function<RecountChoice(const QString &question, bool ownCellOffered)> recountAsker;
     int closeQuestions = 0;
     CloseChoice closeAnswer = CloseChoice::Cancel;
     QString opener = QStringLiteral("true");
@@ -55,6 +60,7 @@ public:
     void showNotice(const QString &message) override;
     void showSavedFile(const QString &message, const QString &folder) override;
     DropTarget askDropTarget(const QString &question) override;
+    RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
     CloseChoice askToExportBeforeClosing() override;
     void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;
 

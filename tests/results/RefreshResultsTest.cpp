@@ -37,11 +37,12 @@ protected:
         for (int k = 0; k < ResultTableCount; ++k)
             setHeaders(k, texts);
     }
-    void refresh() { RefreshResults(tables, settings, out); }
+    void refresh() { RefreshResults(tables, settings, out, oneSided); }
 
     ResultsTables tables;
     RefreshSettings settings;
     ChartSeriesData out;
+    OneSidedFractions oneSided;
 };
 
 // One cell (0, 0) of every table; formula and expected fraction text per case.
@@ -339,6 +340,81 @@ TEST_F(RefreshResultsTest, ConversionErrorStopsTheRunWhereItIsRead)
         EXPECT_EQ(e.message(), s("'x' is not a valid floating point value"));
     }
     EXPECT_EQ(out.means[FractionTable].size(), 4);
+}
+
+// A quotient written with a checked term empty keeps its value and is marked with the empty terms;
+// the marks reach the fraction points in the series' order.
+TEST_F(RefreshResultsTest, OneSidedFractionsAreMarked)
+{
+    const ChannelSet red = channelBit(RedTable), green = channelBit(GreenTable), blue = channelBit(BlueTable);
+    const struct {
+        const char *name;
+        std::array<bool, 3> numerator, denominator;
+        const char *red, *green, *blue;
+        const char *expected;
+        ChannelSet emptyTerms;
+    } cases[] = {
+        {"both sides", {false, true, false}, {true, true, false}, "30", "10", "", "0.25", 0},
+        {"green alone", {false, true, false}, {true, true, false}, "", "10", "", "1", red},
+        {"red alone", {false, true, false}, {true, true, false}, "30", "", "", "0", green},
+        {"typed zero is a value", {false, true, false}, {true, true, false}, "0", "10", "", "1", 0},
+        {"unchecked terms do not count", {true, false, false}, {true, false, false}, "5", "", "", "1", 0},
+        {"no quotient, no mark", {false, true, false}, {true, true, false}, "", "", "", "", 0},
+        {"no numerator box", {false, false, false}, {true, true, false}, "4", "", "", "0", green},
+        {"two empty terms", {false, true, false}, {true, true, true}, "", "10", "", "1", red | blue},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tables = ResultsTables();
+        oneSided = OneSidedFractions();
+        oneSided.setEmptyTerms(0, 0, red | green | blue); // a mark of an earlier refresh
+        settings.numerator = c.numerator;
+        settings.denominator = c.denominator;
+        setValue(RedTable, 0, 0, c.red);
+        setValue(GreenTable, 0, 0, c.green);
+        setValue(BlueTable, 0, 0, c.blue);
+        refresh();
+        EXPECT_EQ(value(FractionTable, 0, 0), s(c.expected));
+        EXPECT_EQ(oneSided.emptyTerms(0, 0), c.emptyTerms);
+        EXPECT_EQ(out.oneSidedFractions, QList<bool>(out.points[FractionTable].size(), c.emptyTerms != 0));
+    }
+
+    // Headers 3, 1, 2: the fraction points are sorted by X and their marks go with them.
+    tables = ResultsTables();
+    setAllHeaders({"3", "1", "2"});
+    settings.numerator = {false, true, false};
+    settings.denominator = {true, true, false};
+    setValue(RedTable, 0, 0, "1");
+    setValue(GreenTable, 0, 0, "1");
+    setValue(GreenTable, 0, 1, "4"); // no red: 1, one-sided
+    setValue(RedTable, 1, 0, "3");   // no green: 0, one-sided
+    setValue(RedTable, 2, 0, "1");
+    setValue(GreenTable, 2, 0, "3");
+    refresh();
+    EXPECT_EQ(out.points[FractionTable], (Points{{1, 0}, {2, 0.75}, {3, 0.5}, {3, 1}}));
+    EXPECT_EQ(out.oneSidedFractions, (QList<bool>{true, false, false, true}));
+    EXPECT_TRUE(oneSided.isOneSided(0, 1));
+    EXPECT_FALSE(oneSided.isOneSided(0, 0));
+
+    // An error ends the run: cells done keep their new marks, the others their old ones.
+    setValue(GreenTable, 1, 0, "8");
+    setValue(RedTable, 0, 1, "abc");
+    EXPECT_THROW(refresh(), Error);
+    EXPECT_TRUE(oneSided.isOneSided(0, 1));
+    EXPECT_TRUE(oneSided.isOneSided(1, 0));
+    EXPECT_EQ(out.oneSidedFractions.size(), out.points[FractionTable].size());
+}
+
+TEST(OneSidedNote, NamesTheEmptyTerms)
+{
+    const ChannelSet red = channelBit(RedTable), green = channelBit(GreenTable), blue = channelBit(BlueTable);
+    EXPECT_EQ(oneSidedNote(0), QString());
+    EXPECT_EQ(oneSidedNote(red),
+              s("One-sided: Red is checked in the formula but its cell is empty, so it counted as 0."));
+    EXPECT_EQ(oneSidedNote(green | blue), s("One-sided: Green and Blue are checked in the formula but their cells are "
+                                            "empty, so they counted as 0."));
+    EXPECT_EQ(oneSidedNote(red | green | blue), s("One-sided: Red, Green and Blue are checked in the formula but their "
+                                                  "cells are empty, so they counted as 0."));
 }
 
 // The series as the chart builds them point by point: each point inserted after every point of

@@ -81,6 +81,34 @@ TEST(ResultsDocumentTest, EveryChangeRefreshesTheFractionAndTheSeries)
     EXPECT_EQ(d.series().points[FractionTable], QList<QPointF>({{72, 1}}));
 }
 
+// Green / (Red + Green): clearing red leaves the text 1 but marks the cell one-sided, and the grids
+// are told so; undo takes the mark back with the value.
+TEST(ResultsDocumentTest, AOneSidedFractionIsMarkedAndAnnounced)
+{
+    ResultsDocument d;
+    FormulaChoice f;
+    f.numerator = {false, true, false};
+    f.denominator = {true, true, false};
+    d.setFormula(f);
+    d.typeText(value(RedTable, 2, 5), s("0"));
+    d.typeText(value(GreenTable, 2, 5), s("7"));
+    EXPECT_EQ(fraction(d, 2, 5), s("1"));
+    EXPECT_FALSE(d.oneSidedFractions().isOneSided(2, 5));
+    EXPECT_EQ(d.series().oneSidedFractions, QList<bool>({false}));
+
+    std::vector<DocumentCell> announced;
+    QObject::connect(&d, &ResultsDocument::cellsChanged,
+                     [&](ResultTable t, bool h, int c0, int r0, int, int) { announced.push_back({t, c0, r0, h}); });
+    d.clear({value(RedTable, 2, 5)});
+    EXPECT_EQ(fraction(d, 2, 5), s("1"));
+    EXPECT_EQ(d.oneSidedFractions().emptyTerms(2, 5), channelBit(RedTable));
+    EXPECT_EQ(d.series().oneSidedFractions, QList<bool>({true}));
+    EXPECT_EQ(announced, (std::vector<DocumentCell>{value(RedTable, 2, 5), value(FractionTable, 2, 5)}));
+
+    d.undo();
+    EXPECT_FALSE(d.oneSidedFractions().isOneSided(2, 5));
+}
+
 TEST(ResultsDocumentTest, AHeaderThatIsNoNumberIsRefusedAndChangesNothing)
 {
     ResultsDocument d;

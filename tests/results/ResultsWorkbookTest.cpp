@@ -1,4 +1,5 @@
 #include "results/ResultsWorkbook.h"
+#include "results/RefreshResults.h"
 
 #include "results/ColumnSummary.h"
 
@@ -289,6 +290,62 @@ TEST(ResultsWorkbook, SummarySheetHoldsTheFiguresAsNumbers)
         writeResultsWorkbook(tables, path, separator);
         EXPECT_EQ(checkWithOpenpyxl(path, expected, folder.path()), QString());
     }
+}
+
+// A one-sided fraction gets a row of the "Analyses" sheet with its note, after the records, and the
+// note as a comment on its cell of Sheet4; openpyxl reads both back.
+TEST(ResultsWorkbook, OneSidedFractionsAreNoted)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ResultsTables tables;
+    tables.values[GreenTable].setText(1, 2, s("4"));  // no red: Green / (Red + Green) = 1
+    tables.values[RedTable].setText(3, 0, s("2,5"));  // no green: 0
+    tables.values[GreenTable].setText(3, 1, s("1"));
+    tables.values[RedTable].setText(3, 1, s("3"));    // both: 0.25, no note
+    RefreshSettings settings;
+    settings.decimalSeparator = Comma;
+    settings.numerator = {false, true, false};
+    settings.denominator = {true, true, false};
+    ChartSeriesData series;
+    OneSidedFractions oneSided;
+    RefreshResults(tables, settings, series, oneSided);
+    ProvenanceStore store;
+    CellProvenance record;
+    record.filePath = s("/data/a.png");
+    record.tableText = s("2,5");
+    store.record({RedTable, 3, 0}, record);
+    const AnalysesSheet analyses = analysesSheet(store, tables, Comma, oneSided);
+    ASSERT_EQ(analyses.rows.size(), 3u);
+    const QString redNote = oneSidedNote(channelBit(RedTable));
+    const QString greenNote = oneSidedNote(channelBit(GreenTable));
+    EXPECT_EQ(analyses.notes,
+              (std::vector<CellNote>{{{FractionTable, 1, 2}, redNote}, {{FractionTable, 3, 0}, greenNote}}));
+
+    const QString path = folder.filePath(s("results.xlsx"));
+    writeResultsWorkbook(tables, path, Comma, analyses);
+    QProcess python;
+    python.setProcessChannelMode(QProcess::MergedChannels);
+    python.start(s(TESSARINE_PYTHON),
+                 {s("-c"), s("import openpyxl, sys\n"
+                             "book = openpyxl.load_workbook(sys.argv[1])\n"
+                             "sheet = book['Sheet4']\n"
+                             "for row in sheet.iter_rows():\n"
+                             "    for cell in row:\n"
+                             "        if cell.comment: print(cell.coordinate, cell.value, cell.comment.text)\n"
+                             "for row in book['Analyses'].iter_rows(values_only=True):\n"
+                             "    print(row[:2], row[-1])\n"),
+                  path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines, QStringList({
+                         s("D2 0 ") + greenNote, // row by row
+                         s("B4 1 ") + redNote,
+                         s("('Cell', 'Value written') Note"),
+                         s("('Sheet1!D2', 2.5) None"),
+                         s("('Sheet4!B4', 1) ") + redNote,
+                         s("('Sheet4!D2', 0) ") + greenNote,
+                     }));
 }
 
 // A Qt application takes LC_NUMERIC from the desktop; a decimal comma there must not reach the
