@@ -39,4 +39,9 @@ struct AnalysisHooks {
 void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
                   SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out);
 
+// The same sequence for a picture already in the working bitmaps (LoadWorkingImage or
+// ReloadWorkingImage): from resetting the counters and detecting on.
+void AnalyseLoadedImage(AnalysisState &state, WorkingBitmaps &bitmaps, const AnalysisSettings &settings,
+                        SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out);
+
 } // namespace tess

@@ -4,14 +4,10 @@
 
 namespace tess {
 
-void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path)
-{
-    // Decoding is the only step that can refuse the file; everything is changed after it.
-    DecodedPicture decoded = decodePicture(path);
+namespace {
 
-    bitmaps.Picture = picturePreview(decoded.rgb);
-    bitmaps.PictureWarning = std::move(decoded.warning);
-    bitmaps.RgbBitmap = std::move(decoded.rgb);
+void prepareForPicture(AnalysisState &state, WorkingBitmaps &bitmaps)
+{
     state.ImageHeight = bitmaps.RgbBitmap.height;
     state.ImageWidth = bitmaps.RgbBitmap.width;
     bitmaps.LabelBitmap.resize(state.ImageWidth, state.ImageHeight);
@@ -22,6 +18,25 @@ void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QStri
     state.RedCellSizes.clear();
     state.GreenCellSizes.clear();
     state.BlueCellSizes.clear();
+}
+
+} // namespace
+
+void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path)
+{
+    // Decoding is the only step that can refuse the file; everything is changed after it.
+    DecodedPicture decoded = decodePicture(path);
+
+    bitmaps.Picture = picturePreview(decoded.rgb);
+    bitmaps.PictureWarning = std::move(decoded.warning);
+    bitmaps.RgbBitmap = std::move(decoded.rgb);
+    prepareForPicture(state, bitmaps);
+}
+
+void ReloadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, RgbRaster rgb)
+{
+    bitmaps.RgbBitmap = std::move(rgb);
+    prepareForPicture(state, bitmaps);
 }
 
 void CopyUnfilteredLabels(const LabelRaster &labels, LabelRaster &copy)

@@ -13,6 +13,11 @@ namespace tess {
 // letter case). A file that is refused throws tess::Error and leaves state and bitmaps unchanged.
 void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path);
 
+// Puts a picture decoded before back into the working bitmaps and prepares the state for it as
+// LoadWorkingImage does, without reading the file again: another channel of the same image. The
+// preview and the warning stay as the load of the file left them.
+void ReloadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, RgbRaster rgb);
+
 // Keeps a copy of the label raster as it is before the size filter.
 void CopyUnfilteredLabels(const LabelRaster &labels, LabelRaster &copy);
 

@@ -4,6 +4,7 @@
 #include "OrderedBatch.h"
 #include "results/CellProvenance.h"
 #include "analysis/Error.h"
+#include "analysis/LoadWorkingImage.h"
 #include "analysis/NumberText.h"
 
 #include <QFileInfo>
@@ -17,10 +18,10 @@ const char *const ChannelNames[] = {"red", "green", "blue"};
 const char *const ModeNames[] = {"diff", "single", "sum"};
 
 // The same record the window keeps for a table value, in the command's own words.
-ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, const BatchOptions &options,
+ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, const AnalysisSettings &settings,
                               const ChannelStatistics &statistics, const SizeSlider &lower, const SizeSlider &upper)
 {
-    const CellProvenance p = describeAnalysis(state, options.analysis, statistics, lower.position(), upper.position());
+    const CellProvenance p = describeAnalysis(state, settings, statistics, lower.position(), upper.position());
     ProvenanceFields f;
     f.path = QFileInfo(file).absoluteFilePath();
     f.mode = QString::fromLatin1(ModeNames[int(p.mode)]);
@@ -35,15 +36,15 @@ ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, c
     return f;
 }
 
-BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options,
+BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options, int channelIndex,
                      const ChannelStatistics &statistics)
 {
-    const ChannelRefs channel = state.channel(Channel(options.analysis.channel));
+    const ChannelRefs channel = state.channel(Channel(channelIndex));
     BatchRecord r;
     r.file = file;
     r.width = state.ImageWidth;
     r.height = state.ImageHeight;
-    r.channel = QString::fromLatin1(ChannelNames[options.analysis.channel]);
+    r.channel = QString::fromLatin1(ChannelNames[channelIndex]);
     r.detected = uint64_t(channel.PixelTotal);
     r.labelCount = state.LabelCount;
     r.minCellSize = state.MinCellSize;
@@ -109,24 +110,45 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
         FileOutcome outcome{{}, {}, before, {}};
-        ChannelStatistics statistics;
-        try {
-            worker.state.CurrentFileName = file;
-            AnalyseImage(worker.state, worker.bitmaps, file, settings, outcome.after.lower, outcome.after.upper, {},
-                         statistics);
-        } catch (const Error &e) {
-            outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
-            return outcome;
-        } catch (const std::bad_alloc &) {
-            outcome.error = "tessarine-cli: " + file.toStdString() + ": not enough memory to analyse this image\n";
-            outcome.outOfMemory = true;
-            return outcome;
+        // The picture as decoded, kept while further channels of the file are still to come.
+        RgbRaster decoded;
+        for (size_t i = 0; i < options.channels.size(); ++i) {
+            AnalysisSettings channelSettings = settings;
+            channelSettings.channel = options.channels[i];
+            const bool more = i + 1 < options.channels.size();
+            ChannelStatistics statistics;
+            try {
+                worker.state.CurrentFileName = file;
+                if (i == 0 && !more) {
+                    AnalyseImage(worker.state, worker.bitmaps, file, channelSettings, outcome.after.lower,
+                                 outcome.after.upper, {}, statistics);
+                } else {
+                    if (i == 0) {
+                        LoadWorkingImage(worker.state, worker.bitmaps, file);
+                        decoded = worker.bitmaps.RgbBitmap;
+                    } else {
+                        ReloadWorkingImage(worker.state, worker.bitmaps, more ? decoded : std::move(decoded));
+                    }
+                    AnalyseLoadedImage(worker.state, worker.bitmaps, channelSettings, outcome.after.lower,
+                                       outcome.after.upper, {}, statistics);
+                }
+            } catch (const Error &e) {
+                // A file that cannot be read is one error for all its channels; none of its records is printed.
+                outcome.record.clear();
+                outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
+                return outcome;
+            } catch (const std::bad_alloc &) {
+                outcome.record.clear();
+                outcome.error = "tessarine-cli: " + file.toStdString() + ": not enough memory to analyse this image\n";
+                outcome.outOfMemory = true;
+                return outcome;
+            }
+            BatchRecord record = recordOf(file, worker.state, options, channelSettings.channel, statistics);
+            if (options.provenance)
+                record.provenance = provenanceOf(file, worker.state, channelSettings, statistics, outcome.after.lower,
+                                                 outcome.after.upper);
+            outcome.record += options.json ? jsonLine(record) : csvLine(record);
         }
-        BatchRecord record = recordOf(file, worker.state, options, statistics);
-        if (options.provenance)
-            record.provenance =
-                provenanceOf(file, worker.state, options, statistics, outcome.after.lower, outcome.after.upper);
-        outcome.record = options.json ? jsonLine(record) : csvLine(record);
         if (!worker.bitmaps.PictureWarning.isEmpty())
             outcome.warning = "tessarine-cli: warning: " + worker.bitmaps.PictureWarning.toStdString() + "\n";
         return outcome;

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -14,8 +15,11 @@ namespace tess::cli {
 namespace {
 
 struct Definitions {
-    QCommandLineOption channel{QStringLiteral("channel"), QStringLiteral("Channel to count (default red)."),
-                               QStringLiteral("red|green|blue")};
+    QCommandLineOption channel{QStringLiteral("channel"),
+                               QStringLiteral("Channel to count (default red). Several, separated by commas (red,green), "
+                                              "give one record per image and channel, in the order named; each image "
+                                              "is decoded once for all of them."),
+                               QStringLiteral("red|green|blue[,...]")};
     QCommandLineOption mode{QStringLiteral("mode"),
                             QStringLiteral("Detection mode (default diff)."),
                             QStringLiteral("diff|single|sum")};
@@ -98,9 +102,18 @@ int choice(const QString &text, const QString &option, const QStringList &choice
 BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
 {
     BatchOptions o;
-    if (parser.isSet(d.channel))
-        o.analysis.channel =
-            choice(parser.value(d.channel), QStringLiteral("channel"), {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+    if (parser.isSet(d.channel)) {
+        const QStringList names = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+        o.channels.clear();
+        for (const QString &name : parser.value(d.channel).split(QLatin1Char(','))) {
+            const int channel = choice(name, QStringLiteral("channel"), names);
+            // A second record of the same channel would only repeat the first.
+            if (std::find(o.channels.begin(), o.channels.end(), channel) != o.channels.end())
+                throw Error(QStringLiteral("--channel names %1 more than once").arg(name));
+            o.channels.push_back(channel);
+        }
+        o.analysis.channel = o.channels.front();
+    }
     if (parser.isSet(d.mode))
         o.analysis.mode = DetectionMode(
             choice(parser.value(d.mode), QStringLiteral("mode"), {QStringLiteral("diff"), QStringLiteral("single"), QStringLiteral("sum")}));

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace tess {
 
@@ -61,9 +63,8 @@ void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, Char
 {
     const QChar separator = settings.decimalSeparator;
     for (int c = 0; c < ResultColumnCount; ++c) {
-        // RedColumnSum .. FractionColumnSum and RedPointCount .. FractionPointCount, by ResultTable.
-        std::array<double, ResultTableCount> ColumnSum = {};
-        std::array<int, ResultTableCount> PointCount = {};
+        // The plotted values of the column, by ResultTable: their sum over their count is the mean.
+        std::array<std::vector<double>, ResultTableCount> plotted;
         for (int r = 0; r < ResultRowCount; ++r) {
             // The fraction series reads the cell this step has just written.
             fractionStep(tables, settings, c, r);
@@ -77,15 +78,16 @@ void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, Char
                 const double x = cellNumber(header, separator);
                 const double y = cellNumber(value, separator);
                 out.points[k].append(QPointF(x, y));
-                ColumnSum[k] += y;
-                ++PointCount[k];
+                plotted[k].push_back(y);
             }
         }
         for (size_t k = 0; k < ResultTableCount; ++k) {
             // A counted column had a non-empty header that was read without error.
-            if (settings.shown[k] && PointCount[k] != 0)
-                out.means[k].append(
-                    QPointF(cellNumber(tables.headers[k].text(c, 0), separator), ColumnSum[k] / PointCount[k]));
+            if (!settings.shown[k] || plotted[k].empty())
+                continue;
+            const ColumnSummary spread = summarizeColumn(plotted[k]);
+            out.means[k].append(QPointF(cellNumber(tables.headers[k].text(c, 0), separator), *spread.mean));
+            out.spreads[k].append(spread);
         }
     }
 }
@@ -97,8 +99,24 @@ void sortByX(ChartSeriesData &data)
     const auto byX = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
     for (auto &list : data.points)
         std::stable_sort(list.begin(), list.end(), byX);
-    for (auto &list : data.means)
-        std::stable_sort(list.begin(), list.end(), byX);
+    // A mean keeps its spread beside it.
+    for (size_t k = 0; k < ResultTableCount; ++k) {
+        QList<QPointF> &means = data.means[k];
+        QList<ColumnSummary> &spreads = data.spreads[k];
+        Q_ASSERT(means.size() == spreads.size());
+        std::vector<qsizetype> order(size_t(means.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return means[a].x() < means[b].x(); });
+        QList<QPointF> sortedMeans;
+        QList<ColumnSummary> sortedSpreads;
+        for (const qsizetype i : order) {
+            sortedMeans.append(means[i]);
+            sortedSpreads.append(spreads[i]);
+        }
+        means = sortedMeans;
+        spreads = sortedSpreads;
+    }
 }
 
 } // namespace

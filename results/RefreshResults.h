@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/ColumnSummary.h"
 #include "results/ResultsTables.h"
 
 #include <QChar>
@@ -28,6 +29,8 @@ struct ChartSeriesData {
     std::array<QList<QPointF>, ResultTableCount> points;
     // Chart series 4 to 7 (Series4, Series3, Series6, Series8): the column means, by ResultTable.
     std::array<QList<QPointF>, ResultTableCount> means;
+    // The spread of the values behind each mean point, in the order of means: the error bars.
+    std::array<QList<ColumnSummary>, ResultTableCount> spreads;
 
     // The series with the given index in the chart's series list, 0 to 7.
     const QList<QPointF> &series(int index) const;

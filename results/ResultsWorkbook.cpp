@@ -1,6 +1,7 @@
 #include "ResultsWorkbook.h"
 
 #include "results/CellNumber.h"
+#include "results/ColumnSummary.h"
 
 #include "analysis/Error.h"
 
@@ -99,6 +100,42 @@ void writeAnalysesSheet(lxw_workbook *workbook, const AnalysesSheet &analyses, c
     }
 }
 
+// The sixth sheet: a row per table and column with the header's X and the column's n, mean, SD and
+// SEM as numbers; a figure that is undefined stays empty, and a column holding a text that is not a
+// number says so instead of giving figures of part of its values.
+void writeSummarySheet(lxw_workbook *workbook, const ResultsTables &tables, QChar decimalSeparator,
+                       const QString &path)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Summary");
+    if (!sheet)
+        throw writeError(path, QStringLiteral("a sheet could not be added"));
+    const QStringList headers = summaryHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        writeValue(sheet, 0, lxw_col_t(c), headers[c], path);
+    const auto number = [](const std::optional<double> &value) {
+        return value ? SheetValue(*value) : SheetValue();
+    };
+    lxw_row_t row = 1;
+    for (const SummaryRow &summary : resultsSummary(tables, decimalSeparator)) {
+        const ColumnSummary &s = summary.summary;
+        const bool readable = summary.unreadable.isEmpty();
+        const SheetValue values[] = {
+            resultTableName(summary.table),
+            double(summary.column + 1),
+            summary.x ? SheetValue(*summary.x) : SheetValue(summary.header),
+            readable ? SheetValue(double(s.n)) : SheetValue(),
+            number(s.mean),
+            number(s.sd),
+            number(s.sem),
+            readable ? SheetValue()
+                     : SheetValue(QStringLiteral("'%1' is not a valid floating point value").arg(summary.unreadable)),
+        };
+        for (size_t c = 0; c < std::size(values); ++c)
+            writeValue(sheet, row, lxw_col_t(c), values[c], path);
+        ++row;
+    }
+}
+
 void writeSheets(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
                  const AnalysesSheet &analyses)
 {
@@ -122,6 +159,7 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
         }
     }
     writeAnalysesSheet(workbook.get(), analyses, path);
+    writeSummarySheet(workbook.get(), tables, decimalSeparator, path);
 
     const lxw_error result = workbook_close(workbook.release());
     if (result != LXW_NO_ERROR)
@@ -129,6 +167,12 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
 }
 
 } // namespace
+
+QStringList summaryHeaders()
+{
+    return {QStringLiteral("Table"), QStringLiteral("Column"), QStringLiteral("X"),  QStringLiteral("n"),
+            QStringLiteral("Mean"),  QStringLiteral("SD"),     QStringLiteral("SEM"), QStringLiteral("Note")};
+}
 
 void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
                           const AnalysesSheet &analyses)

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace tess {
 
@@ -14,8 +15,13 @@ namespace tess {
 // 100 value rows in rows 2 to 101, columns 1 to 7. A cell whose text reads as a number in the
 // user's decimal convention becomes a number, as the spreadsheet makes of typed input; any other
 // text stays text and an empty cell stays empty. A fifth sheet, "Analyses", follows with the header
-// row of analysesHeaders() and one row per record of analyses; its texts stay texts. Throws
-// tess::Error naming the path and the reason when the file cannot be written.
+// row of analysesHeaders() and one row per record of analyses; its texts stay texts. A sixth,
+// "Summary", has the header row of summaryHeaders() and one row per table and column (the rows of
+// resultsSummary()). Throws tess::Error naming the path and the reason when the file cannot be
+// written.
+// The header row of the "Summary" sheet: Table, Column, X, n, Mean, SD, SEM, Note.
+QStringList summaryHeaders();
+
 void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
                           const AnalysesSheet &analyses = {});
 

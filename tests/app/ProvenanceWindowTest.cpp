@@ -210,7 +210,7 @@ void ProvenanceWindowTest::theExportAddsTheAnalysesSheet()
     QCOMPARE(w.errors.messages, QStringList());
     QCOMPARE(folder.written().size(), 1);
 
-    // openpyxl, an independent reader, lists the fifth sheet's cells.
+    // openpyxl, an independent reader, lists the sheets and the fifth sheet's cells.
     QProcess python;
     python.setProcessChannelMode(QProcess::MergedChannels);
     python.start(QStringLiteral(TESSARINE_PYTHON),
@@ -224,7 +224,7 @@ void ProvenanceWindowTest::theExportAddsTheAnalysesSheet()
     QVERIFY(python.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n'));
     QCOMPARE(lines, QStringList({
-                        "['Sheet1', 'Sheet2', 'Sheet3', 'Sheet4', 'Analyses']",
+                        "['Sheet1', 'Sheet2', 'Sheet3', 'Sheet4', 'Analyses', 'Summary']",
                         "('Cell', 'Value written', 'Edited by hand', 'File') ('Threshold', 'Passes') ('Detected "
                         "pixels', 'Labels', 'Accepted cells', 'Mean cell size') Effective cells",
                         "('Sheet1!C5', 3, 'no', 'cells3.bmp') (30, 5) (30, 3, 3, 10) 3",

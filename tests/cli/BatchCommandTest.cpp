@@ -325,6 +325,68 @@ TEST_F(BatchCommandTest, JobsPrintWhatOneJobPrints)
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 4);
 }
 
+// Several channels give, for each file, the records that one run per channel gives for it, in the
+// order the channels are named; a file that cannot be read is one error line for all of them. With
+// any number of jobs, and with the sliders carried from file to file as one channel carries them.
+TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
+{
+    const QString samples = QStringLiteral(TESSARINE_SAMPLES);
+    QImage two(60, 40, QImage::Format_RGB32); // red and green objects of different sizes
+    two.fill(Qt::black);
+    {
+        QPainter painter(&two);
+        for (const QRect &r : {QRect(1, 1, 2, 2), QRect(10, 5, 4, 3), QRect(40, 30, 1, 1)})
+            painter.fillRect(r, QColor(220, 10, 0));
+        for (const QRect &r : {QRect(20, 1, 3, 3), QRect(5, 20, 6, 6)})
+            painter.fillRect(r, QColor(10, 180, 30));
+    }
+    const QStringList files = {samples + QStringLiteral("/biofilm-a.png"), save(two, QStringLiteral("two.png")),
+                               dir.filePath(QStringLiteral("missing.png")), blank(10, 10, QStringLiteral("small.png")),
+                               dir.filePath(QStringLiteral("x.raw")), samples + QStringLiteral("/biofilm-c.png")};
+    const auto lines = [](const std::string &text) {
+        std::vector<std::string> result;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            result.push_back(line + "\n");
+        return result;
+    };
+    const QStringList optionSets[] = {{},
+                                      {QStringLiteral("--json"), QStringLiteral("--sizes"), QStringLiteral("--provenance")},
+                                      {QStringLiteral("--provenance"), QStringLiteral("--max-pos"), QStringLiteral("3300")},
+                                      {QStringLiteral("--mode"), QStringLiteral("single"), QStringLiteral("--fixed-mean"),
+                                       QStringLiteral("2.5")}};
+    const QStringList channelLists[] = {{QStringLiteral("red"), QStringLiteral("green")},
+                                        {QStringLiteral("blue"), QStringLiteral("red"), QStringLiteral("green")}};
+    for (const QStringList &options : optionSets)
+        for (const QStringList &channels : channelLists) {
+            std::vector<std::vector<std::string>> single;
+            Output first;
+            for (const QString &channel : channels) {
+                const Output o = run(options + QStringList{QStringLiteral("--channel"), channel} + files);
+                single.push_back(lines(o.out));
+                if (single.size() == 1)
+                    first = o;
+            }
+            // The header (CSV) once, then each file's record of every channel in turn.
+            const bool csv = !options.contains(QStringLiteral("--json"));
+            std::string expected = csv ? single[0][0] : std::string();
+            for (size_t line = csv ? 1 : 0; line < single[0].size(); ++line)
+                for (const std::vector<std::string> &records : single)
+                    expected += records.at(line);
+            for (const char *jobs : {"1", "3"}) {
+                SCOPED_TRACE(testing::Message() << options.join(QLatin1Char(' ')).toStdString() << " --channel "
+                                                << channels.join(QLatin1Char(',')).toStdString() << " --jobs " << jobs);
+                const Output several = run(options + QStringList{QStringLiteral("--channel"), channels.join(QLatin1Char(',')),
+                                                                 QStringLiteral("--jobs"), QLatin1String(jobs)} +
+                                           files);
+                EXPECT_EQ(several.status, 1);
+                EXPECT_EQ(several.out, expected);
+                EXPECT_EQ(several.err, first.err);
+                EXPECT_EQ(std::count(several.err.begin(), several.err.end(), '\n'), 2);
+            }
+        }
+}
+
 TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
 {
     const QString file = cells();
@@ -348,6 +410,10 @@ TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
          "--max-size and --max-pos cannot be used together"},
         {{QStringLiteral("--fixed-mean"), QStringLiteral("2,5"), file}, "--fixed-mean takes a number such as 57.5, not '2,5'"},
         {{QStringLiteral("--channel"), QStringLiteral("purple"), file}, "--channel takes one of red, green, blue"},
+        {{QStringLiteral("--channel"), QStringLiteral("red,pink"), file},
+         "--channel takes one of red, green, blue, not 'pink'"},
+        {{QStringLiteral("--channel"), QStringLiteral("red,,green"), file}, "--channel takes one of red, green, blue, not ''"},
+        {{QStringLiteral("--channel"), QStringLiteral("green,red,green"), file}, "--channel names green more than once"},
         {{QStringLiteral("--mode"), QStringLiteral("max"), file}, "--mode takes one of diff, single, sum"},
         {{QStringLiteral("--jobs"), QStringLiteral("0"), file}, "--jobs takes a whole number from 1 to 256, not '0'"},
         {{QStringLiteral("--bogus"), file}, "Unknown option 'bogus'"},

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -177,6 +178,16 @@ TEST_F(RefreshResultsTest, SeriesPointsAndColumnMeans)
     EXPECT_EQ(out.means[GreenTable], (Points{{10, 12}}));
     EXPECT_TRUE(out.points[BlueTable].isEmpty());
     EXPECT_TRUE(out.means[BlueTable].isEmpty());
+    // The spreads follow their means into the order of X: (5) n 1, (10) 1 2 6, (20) n 1.
+    ASSERT_EQ(out.spreads[RedTable].size(), 3);
+    EXPECT_EQ(out.spreads[RedTable][0].n, 1);
+    EXPECT_FALSE(out.spreads[RedTable][0].sd);
+    EXPECT_EQ(out.spreads[RedTable][1].n, 3);
+    EXPECT_DOUBLE_EQ(out.spreads[RedTable][1].sd.value_or(-1), std::sqrt(7.0));
+    EXPECT_DOUBLE_EQ(out.spreads[RedTable][1].sem.value_or(-1), std::sqrt(7.0 / 3));
+    EXPECT_EQ(out.spreads[RedTable][2].n, 1);
+    EXPECT_EQ(out.spreads[GreenTable].size(), 1);
+    EXPECT_TRUE(out.spreads[BlueTable].isEmpty());
     for (int i = 0; i < 2 * ResultTableCount; ++i)
         EXPECT_EQ(&out.series(i), i < 4 ? &out.points[size_t(i)] : &out.means[size_t(i - 4)]);
 }
@@ -191,6 +202,11 @@ TEST_F(RefreshResultsTest, SameHeaderTwiceGivesConsecutiveMeansInColumnOrder)
     refresh();
     EXPECT_EQ(out.points[BlueTable], (Points{{1, 5}, {3, 12}, {3, 2}, {3, 8}}));
     EXPECT_EQ(out.means[BlueTable], (Points{{1, 5}, {3, 7}, {3, 8}}));
+    ASSERT_EQ(out.spreads[BlueTable].size(), 3);
+    EXPECT_EQ(out.spreads[BlueTable][0].n, 1);
+    EXPECT_EQ(out.spreads[BlueTable][1].n, 2);
+    EXPECT_EQ(out.spreads[BlueTable][1].mean, 7);
+    EXPECT_EQ(out.spreads[BlueTable][2].n, 1);
 }
 
 TEST_F(RefreshResultsTest, EmptiedRedHeaderAndPropagation)

@@ -1,5 +1,7 @@
 #include "results/ResultsWorkbook.h"
 
+#include "results/ColumnSummary.h"
+
 #include "analysis/Error.h"
 
 #include "ResultsTestText.h"
@@ -16,7 +18,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <array>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -143,6 +147,53 @@ AnalysesSheet fillAnalyses(const ResultsTables &tables, QChar separator, QJsonOb
     return analyses;
 }
 
+// Adds the "Summary" sheet the workbook must hold for tables to expected: resultsSummary(), whose
+// figures ColumnSummaryTest checks, written as numbers, undefined ones as empty cells.
+// unreadableColumns: how many columns the tables give a text that is not a number.
+void addSummary(const ResultsTables &tables, QChar separator, QJsonObject &expected, int unreadableColumns)
+{
+    QJsonArray cells;
+    const QStringList headers = summaryHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        cells.append(QJsonArray{1, c + 1, s("text"), headers[c]});
+    const auto number = [](int row, int column, const std::optional<double> &value) {
+        if (!value)
+            return QJsonArray{row, column, s("empty"), QJsonValue()};
+        return QJsonArray{row, column, s("number"), QString::number(*value, 'g', 16).toDouble()};
+    };
+    int row = 2;
+    int unreadable = 0;
+    for (const SummaryRow &summary : resultsSummary(tables, separator)) {
+        cells.append(QJsonArray{row, 1, s("text"), s(std::array{"Red", "Green", "Blue", "Fraction"}[summary.table])});
+        cells.append(QJsonArray{row, 2, s("number"), summary.column + 1});
+        if (summary.x)
+            cells.append(number(row, 3, summary.x));
+        else if (summary.header.isEmpty())
+            cells.append(QJsonArray{row, 3, s("empty"), QJsonValue()});
+        else
+            cells.append(QJsonArray{row, 3, s("text"), summary.header});
+        const bool readable = summary.unreadable.isEmpty();
+        cells.append(number(row, 4, readable ? std::optional<double>(summary.summary.n) : std::nullopt));
+        cells.append(number(row, 5, summary.summary.mean));
+        cells.append(number(row, 6, summary.summary.sd));
+        cells.append(number(row, 7, summary.summary.sem));
+        if (readable) {
+            cells.append(QJsonArray{row, 8, s("empty"), QJsonValue()});
+        } else {
+            cells.append(QJsonArray{row, 8, s("text"), s("'%1' is not a valid floating point value").arg(summary.unreadable)});
+            ++unreadable;
+        }
+        ++row;
+    }
+    EXPECT_EQ(unreadable, unreadableColumns);
+    QJsonArray names = expected[s("sheets")].toArray();
+    names.append(s("Summary"));
+    QJsonArray sheets = expected[s("cells")].toArray();
+    sheets.append(cells);
+    expected[s("sheets")] = names;
+    expected[s("cells")] = sheets;
+}
+
 // Reads the workbook back with openpyxl; returns the checker's report, empty when all is well.
 QString checkWithOpenpyxl(const QString &workbook, const QJsonObject &expected, const QString &folder)
 {
@@ -176,8 +227,66 @@ TEST(ResultsWorkbook, EveryCellReadsBackWithItsTypeAndValue)
         ResultsTables tables;
         QJsonObject expected = fillTables(tables, separator);
         const AnalysesSheet analyses = fillAnalyses(tables, separator, expected);
+        // The cases put a text into every column: each is named, none summarised.
+        addSummary(tables, separator, expected, ResultTableCount * ResultColumnCount);
         const QString path = folder.filePath(s("results.xlsx"));
         writeResultsWorkbook(tables, path, separator, analyses);
+        EXPECT_EQ(checkWithOpenpyxl(path, expected, folder.path()), QString());
+    }
+}
+
+// A few numbers in a few columns: their figures reach the "Summary" sheet as numbers, a column of
+// one value has a mean and no SD or SEM, an empty column n 0 and nothing else.
+TEST(ResultsWorkbook, SummarySheetHoldsTheFiguresAsNumbers)
+{
+    for (const QChar separator : {Point, Comma}) {
+        SCOPED_TRACE(std::string("decimal separator ") + char(separator.unicode()));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ResultsTables tables;
+        const QString half = separator == Point ? s("0.5") : s("0,5");
+        tables.headers[RedTable].setText(0, 0, half);
+        tables.values[RedTable].setText(0, 0, s("90"));
+        tables.values[RedTable].setText(0, 1, s("133"));
+        tables.values[RedTable].setText(0, 9, s("56"));
+        tables.values[GreenTable].setText(4, 0, s("12"));
+        tables.values[BlueTable].setText(6, 0, s("n/a"));
+        QJsonArray sheets;
+        for (int k = 0; k < ResultTableCount; ++k) {
+            QJsonArray cells;
+            for (int c = 0; c < ResultColumnCount; ++c) {
+                const QString header = tables.headers[size_t(k)].text(c, 0);
+                cells.append(QJsonArray{1, c + 1, s("number"), header == half ? 0.5 : header.toDouble()});
+                for (int r = 0; r < ResultRowCount; ++r) {
+                    const QString &text = tables.values[size_t(k)].text(c, r);
+                    if (!text.isEmpty())
+                        cells.append(text == s("n/a") ? QJsonArray{r + 2, c + 1, s("text"), text}
+                                                       : QJsonArray{r + 2, c + 1, s("number"), text.toDouble()});
+                }
+            }
+            sheets.append(cells);
+        }
+        QJsonObject expected{{s("sheets"), QJsonArray{s("Sheet1"), s("Sheet2"), s("Sheet3"), s("Sheet4"), s("Analyses")}},
+                             {s("cells"), sheets}};
+        // The Analyses sheet holds its header row only.
+        QJsonArray analyses;
+        const QStringList analysesNames = analysesHeaders();
+        for (int c = 0; c < analysesNames.size(); ++c)
+            analyses.append(QJsonArray{1, c + 1, s("text"), analysesNames[c]});
+        sheets.append(analyses);
+        expected[s("cells")] = sheets;
+        addSummary(tables, separator, expected, 1);
+        // The red column 0 row, spelt out: X 0.5, n 3, mean 93, SD sqrt(1489), SEM sqrt(1489 / 3).
+        QJsonArray cells = expected[s("cells")].toArray();
+        QJsonArray summary = cells.last().toArray();
+        const QJsonArray firstRow{QJsonArray{2, 3, s("number"), 0.5}, QJsonArray{2, 4, s("number"), 3},
+                                  QJsonArray{2, 5, s("number"), 93},
+                                  QJsonArray{2, 6, s("number"), QString::number(std::sqrt(1489.0), 'g', 16).toDouble()},
+                                  QJsonArray{2, 7, s("number"), QString::number(std::sqrt(1489.0 / 3), 'g', 16).toDouble()}};
+        for (const QJsonValue &cell : firstRow)
+            EXPECT_TRUE(summary.contains(cell)) << QJsonDocument(cell.toArray()).toJson().toStdString();
+        const QString path = folder.filePath(s("results.xlsx"));
+        writeResultsWorkbook(tables, path, separator);
         EXPECT_EQ(checkWithOpenpyxl(path, expected, folder.path()), QString());
     }
 }
@@ -204,6 +313,7 @@ TEST(ResultsWorkbook, NumbersAreWrittenAlikeUnderADecimalCommaDesktop)
     ResultsTables tables;
     QJsonObject expected = fillTables(tables, Comma);
     const AnalysesSheet analyses = fillAnalyses(tables, Comma, expected);
+    addSummary(tables, Comma, expected, ResultTableCount * ResultColumnCount);
     const QString path = folder.filePath(s("results.xlsx"));
     QString error;
     try {
