@@ -1,5 +1,19 @@
 #include "SubpopulationChart.h"
 
+#include "ChartErrorBars.h"
+#include "ChartFigure.h"
+#include "ErrorBox.h"
+#include "ResultsExport.h"
+
+#include "analysis/Error.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+
 #include <QCategoryAxis>
 #include <QLegend>
 #include <QLegendMarker>
@@ -99,8 +113,9 @@ SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
         s->attachAxis(xAxis);
         s->attachAxis(i % ResultTableCount == FractionTable ? fractionAxis : yAxis);
     }
-    scales = chartScales(ChartSeriesData(), separator);
-    resetZoom();
+    barItem = new ChartErrorBars(c);
+    connect(c, &QChart::plotAreaChanged, this, [this] { barItem->plotAreaChanged(); });
+    fitToData();
 
     // The legend names the four point series only.
     QLegend *legend = c->legend();
@@ -114,6 +129,102 @@ SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
 
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
+    buildMenu();
+}
+
+void SubpopulationChart::buildMenu()
+{
+    menu = new QMenu(this);
+    auto *group = new QActionGroup(menu);
+    const auto choice = [&](const QString &name, const QString &text, ErrorBars kind) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setCheckable(true);
+        action->setChecked(kind == barKind);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, kind] { setErrorBars(kind); });
+    };
+    choice(QStringLiteral("ErrorBarsNone"), QStringLiteral("No error bars"), ErrorBars::None);
+    choice(QStringLiteral("ErrorBarsSD"), QStringLiteral("Error bars: standard deviation (SD)"), ErrorBars::SD);
+    choice(QStringLiteral("ErrorBarsSEM"), QStringLiteral("Error bars: standard error of the mean (SEM)"),
+           ErrorBars::SEM);
+    menu->addSeparator();
+    QAction *save = menu->addAction(QStringLiteral("Save figure as PNG and SVG..."));
+    save->setObjectName(QStringLiteral("SaveFigure"));
+    connect(save, &QAction::triggered, this, [this] { runGuarded([this] { saveFigure(); }); });
+}
+
+void SubpopulationChart::saveFigure()
+{
+    const QString folder = exportFolder();
+    QDir().mkpath(folder);
+    const QString suggested = QDir(folder).filePath(
+        QStringLiteral("Tessarine figure ") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".png"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save figure as PNG and SVG"), suggested,
+                                                QStringLiteral("PNG and SVG (*.png *.svg)"));
+    if (path.isEmpty())
+        return;
+    for (const QString &extension : {QStringLiteral(".png"), QStringLiteral(".svg")})
+        if (path.endsWith(extension, Qt::CaseInsensitive))
+            path.chop(extension.size());
+    saveChartFigure(*this, path);
+}
+
+void SubpopulationChart::setErrorBars(ErrorBars bars)
+{
+    barKind = bars;
+    for (QAction *action : menu->actions())
+        if (action->isCheckable())
+            action->setChecked(action->objectName() ==
+                               (bars == ErrorBars::None ? QStringLiteral("ErrorBarsNone")
+                                : bars == ErrorBars::SD ? QStringLiteral("ErrorBarsSD")
+                                                        : QStringLiteral("ErrorBarsSEM")));
+    fitToData();
+}
+
+void SubpopulationChart::fitToData()
+{
+    std::vector<ChartErrorBars::Bar> bars;
+    ChartSeriesData reach = shown;
+    if (barKind != ErrorBars::None) {
+        for (size_t k = 0; k < ResultTableCount; ++k) {
+            const QList<QPointF> &means = shown.means[k];
+            const QList<ColumnSummary> &spreads = shown.spreads[k];
+            QXYSeries *line = seriesList[ResultTableCount + k];
+            QPen pen(line->pen().color());
+            pen.setWidth(2);
+            for (qsizetype i = 0; i < means.size() && i < spreads.size(); ++i) {
+                const std::optional<double> &half = barKind == ErrorBars::SD ? spreads[i].sd : spreads[i].sem;
+                if (!half)
+                    continue;
+                const QPointF mean = means[i];
+                bars.push_back({line, QLineF(mean.x(), mean.y() - *half, mean.x(), mean.y() + *half), pen});
+                // The axes reach the upper end of every bar; a lower end below them is cut off at the
+                // plot's edge, so that a count axis still starts at 0.
+                reach.points[k].append(QPointF(mean.x(), mean.y() + *half));
+            }
+        }
+    }
+    scales = chartScales(reach, separator);
+    barItem->setBars(std::move(bars));
+    resetZoom();
+}
+
+bool SubpopulationChart::showsAllPoints() const
+{
+    const auto whole = [](const QCategoryAxis *axis, const AxisScale &scale) {
+        return axis->min() == scale.min && axis->max() == scale.max;
+    };
+    return whole(xAxis, scales.x) && whole(yAxis, scales.counts) && whole(fractionAxis, scales.fraction);
+}
+
+void SubpopulationChart::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A right-click is handled when the button is released; the menu key and Shift+F10 come here.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        menu->popup(event->globalPos());
+    event->accept();
 }
 
 QXYSeries *SubpopulationChart::series(int index) const
@@ -127,8 +238,8 @@ void SubpopulationChart::showSeries(const ChartSeriesData &data, QChar decimalSe
     for (int i = 0; i < SeriesCount; ++i)
         seriesList[size_t(i)]->replace(data.series(i));
     separator = decimalSeparator;
-    scales = chartScales(data, separator);
-    resetZoom();
+    shown = data;
+    fitToData();
 }
 
 void SubpopulationChart::resetZoom()
@@ -170,9 +281,13 @@ void SubpopulationChart::retick(QCategoryAxis *axis)
 
 void SubpopulationChart::mouseReleaseEvent(QMouseEvent *event)
 {
-    // The view would step one zoom back; the way back here is to the whole data at once.
+    // The view would step one zoom back; the way back here is to the whole data at once. With the
+    // whole data in view already, the click asks for the chart's menu.
     if (event->button() == Qt::RightButton) {
-        resetZoom();
+        if (showsAllPoints())
+            menu->popup(event->globalPosition().toPoint());
+        else
+            resetZoom();
         event->accept();
         return;
     }

@@ -8,10 +8,18 @@
 
 #include <array>
 
+class QAction;
 class QCategoryAxis;
+class QMenu;
 class QXYSeries;
 
 namespace tess {
+
+class ChartErrorBars;
+
+// What the error bars over the mean points show: nothing (the default), the standard deviation of
+// the column's values or the standard error of their mean, on either side of the mean.
+enum class ErrorBars { None, SD, SEM };
 
 // Chart1: every value of the four results tables as a point at its column's header X, and each
 // table's column means joined by a thick line. The series keep the index order the refresh hands
@@ -19,7 +27,9 @@ namespace tess {
 // their mean lines. Counts are read on the left axis ("Effective cells"), the fraction and its mean
 // on an axis of their own on the right ("Fraction"). Ticks sit on round values, written with the
 // tables' decimal separator, and along X on the header values when there are few. The user zooms
-// by dragging a rectangle; a right-click or a double click shows all the points again.
+// by dragging a rectangle; a right-click or a double click shows all the points again. A right-click
+// on the chart as it shows all the points (or the menu key) opens its menu: error bars on the mean
+// points (none, SD or SEM) and saving the figure as PNG and SVG.
 class SubpopulationChart : public QChartView {
     Q_OBJECT
 public:
@@ -37,14 +47,33 @@ public:
     void showSeries(const ChartSeriesData &data, QChar decimalSeparator);
     void resetZoom();
 
+    // Error bars over the mean points, from the spreads of the data last shown; a mean of a single
+    // value has none. With bars on, the axes also reach their upper ends.
+    void setErrorBars(ErrorBars bars);
+    ErrorBars errorBars() const { return barKind; }
+    const ChartErrorBars &errorBarItem() const { return *barItem; }
+
+    // The right-click menu; its actions are named ErrorBarsNone, ErrorBarsSD, ErrorBarsSEM and
+    // SaveFigure.
+    QMenu *chartMenu() const { return menu; }
+
+    // Whether every point is in view (no zoom, or a zoom back to all).
+    bool showsAllPoints() const;
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // A zoom keeps round ticks inside the new range; the header ticks of X stay as they are.
     void retick(QCategoryAxis *axis);
     void showScale(QCategoryAxis *axis, const AxisScale &scale);
+    // The scales of the data shown, and the bars over its means.
+    void fitToData();
+    void buildMenu();
+    // "Save figure as PNG and SVG...": asks for a name and writes both files.
+    void saveFigure();
 
     std::array<QXYSeries *, SeriesCount> seriesList{};
     QCategoryAxis *xAxis = nullptr;
@@ -54,6 +83,10 @@ private:
     ChartScales scales;
     QChar separator = QLatin1Char('.');
     bool reticking = false;
+    ChartSeriesData shown;
+    ErrorBars barKind = ErrorBars::None;
+    ChartErrorBars *barItem = nullptr;
+    QMenu *menu = nullptr;
 };
 
 } // namespace tess

@@ -5,10 +5,12 @@
 #include "CommandInput.h"
 #include "ErrorBox.h"
 #include "RadioGroup.h"
+#include "ChartFigure.h"
 #include "ResultsExport.h"
 #include "ResultsGrid.h"
 #include "SubpopulationChart.h"
 
+#include "analysis/Error.h"
 #include "results/AnalysesSheet.h"
 
 #include <QAbstractItemModel>
@@ -144,6 +146,13 @@ void TForm1::Button2Click()
                             .arg(shown),
                         QFileInfo(path).absolutePath());
     });
+    // The chart goes beside the workbook as a figure. The workbook is saved whatever becomes of it,
+    // so a failure is told without undoing the export.
+    try {
+        saveChartFigure(*Chart1, figureBasePath(path));
+    } catch (const Error &e) {
+        reportError(e.message());
+    }
 }
 
 } // namespace tess

@@ -84,7 +84,8 @@ struct ExportFolder {
     QStringList written() const
     {
         QStringList paths;
-        for (const QFileInfo &file : QDir(home.exports()).entryInfoList(QDir::Files, QDir::Name))
+        // The workbooks; each has its figure files beside it.
+        for (const QFileInfo &file : QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name))
             paths << file.filePath();
         return paths;
     }

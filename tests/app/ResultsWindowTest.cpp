@@ -369,7 +369,10 @@ void ResultsWindowTest::everyExportIsANewWorkbook()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(w.text("StringGrid4", 0, 0), QStringLiteral("12.5"));
     QCOMPARE(w.text("StringGrid6", 3, 0), QStringLiteral("4"));
-    const QFileInfoList files = QDir(home.exports()).entryInfoList(QDir::Files, QDir::Name);
+    // Each workbook has the chart beside it as a figure, under the same name.
+    QCOMPARE(QDir(home.exports()).entryList(QDir::Files).size(), 6);
+    const QFileInfoList files =
+        QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
     QCOMPARE(files.size(), 2);
     for (const QFileInfo &file : files) {
         QVERIFY(file.fileName().startsWith(QStringLiteral("Tessarine results ")));
@@ -377,6 +380,9 @@ void ResultsWindowTest::everyExportIsANewWorkbook()
         QFile workbook(file.filePath());
         QVERIFY(workbook.open(QIODevice::ReadOnly));
         QCOMPARE(workbook.read(2), QByteArray("PK")); // a zip container, as .xlsx is
+        const QString base = file.dir().filePath(file.completeBaseName());
+        QVERIFY(!QImage(base + QStringLiteral(".png")).isNull());
+        QVERIFY(QFileInfo(base + QStringLiteral(".svg")).size() > 0);
     }
     // The last saved path stays at hand on the button; an opener that worked leaves no box.
     QVERIFY(files[0].fileName() != files[1].fileName());
