@@ -4,6 +4,7 @@
 #include "CommandInput.h"
 #include "DesignFonts.h"
 #include "DockLayout.h"
+#include "DropChannels.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
@@ -66,6 +67,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window)
     refuseChildDrops();
     connectHandlers();
     installResultsTools();
+    dropChannels = new DropChannels(RadioGroup2);
+    installReanalysisActions();
     installDocumentActions();
     FormCreate();
 }

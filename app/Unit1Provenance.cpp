@@ -7,6 +7,8 @@
 #include "ProvenanceToolTip.h"
 #include "ResultsGrid.h"
 
+#include "results/ColumnSummary.h"
+
 namespace tess {
 
 QString TForm1::cellProvenanceText(const ResultsGrid *grid, int column, int row) const
@@ -18,6 +20,18 @@ QString TForm1::cellProvenanceText(const ResultsGrid *grid, int column, int row)
     return provenanceShortText(Document.record(cell), Document.text(model->cell(column, row)), decimalSeparator());
 }
 
+QString TForm1::columnSummaryText(ResultTable table, int column) const
+{
+    for (const SummaryRow &row : resultsSummary(Document.tables(), decimalSeparator()))
+        if (row.table == table && row.column == column) {
+            const QString title = QStringLiteral("%1, column %2").arg(resultTableName(table)).arg(column + 1);
+            if (!row.unreadable.isEmpty())
+                return title + QStringLiteral("\nNo summary: '%1' is not a number").arg(row.unreadable);
+            return title + QLatin1Char('\n') + summaryText(row.summary, decimalSeparator());
+        }
+    return QString();
+}
+
 void TForm1::installResultsTools()
 {
     for (int k = RedTable; k < FractionTable; ++k)
@@ -25,6 +39,14 @@ void TForm1::installResultsTools()
             // The cell's whole text first, as on every cell, then where it came from.
             const QString provenance = cellProvenanceText(static_cast<const ResultsGrid *>(view), column, row);
             return provenance.isEmpty() ? QString() : cellToolTip(view, column, row) + QLatin1Char('\n') + provenance;
+        });
+    // A header cell tells the spread of its column's values: n, mean, SD and SEM.
+    for (int k = 0; k < ResultTableCount; ++k)
+        new ProvenanceToolTip(grid(ResultTable(k), true), [this](const QTableView *view, int column, int row) {
+            const ResultTable table = static_cast<const ResultsGrid *>(view)->gridModel()->table();
+            const QString header = cellToolTip(view, column, row);
+            const QString summary = columnSummaryText(table, column);
+            return header.isEmpty() ? summary : header + QLatin1Char('\n') + summary;
         });
     for (int k = 0; k < ResultTableCount; ++k)
         for (bool header : {false, true})
