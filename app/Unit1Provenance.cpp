@@ -24,7 +24,9 @@ QString TForm1::columnSummaryText(ResultTable table, int column) const
 {
     for (const SummaryRow &row : resultsSummary(Document.tables(), decimalSeparator()))
         if (row.table == table && row.column == column) {
-            const QString title = QStringLiteral("%1, column %2").arg(resultTableName(table)).arg(column + 1);
+            QString title = QStringLiteral("%1, column %2").arg(resultTableName(table)).arg(column + 1);
+            if (!row.header.isEmpty())
+                title += QStringLiteral(" (X = %1)").arg(row.header);
             if (!row.unreadable.isEmpty())
                 return title + QStringLiteral("\nNo summary: '%1' is not a number").arg(row.unreadable);
             return title + QLatin1Char('\n') + summaryText(row.summary, decimalSeparator());
@@ -43,10 +45,8 @@ void TForm1::installResultsTools()
     // A header cell tells the spread of its column's values: n, mean, SD and SEM.
     for (int k = 0; k < ResultTableCount; ++k)
         new ProvenanceToolTip(grid(ResultTable(k), true), [this](const QTableView *view, int column, int row) {
-            const ResultTable table = static_cast<const ResultsGrid *>(view)->gridModel()->table();
-            const QString header = cellToolTip(view, column, row);
-            const QString summary = columnSummaryText(table, column);
-            return header.isEmpty() ? summary : header + QLatin1Char('\n') + summary;
+            Q_UNUSED(row);
+            return columnSummaryText(static_cast<const ResultsGrid *>(view)->gridModel()->table(), column);
         });
     for (int k = 0; k < ResultTableCount; ++k)
         for (bool header : {false, true})

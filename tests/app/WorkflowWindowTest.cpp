@@ -242,18 +242,24 @@ void WorkflowWindowTest::headerCellsTellTheSpreadOfTheirColumn()
         int column;
         const char *text;
     } cases[] = {
-        {RedTable, 1, "Red, column 2\nn = 3\nMean = 4\nSD = 2\nSEM = 1.15470053837925"},
-        {RedTable, 0, "Red, column 1\nn = 0\nMean = -\nSD = -\nSEM = -"},
-        {GreenTable, 4, "Green, column 5\nNo summary: 'abc' is not a number"},
-        {FractionTable, 6, "Fraction, column 7\nn = 0\nMean = -\nSD = -\nSEM = -"},
+        {RedTable, 1, "Red, column 2 (X = 2)\nn = 3\nMean = 4\nSD = 2\nSEM = 1.15470053837925"},
+        {RedTable, 0, "Red, column 1 (X = 1)\nn = 0\nMean = -\nSD = -\nSEM = -"},
+        {GreenTable, 4, "Green, column 5 (X = 5)\nNo summary: 'abc' is not a number"},
+        {FractionTable, 6, "Fraction, column 7 (X = 7)\nn = 0\nMean = -\nSD = -\nSEM = -"},
     };
     for (const auto &c : cases)
         QCOMPARE(w.form.columnSummaryText(c.table, c.column), QString::fromLatin1(c.text));
 
+    {
+        const test::DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(w.form.columnSummaryText(RedTable, 1),
+                 QStringLiteral("Red, column 2 (X = 2)\nn = 3\nMean = 4\nSD = 2\nSEM = 1,15470053837925"));
+    }
+
     // One value: a mean, no spread.
     d.typeText({GreenTable, 4, 1, false}, QString());
     QCOMPARE(w.form.columnSummaryText(GreenTable, 4),
-             QStringLiteral("Green, column 5\nn = 1\nMean = 5\nSD = -\nSEM = -"));
+             QStringLiteral("Green, column 5 (X = 5)\nn = 1\nMean = 5\nSD = -\nSEM = -"));
 }
 
 QTEST_MAIN(WorkflowWindowTest)
