@@ -2,6 +2,7 @@
 // all values with the current settings, and the spread of each column on its header cell.
 #include "AppTestSupport.h"
 
+#include "app/CommandInput.h"
 #include "app/DropChannels.h"
 #include "app/RadioGroup.h"
 
@@ -56,6 +57,26 @@ void selectCell(test::ShownWindow &w, const char *grid, int row, int column)
     QCoreApplication::processEvents();
 }
 
+// Presses Escape the first time Image1 is painted while a command runs.
+class EscapeDuringCommand : public QObject {
+public:
+    EscapeDuringCommand(QWidget *form, QWidget *image1) : form(form) { image1->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && CommandInput::active() && !pressed) {
+            pressed = true;
+            QTest::keyClick(form, Qt::Key_Escape);
+        }
+        return false;
+    }
+
+private:
+    QWidget *form;
+    bool pressed = false;
+};
+
 } // namespace
 
 class WorkflowWindowTest : public QObject {
@@ -65,6 +86,7 @@ private slots:
     void aTwoChannelDropOverFilledCellsAsksOnceForBothTables();
     void reanalysisOfAllEqualsFreshDrops();
     void goneChangedAndHandEditedValuesAreKept();
+    void escapeStopsTheReanalysisAfterTheCurrentFile();
     void headerCellsTellTheSpreadOfTheirColumn();
 };
 
@@ -226,6 +248,26 @@ void WorkflowWindowTest::goneChangedAndHandEditedValuesAreKept()
     w.form.undoResults();
     QCOMPARE(w.form.Document.record({RedTable, 0, 1})->fileCheck, FileCheck::Unchecked);
     QCOMPARE(w.form.Document.record({RedTable, 0, 0})->threshold, 30);
+}
+
+void WorkflowWindowTest::escapeStopsTheReanalysisAfterTheCurrentFile()
+{
+    QTemporaryDir dir;
+    const QStringList files = {saveSpecies(dir, "a.png", 4, 3, 0), saveSpecies(dir, "b.png", 2, 5, 0),
+                               saveSpecies(dir, "c.png", 6, 1, 0)};
+    test::ShownWindow w;
+    selectCell(w, "StringGrid4", 0, 0);
+    w.drop(files);
+    const QString title = w.form.windowTitle();
+    control<QSlider>(w.form, "TrackBar1")->setValue(100);
+    const EscapeDuringCommand user(&w.form, control<QWidget>(w.form, "Image1"));
+    w.form.reanalyseAll();
+    QCOMPARE(w.errors.notices, QStringList({QStringLiteral("The re-analysis was stopped with Escape. The values of 2 "
+                                                           "file(s) were not re-analysed:\nb.png\nc.png")}));
+    QCOMPARE(w.form.Document.record({RedTable, 0, 0})->threshold, 100);
+    QCOMPARE(w.form.Document.record({RedTable, 0, 1})->threshold, 30);
+    QCOMPARE(w.form.Document.record({RedTable, 0, 2})->threshold, 30);
+    QCOMPARE(w.form.windowTitle(), title);
 }
 
 void WorkflowWindowTest::headerCellsTellTheSpreadOfTheirColumn()
