@@ -6,6 +6,8 @@
 #include "ResultsExport.h"
 
 #include "analysis/Error.h"
+#include "analysis/NumberText.h"
+#include "results/ColumnSummary.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QToolTip>
 
 #include <QCategoryAxis>
 #include <QLegend>
@@ -130,6 +133,8 @@ SubpopulationChart::SubpopulationChart(QWidget *parent) : QChartView(parent)
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     buildMenu();
+    // A mean point tells its summary when the pointer rests on it.
+    viewport()->setMouseTracking(true);
 }
 
 void SubpopulationChart::buildMenu()
@@ -217,6 +222,43 @@ bool SubpopulationChart::showsAllPoints() const
         return axis->min() == scale.min && axis->max() == scale.max;
     };
     return whole(xAxis, scales.x) && whole(yAxis, scales.counts) && whole(fractionAxis, scales.fraction);
+}
+
+QString SubpopulationChart::meanPointToolTip(const QPointF &position) const
+{
+    // As far as a point marker reaches from its centre.
+    constexpr qreal Reach = 8;
+    const QRectF plot = chart()->plotArea();
+    QString text;
+    qreal nearest = Reach;
+    for (size_t k = 0; k < ResultTableCount; ++k) {
+        const QList<QPointF> &means = shown.means[k];
+        const QList<ColumnSummary> &spreads = shown.spreads[k];
+        for (qsizetype i = 0; i < means.size() && i < spreads.size(); ++i) {
+            const QPointF at = chart()->mapToPosition(means[i], seriesList[ResultTableCount + k]);
+            const qreal distance = QLineF(at, position).length();
+            if (!plot.contains(at) || distance > nearest)
+                continue;
+            nearest = distance;
+            text = QStringLiteral("%1, X %2\n").arg(resultTableName(int(k)), generalText(means[i].x(), separator)) +
+                   summaryText(spreads[i], separator);
+        }
+    }
+    return text;
+}
+
+void SubpopulationChart::mouseMoveEvent(QMouseEvent *event)
+{
+    QChartView::mouseMoveEvent(event);
+    const QPointF position = chart()->mapFromScene(mapToScene(event->position().toPoint()));
+    const QString text = meanPointToolTip(position);
+    if (!text.isEmpty()) {
+        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+        showingToolTip = true;
+    } else if (showingToolTip) {
+        QToolTip::hideText();
+        showingToolTip = false;
+    }
 }
 
 void SubpopulationChart::contextMenuEvent(QContextMenuEvent *event)

@@ -60,10 +60,15 @@ public:
     // Whether every point is in view (no zoom, or a zoom back to all).
     bool showsAllPoints() const;
 
+    // The tooltip of the mean point nearest to a position of the chart, within a marker's reach:
+    // its table and X, then n, mean, SD and SEM of the values behind it. Empty elsewhere.
+    QString meanPointToolTip(const QPointF &position) const;
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     // A zoom keeps round ticks inside the new range; the header ticks of X stay as they are.
@@ -87,6 +92,7 @@ private:
     ErrorBars barKind = ErrorBars::None;
     ChartErrorBars *barItem = nullptr;
     QMenu *menu = nullptr;
+    bool showingToolTip = false;
 };
 
 } // namespace tess

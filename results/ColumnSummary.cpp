@@ -79,4 +79,21 @@ QString summaryText(const ColumnSummary &summary, QChar decimalSeparator)
         .arg(figure(summary.mean), figure(summary.sd), figure(summary.sem));
 }
 
+QString columnSummaryToolTip(const ResultsTables &tables, int table, int column, QChar decimalSeparator)
+{
+    Q_ASSERT(table >= 0 && table < ResultTableCount && column >= 0 && column < ResultColumnCount);
+    std::vector<double> values;
+    const TextTable &cells = tables.values[size_t(table)];
+    for (int r = 0; r < ResultRowCount; ++r) {
+        const QString &text = cells.text(column, r);
+        if (text.isEmpty())
+            continue;
+        const std::optional<double> y = cellNumberIfAny(text, decimalSeparator);
+        if (!y)
+            return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+        values.push_back(*y);
+    }
+    return summaryText(summarizeColumn(values), decimalSeparator);
+}
+
 } // namespace tess

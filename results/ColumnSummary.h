@@ -49,4 +49,8 @@ QString resultTableName(int table);
 // SEM = 0.866025403784439", with the given decimal separator; undefined figures read "-".
 QString summaryText(const ColumnSummary &summary, QChar decimalSeparator);
 
+// The tooltip of a value table's header cell: the summary of its column in the table, or what keeps
+// the column from having one ("'n/a' is not a valid floating point value").
+QString columnSummaryToolTip(const ResultsTables &tables, int table, int column, QChar decimalSeparator);
+
 } // namespace tess

@@ -27,6 +27,7 @@ private slots:
     void errorBarsAreOffByDefaultAndLeaveTheChartAsItIs();
     void errorBarsSpanTheSpreadOfEachMean();
     void menuChoosesTheBars();
+    void meanPointsTellTheirSummary();
     void figureFilesOpenWithTheChartsShape();
     void figureThatCannotBeWrittenNamesTheFile();
 };
@@ -133,6 +134,21 @@ void ChartFigureTest::menuChoosesTheBars()
     QCOMPARE(shown.chart.errorBars(), ErrorBars::SD);
     shown.chart.setErrorBars(ErrorBars::None);
     QVERIFY(action("ErrorBarsNone")->isChecked());
+}
+
+void ChartFigureTest::meanPointsTellTheirSummary()
+{
+    ShownChart shown;
+    QChart *chart = shown.chart.chart();
+    const QPointF red = chart->mapToPosition(QPointF(1, 12), shown.chart.series(4));
+    QCOMPARE(shown.chart.meanPointToolTip(red + QPointF(3, -2)),
+             QStringLiteral("Red, X 1\nn = 3\nMean = 12\nSD = 2\nSEM = 1.15470053837925"));
+    const QPointF single = chart->mapToPosition(QPointF(2, 30), shown.chart.series(4));
+    QCOMPARE(shown.chart.meanPointToolTip(single), QStringLiteral("Red, X 2\nn = 1\nMean = 30\nSD = -\nSEM = -"));
+    const QPointF green = chart->mapToPosition(QPointF(1, 6), shown.chart.series(5));
+    QCOMPARE(shown.chart.meanPointToolTip(green),
+             QStringLiteral("Green, X 1\nn = 2\nMean = 6\nSD = 1.4142135623731\nSEM = 1"));
+    QCOMPARE(shown.chart.meanPointToolTip(single + QPointF(0, 30)), QString());
 }
 
 void ChartFigureTest::figureFilesOpenWithTheChartsShape()

@@ -407,7 +407,9 @@ void ResultsWindowTest::exportErrorsNameThePath()
     Window w;
     QTest::mouseClick(control<QPushButton>(w.form, "Button2"), Qt::LeftButton);
     QTRY_COMPARE(w.errors.notices.size(), 1);
-    const QFileInfoList files = QDir(home.exports()).entryInfoList(QDir::Files);
+    // The workbook, and the figure beside it.
+    QCOMPARE(QDir(home.exports()).entryList(QDir::Files).size(), 3);
+    const QFileInfoList files = QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files);
     QCOMPARE(files.size(), 1);
     QCOMPARE(w.errors.notices[0], QStringLiteral("The results were saved to \"%1\", but no application could be "
                                                  "started to open the workbook.")

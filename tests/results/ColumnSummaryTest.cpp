@@ -151,5 +151,17 @@ TEST(ColumnSummary, TextForATooltip)
     EXPECT_EQ(summaryText(summarizeColumn({}), Point), s("n = 0\nMean = -\nSD = -\nSEM = -"));
 }
 
+TEST(ColumnSummary, HeaderToolTipOfAColumn)
+{
+    ResultsTables tables;
+    tables.values[GreenTable].setText(2, 0, s("1,5"));
+    tables.values[GreenTable].setText(2, 7, s("2,5"));
+    tables.values[GreenTable].setText(3, 0, s("abc"));
+    EXPECT_EQ(columnSummaryToolTip(tables, GreenTable, 2, Comma),
+              s("n = 2\nMean = 2\nSD = 0,707106781186548\nSEM = 0,5"));
+    EXPECT_EQ(columnSummaryToolTip(tables, GreenTable, 3, Comma), s("'abc' is not a valid floating point value"));
+    EXPECT_EQ(columnSummaryToolTip(tables, RedTable, 2, Comma), s("n = 0\nMean = -\nSD = -\nSEM = -"));
+}
+
 } // namespace
 } // namespace tess
