@@ -22,16 +22,11 @@ QString TForm1::cellProvenanceText(const ResultsGrid *grid, int column, int row)
 
 QString TForm1::columnSummaryText(ResultTable table, int column) const
 {
-    for (const SummaryRow &row : resultsSummary(Document.tables(), decimalSeparator()))
-        if (row.table == table && row.column == column) {
-            QString title = QStringLiteral("%1, column %2").arg(resultTableName(table)).arg(column + 1);
-            if (!row.header.isEmpty())
-                title += QStringLiteral(" (X = %1)").arg(row.header);
-            if (!row.unreadable.isEmpty())
-                return title + QStringLiteral("\nNo summary: '%1' is not a number").arg(row.unreadable);
-            return title + QLatin1Char('\n') + summaryText(row.summary, decimalSeparator());
-        }
-    return QString();
+    const ResultsTables &tables = Document.tables();
+    QString title = QStringLiteral("%1, column %2").arg(resultTableName(table)).arg(column + 1);
+    if (const QString &header = tables.headers[size_t(table)].text(column, 0); !header.isEmpty())
+        title += QStringLiteral(" (X = %1)").arg(header);
+    return title + QLatin1Char('\n') + columnSummaryToolTip(tables, table, column, decimalSeparator());
 }
 
 void TForm1::installResultsTools()

@@ -286,7 +286,7 @@ void WorkflowWindowTest::headerCellsTellTheSpreadOfTheirColumn()
     } cases[] = {
         {RedTable, 1, "Red, column 2 (X = 2)\nn = 3\nMean = 4\nSD = 2\nSEM = 1.15470053837925"},
         {RedTable, 0, "Red, column 1 (X = 1)\nn = 0\nMean = -\nSD = -\nSEM = -"},
-        {GreenTable, 4, "Green, column 5 (X = 5)\nNo summary: 'abc' is not a number"},
+        {GreenTable, 4, "Green, column 5 (X = 5)\n'abc' is not a valid floating point value"},
         {FractionTable, 6, "Fraction, column 7 (X = 7)\nn = 0\nMean = -\nSD = -\nSEM = -"},
     };
     for (const auto &c : cases)
