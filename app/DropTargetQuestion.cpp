@@ -3,6 +3,8 @@
 #include "GridCells.h"
 #include "ResultsGrid.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace tess {
@@ -21,28 +23,45 @@ QString rowsText(int first, int last)
 std::optional<int> DropTargetQuestion(Dialogs &dialogs, const ResultsGrid *grid, const QString &tableName,
                                       int fileCount)
 {
-    if (!grid || fileCount <= 0)
+    if (!grid)
         return 0;
-    const int column = grid->currentColumn();
-    const int first = grid->currentRow();
-    const int last = std::min(first + fileCount, grid->rowCount()) - 1;
+    return DropTargetQuestion(dialogs, {{grid, tableName}}, grid->currentColumn(), grid->currentRow(), fileCount);
+}
+
+std::optional<int> DropTargetQuestion(Dialogs &dialogs, const std::vector<DropTable> &tables, int column, int first,
+                                      int fileCount)
+{
+    if (tables.empty() || fileCount <= 0)
+        return 0;
+    const int rowCount = tables.front().grid->rowCount();
+    const int last = std::min(first + fileCount, rowCount) - 1;
     int filled = 0;
-    for (int r = first; r <= last; ++r)
-        if (!cellText(grid, column, r).isEmpty())
-            ++filled;
+    int lastFilled = -1;
+    QStringList names;
+    for (const DropTable &table : tables) {
+        names << table.name;
+        for (int r = first; r <= last; ++r)
+            if (!cellText(table.grid, column, r).isEmpty())
+                ++filled;
+        int lastHere = rowCount - 1;
+        while (lastHere >= 0 && cellText(table.grid, column, lastHere).isEmpty())
+            --lastHere;
+        lastFilled = std::max(lastFilled, lastHere);
+    }
     if (filled == 0)
         return 0;
-    int lastFilled = grid->rowCount() - 1;
-    while (lastFilled >= 0 && cellText(grid, column, lastFilled).isEmpty())
-        --lastFilled;
+    const QString tableNames = names.size() == 1 ? names.front() + QStringLiteral(" table")
+                                                 : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+                                                       QStringLiteral(" and ") + names.back() +
+                                                       QStringLiteral(" tables");
 
     const QString question =
-        QStringLiteral("The results of the %1 dropped file(s) would replace %2 filled cell(s) of the %3 table "
+        QStringLiteral("The results of the %1 dropped file(s) would replace %2 filled cell(s) of the %3 "
                        "(column %4, %5).\n\nReplace them, write the results below the last filled row of that "
                        "column (from row %6), or cancel the drop?")
             .arg(fileCount)
             .arg(filled)
-            .arg(tableName)
+            .arg(tableNames)
             .arg(column + 1)
             .arg(rowsText(first, last))
             .arg(lastFilled + 2);

@@ -8,6 +8,8 @@ namespace tess {
 void ProvenanceRecorder::imageAnalysed(const QString &path, const AnalysisSettings &settings)
 {
     analysedFile = QFileInfo(path).absoluteFilePath();
+    fileStamp.filePath = analysedFile;
+    stampFile(fileStamp);
     analysedWith = settings;
     excluded = 0;
 }
@@ -28,6 +30,8 @@ std::optional<CellProvenance> ProvenanceRecorder::statisticsShown(const Analysis
         settings.fixedSizes = false;
     CellProvenance record = describeAnalysis(state, settings, statistics, lowerPosition, upperPosition);
     record.filePath = analysedFile;
+    record.fileSize = fileStamp.fileSize;
+    record.fileModified = fileStamp.fileModified;
     record.time = QDateTime::currentDateTime();
     record.command = running;
     record.excludedByHand = excluded;

@@ -36,6 +36,8 @@ public:
 private:
     AnalysisCommand running = AnalysisCommand::Batch;
     QString analysedFile;
+    // The file's size and modification time when it was analysed.
+    CellProvenance fileStamp;
     AnalysisSettings analysedWith;
     uint32_t excluded = 0;
     int lowerPosition = 0;

@@ -7,6 +7,7 @@
 #include "DesktopDialogs.h"
 #include "DesignFonts.h"
 #include "DockLayout.h"
+#include "DropChannels.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
@@ -72,6 +73,8 @@ TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
     refuseChildDrops();
     connectHandlers();
     installResultsTools();
+    dropChannels = new DropChannels(RadioGroup2);
+    installReanalysisActions();
     installDocumentActions();
     FormCreate();
 }

@@ -14,11 +14,13 @@
 #include "results/ResultsFile.h"
 #include "results/ResultsTables.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -36,6 +38,7 @@ namespace tess {
 class CGauge;
 class CommandQueue;
 class DockLayout;
+class DropChannels;
 class ImageView;
 class RecoveryFile;
 class ResultsGrid;
@@ -78,6 +81,16 @@ public:
     void StringGrid7Click();
     void CheckBox2Click();
     void Button2Click();
+
+    // Re-analyses values of the channel tables from their records' files with the settings now in
+    // force, each into its own cell, as one undo step: every value (reanalyseAll) or those in the
+    // given columns of one table. Values whose files are gone or changed since are kept and marked
+    // in their records, and values edited by hand are kept; a notice names them.
+    void reanalyseAll();
+    void reanalyseColumns(ResultTable table, const std::vector<int> &columns);
+
+    // The n, mean, SD and SEM of a column of a table, for its header cell's tooltip.
+    QString columnSummaryText(ResultTable table, int column) const;
 
     // The results refresh: the fraction table and the chart, rebuilt from the tables.
     void RefreshResults();
@@ -130,6 +143,8 @@ public:
     ResultsDocument Document;
     // Makes the record of each analysis value written into the tables.
     ProvenanceRecorder Provenance;
+    // Which channels a drop counts: the one chosen under "Now count ...", or every ticked one.
+    DropChannels *dropChannels = nullptr;
 
     // The image side.
     QFrame *Panel1;
@@ -218,20 +233,30 @@ private:
     ChannelControls channelControls(Channel channel) const;
     QChar decimalSeparator() const;
     AnalysisSettings readSettings() const;
-    // The row below the channel grid's current cell where a drop of fileCount files starts
-    // writing; none when the user cancels the drop rather than write over filled cells.
-    std::optional<int> askDropTarget(int fileCount) const;
+    AnalysisSettings readSettings(int channel) const;
+    // The row below the current cell of the grid the position comes from where a drop of fileCount
+    // files starts writing into the tables of the channels; none when the user cancels the drop
+    // rather than write over filled cells.
+    std::optional<int> askDropTarget(int fileCount, const std::vector<int> &channels, int positionChannel) const;
+    // The cell (x column, y row) of a channel's grid where an analysis writes: its current cell moved
+    // down by rowOffset; (-1, -1) for no channel.
+    QPoint writeCell(int channel, int rowOffset) const;
+    // A channel an analysis of a file counts, and the cells of its table that get the value.
+    struct ChannelTarget {
+        int channel = 0;
+        std::vector<QPoint> cells;
+    };
     // The cell of the channel's grid that a command writing the image at fileOnShow uses: the selected
     // cell, unless it holds another image's value and the user chooses the image's own cell; none when
     // the user cancels the command.
     std::optional<TableCell> askRecountTarget(const QString &fileOnShow) const;
-    // Analyses one file into the views, the channel's edits and its grid at the current cell moved
-    // down by rowOffset, or at target when one is given; false when the result lies below the grid's
-    // last row and was not written.
-    bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset,
-                     std::optional<TableCell> target = std::nullopt);
-    bool showStatistics(const ChannelStatistics &statistics, int rowOffset,
-                        std::optional<TableCell> target = std::nullopt);
+    // Analyses one file for each target channel in turn (the picture decoded once) into the views,
+    // the channel's edits and its table's cells; false when a cell lies below the table's last row
+    // and was not written.
+    bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std::vector<ChannelTarget> &targets);
+    bool showStatistics(const ChannelStatistics &statistics, const std::vector<QPoint> &cells);
+    void reanalyseValues(const std::vector<TableCell> &cells, const QString &stepName);
+    void installReanalysisActions();
     void showLabels();
     void installDocumentActions();
     void showFormula();

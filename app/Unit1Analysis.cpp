@@ -2,11 +2,13 @@
 // the size range, manual exclusion, and the controls they read and write.
 #include "Unit1.h"
 
+#include "BatchProgress.h"
 #include "CGauge.h"
-#include "DropTargetQuestion.h"
-#include "RecountTargetQuestion.h"
 #include "CommandInput.h"
 #include "DesignControls.h"
+#include "DropChannels.h"
+#include "DropTargetQuestion.h"
+#include "RecountTargetQuestion.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
 #include "RadioGroup.h"
@@ -14,6 +16,7 @@
 #include "TrackBarSlider.h"
 
 #include "analysis/Error.h"
+#include "analysis/LoadWorkingImage.h"
 #include "analysis/MarkCell.h"
 #include "analysis/RasterImages.h"
 #include "analysis/ReapplyCellRange.h"
@@ -57,9 +60,14 @@ QChar TForm1::decimalSeparator() const
 
 AnalysisSettings TForm1::readSettings() const
 {
+    return readSettings(RadioGroup2->itemIndex());
+}
+
+AnalysisSettings TForm1::readSettings(int channel) const
+{
     AnalysisSettings settings;
     settings.mode = DetectionMode(RadioGroup3->itemIndex());
-    settings.channel = RadioGroup2->itemIndex();
+    settings.channel = channel;
     settings.threshold = TrackBar1->value();
     // A typed text that is not one of the items selects none, as the list's item index would.
     settings.passItem = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
@@ -80,7 +88,15 @@ void TForm1::showLabels()
     Image2->repaint();
 }
 
-bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset, std::optional<TableCell> target)
+QPoint TForm1::writeCell(int channel, int rowOffset) const
+{
+    if (channel < 0 || channel > 2)
+        return {-1, -1};
+    const ResultsGrid *grid = channelControls(Channel(channel)).grid;
+    return {grid->currentColumn(), grid->currentRow() + rowOffset};
+}
+
+bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vector<QPoint> &cells)
 {
     if (!statistics.ran)
         return true;
@@ -96,27 +112,32 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, int rowOffset, 
     if (statistics.filtered)
         showLabels();
     const ResultsGrid *grid = controls.grid;
-    const int column = target ? target->column : grid->currentColumn();
-    const int row = target ? target->row : grid->currentRow() + rowOffset;
-    const bool fits = column >= 0 && row >= 0 && column < grid->columnCount() && row < grid->rowCount();
+    std::vector<QPoint> inside;
+    for (const QPoint &cell : cells)
+        if (cell.x() >= 0 && cell.y() >= 0 && cell.x() < grid->columnCount() && cell.y() < grid->rowCount())
+            inside.push_back(cell);
     const std::optional<CellProvenance> record = Provenance.statisticsShown(
-        State, statistics, TrackBar2->value(), TrackBar3->value(), statistics.tableText && fits);
+        State, statistics, TrackBar2->value(), TrackBar3->value(), statistics.tableText && !inside.empty());
     if (!statistics.tableText)
         return true;
-    if (!fits)
-        return false;
     // The channels' tables come first in the table order, red, green, blue.
-    Document.writeAnalysisValue({ResultTable(int(statistics.channel)), column, row}, *statistics.tableText, *record);
-    return true;
+    for (const QPoint &cell : inside)
+        Document.writeAnalysisValue({ResultTable(int(statistics.channel)), cell.x(), cell.y()}, *statistics.tableText,
+                                    *record);
+    return inside.size() == cells.size();
 }
 
-std::optional<int> TForm1::askDropTarget(int fileCount) const
+std::optional<int> TForm1::askDropTarget(int fileCount, const std::vector<int> &channels, int positionChannel) const
 {
-    const int channel = RadioGroup2->itemIndex();
-    if (channel < 0 || channel > 2)
-        return 0;
     const QString names[] = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
-    return DropTargetQuestion(dialogs(), channelControls(Channel(channel)).grid, names[channel], fileCount);
+    std::vector<DropTable> tables;
+    for (int channel : channels)
+        if (channel >= 0 && channel <= 2)
+            tables.push_back({channelControls(Channel(channel)).grid, names[channel]});
+    if (tables.empty() || positionChannel < 0 || positionChannel > 2)
+        return 0;
+    const QPoint at = writeCell(positionChannel, 0);
+    return DropTargetQuestion(dialogs(), tables, at.x(), at.y(), fileCount);
 }
 
 std::optional<TableCell> TForm1::askRecountTarget(const QString &fileOnShow) const
@@ -133,9 +154,8 @@ std::optional<TableCell> TForm1::askRecountTarget(const QString &fileOnShow) con
                                  names[channel]);
 }
 
-bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOffset, std::optional<TableCell> target)
+bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std::vector<ChannelTarget> &targets)
 {
-    const AnalysisSettings settings = readSettings();
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     AnalysisHooks hooks;
     hooks.progress = [this](int position, int maximum) {
@@ -148,50 +168,55 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, int rowOf
         Image1->setPicture(rgbImage(bitmaps.RgbBitmap));
         Image1->repaint();
     };
-    ChannelStatistics statistics;
-    // The views take the rasters over; the next file's intake makes new ones in the working bitmaps.
-    const auto keepRasters = [&] {
-        if (!statistics.ran)
-            return;
-        Image3Labels = std::move(bitmaps.LabelCopyBitmap);
-        image2Current = statistics.filtered;
-        if (statistics.filtered)
-            Image2Labels = std::move(bitmaps.LabelBitmap);
-    };
     const CommandInput noInput(this);
-    if (settings.channel >= 0 && settings.channel <= 2)
-        thresholdFor = QStringLiteral("%1, %2").arg(channelName(Channel(settings.channel)), detectionModeName(settings.mode));
     image2Note->hide();
-    try {
-        AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
-    } catch (...) {
-        // A stage that fails after the statistics began leaves what it made on show, e.g. the total.
+    // The picture as decoded, kept while further channels of the file are still to come: detection
+    // thresholds the working picture in place.
+    RgbRaster decoded;
+    bool fits = true;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const AnalysisSettings settings = readSettings(targets[i].channel);
+        const bool more = i + 1 < targets.size();
+        if (settings.channel >= 0 && settings.channel <= 2)
+            thresholdFor =
+                QStringLiteral("%1, %2").arg(channelName(Channel(settings.channel)), detectionModeName(settings.mode));
+        ChannelStatistics statistics;
+        // The views take the rasters over; the next analysis makes new ones in the working bitmaps.
+        const auto keepRasters = [&] {
+            if (!statistics.ran)
+                return;
+            Image3Labels = std::move(bitmaps.LabelCopyBitmap);
+            image2Current = statistics.filtered;
+            if (statistics.filtered)
+                Image2Labels = std::move(bitmaps.LabelBitmap);
+        };
+        try {
+            if (targets.size() == 1) {
+                AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
+            } else {
+                if (i == 0) {
+                    State.resetImageCounters();
+                    LoadWorkingImage(State, bitmaps, path);
+                    decoded = bitmaps.RgbBitmap;
+                } else {
+                    ReloadWorkingImage(State, bitmaps, more ? decoded : std::move(decoded));
+                }
+                AnalyseLoadedImage(State, bitmaps, settings, lower, upper, hooks, statistics);
+            }
+        } catch (...) {
+            // A stage that fails after the statistics began leaves what it made on show, e.g. the total.
+            keepRasters();
+            showStatistics(statistics, targets[i].cells);
+            throw;
+        }
         keepRasters();
-        showStatistics(statistics, rowOffset, target);
-        throw;
+        Provenance.imageAnalysed(path, settings);
+        fits = showStatistics(statistics, targets[i].cells) && fits;
     }
-    keepRasters();
-    Provenance.imageAnalysed(path, settings);
-    return showStatistics(statistics, rowOffset, target);
+    return fits;
 }
 
 namespace {
-// While a batch runs the window's title begins with "File k of n"; the title comes back at its end.
-class BatchProgress {
-public:
-    explicit BatchProgress(QWidget *window) : window(window), title(window->windowTitle()) {}
-    ~BatchProgress() { finish(); }
-    void finish() const { window->setWindowTitle(title); }
-    void show(int k, int n) const
-    {
-        window->setWindowTitle(QStringLiteral("File %1 of %2 - %3").arg(k + 1).arg(n).arg(title));
-    }
-
-private:
-    QWidget *window;
-    QString title;
-};
-
 // The lines of a notice that lists files or warnings: the first ten, then how many more, so that the
 // box stays within the screen.
 QString shortList(const QStringList &lines, const QString &separator = QStringLiteral("\n"))
@@ -217,8 +242,14 @@ QString stoppedBatchNotice(const QStringList &leftOut, bool closing)
 
 void TForm1::WMDropFiles(const QStringList &paths)
 {
+    // One channel as designed, or every ticked one into its own table at the rows of the position
+    // taken from the grid of the channel chosen under "Now count ..." (the first counted one when
+    // none is chosen).
+    const std::vector<int> channels = dropChannels->channels();
+    const int chosen = RadioGroup2->itemIndex();
+    const int positionChannel = chosen >= 0 && chosen <= 2 ? chosen : channels.front();
     // Filled cells are not written over without asking; the selected cell does not move.
-    const std::optional<int> firstRow = askDropTarget(int(paths.size()));
+    const std::optional<int> firstRow = askDropTarget(int(paths.size()), channels, positionChannel);
     if (!firstRow)
         return;
     Provenance.beginCommand(AnalysisCommand::Batch);
@@ -249,7 +280,11 @@ void TForm1::WMDropFiles(const QStringList &paths)
             }
             progress.show(k, int(paths.size()));
             State.CurrentFileName = paths[k];
-            if (!analyseFile(bitmaps, paths[k], *firstRow + k))
+            const QPoint cell = writeCell(positionChannel, *firstRow + k);
+            std::vector<ChannelTarget> targets;
+            for (int channel : channels)
+                targets.push_back({channel, {cell}});
+            if (!analyseFile(bitmaps, paths[k], targets))
                 unwritten << QFileInfo(paths[k]).fileName();
             if (!bitmaps.PictureWarning.isEmpty())
                 pictureWarnings << bitmaps.PictureWarning;
@@ -285,7 +320,7 @@ void TForm1::Button1Click()
     Provenance.beginCommand(AnalysisCommand::Reanalysis);
     AnalysisStep step(Document, commandName(AnalysisCommand::Reanalysis));
     WorkingBitmaps bitmaps;
-    analyseFile(bitmaps, State.CurrentFileName, 0, target);
+    analyseFile(bitmaps, State.CurrentFileName, {{RadioGroup2->itemIndex(), {QPoint(target->column, target->row)}}});
     step.finish();
     sizesChanged();
     if (!bitmaps.PictureWarning.isEmpty())
@@ -305,7 +340,7 @@ void TForm1::Button3Click()
     image2Current = true;
     ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, RadioGroup2->itemIndex(), decimalSeparator(),
                      statistics);
-    showStatistics(statistics, 0, target);
+    showStatistics(statistics, {QPoint(target->column, target->row)});
     step.finish();
     sizesChanged();
 }
@@ -361,7 +396,7 @@ void TForm1::Image2DblClick()
     AnalysisStep step(Document, commandName(AnalysisCommand::Recount));
     ChannelStatistics statistics;
     RecomputeStatistics(State, Image2Labels, RadioGroup2->itemIndex(), decimalSeparator(), statistics);
-    showStatistics(statistics, 0, target);
+    showStatistics(statistics, {QPoint(target->column, target->row)});
     // Say what the clicks did: a plain click only leaves a cell out of the mean cell size.
     // Marks of an earlier image (ExcludedCellCount is reset by each analysis) are not reported.
     if (std::exchange(markedSinceRecount, false) && State.ExcludedCellCount > 0) {

@@ -103,6 +103,24 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
     return p;
 }
 
+void stampFile(CellProvenance &record)
+{
+    const QFileInfo file(record.filePath);
+    record.fileSize = file.exists() ? file.size() : -1;
+    record.fileModified = file.exists() ? file.lastModified().toUTC() : QDateTime();
+}
+
+FileCheck checkFile(const CellProvenance &record)
+{
+    const QFileInfo file(record.filePath);
+    if (!file.isFile())
+        return FileCheck::Gone;
+    if (record.fileSize < 0)
+        return FileCheck::Unchecked;
+    const bool same = file.size() == record.fileSize && file.lastModified().toUTC() == record.fileModified;
+    return same ? FileCheck::Unchecked : FileCheck::Changed;
+}
+
 bool editedByHand(const CellProvenance *record, const QString &currentText)
 {
     return record ? currentText != record->tableText : !currentText.isEmpty();
@@ -126,6 +144,16 @@ QString analysisLines(const CellProvenance &p, QChar separator)
                      .arg(p.removedObjects)
                      .arg(p.removedPixels);
     lines << QStringLiteral("Effective cells %1").arg(p.effectiveText);
+    switch (p.fileCheck) {
+    case FileCheck::Gone:
+        lines << QStringLiteral("Not re-analysed: the file is gone");
+        break;
+    case FileCheck::Changed:
+        lines << QStringLiteral("Not re-analysed: the file has changed since");
+        break;
+    case FileCheck::Unchecked:
+        break;
+    }
     return lines.join(QLatin1Char('\n'));
 }
 } // namespace

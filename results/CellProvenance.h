@@ -20,6 +20,10 @@ namespace tess {
 enum class AnalysisCommand { Batch, Reanalysis, ReappliedRange, Recount };
 QString commandName(AnalysisCommand command);
 
+// What a re-analysis of the values from their files found of a value's file when it left the value
+// as it was: the file was gone, or it was no longer the file that had been analysed.
+enum class FileCheck { Unchecked, Gone, Changed };
+
 // How one value of a results table was obtained: the image, the command and every setting and
 // intermediate number that led to it.
 struct CellProvenance {
@@ -49,6 +53,12 @@ struct CellProvenance {
     uint32_t removedObjects = 0; // removed from the count by Shift+click, with their pixels
     uint64_t removedPixels = 0;
     QString tableText;          // the text the command wrote into the cell
+    // The file as it was analysed, to tell a later re-analysis whether it is still the same file:
+    // its size in bytes (-1 when not known, as in records made before it was kept) and its last
+    // modification (UTC).
+    qint64 fileSize = -1;
+    QDateTime fileModified;
+    FileCheck fileCheck = FileCheck::Unchecked;
     bool operator==(const CellProvenance &) const = default;
 };
 
@@ -61,6 +71,12 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
 // The names the window shows for a channel ("RED") and a detection mode ("R-G,G-R > T").
 QString channelName(Channel channel);
 QString detectionModeName(DetectionMode mode);
+
+// Stamps the record with the size and modification time the file has now.
+void stampFile(CellProvenance &record);
+// Whether the file the record names is missing, or differs in size or modification time from the
+// stamp of the record (a record without a stamp only tells whether the file is there).
+FileCheck checkFile(const CellProvenance &record);
 
 // A value was changed by hand when its cell no longer holds what the analysis wrote; a cell without
 // a record holds a text only when the user typed or pasted it.

@@ -23,6 +23,7 @@ const char *const TableNames[ResultTableCount] = {"red", "green", "blue", "fract
 const char *const CommandNames[] = {"batch", "reanalysis", "reapplied range", "recount"};
 const char *const ChannelNames[] = {"red", "green", "blue"};
 const char *const ModeNames[] = {"difference", "single", "sum"};
+const char *const FileCheckNames[] = {"unchecked", "gone", "changed"};
 
 QJsonArray boolArray(const auto &flags)
 {
@@ -67,6 +68,10 @@ QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
     o[QStringLiteral("removedObjects")] = double(p.removedObjects);
     o[QStringLiteral("removedPixels")] = double(p.removedPixels);
     o[QStringLiteral("tableText")] = p.tableText;
+    o[QStringLiteral("fileSize")] = p.fileSize >= 0 ? QJsonValue(double(p.fileSize)) : QJsonValue();
+    o[QStringLiteral("fileModified")] =
+        p.fileModified.isValid() ? QJsonValue(p.fileModified.toString(Qt::ISODateWithMs)) : QJsonValue();
+    o[QStringLiteral("fileCheck")] = QLatin1String(FileCheckNames[int(p.fileCheck)]);
     return o;
 }
 
@@ -200,6 +205,16 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
     p.removedObjects = in.whole<uint32_t>(in.field(o, "removedObjects"), "removedObjects");
     p.removedPixels = in.whole<uint64_t>(in.field(o, "removedPixels"), "removedPixels", 0, uint64_t(1) << 53);
     p.tableText = inSeparator(in.text(in.field(o, "tableText"), "tableText"), from, to);
+    // The file's stamp and what a re-analysis found of it came later; files without them stay readable.
+    if (const QJsonValue v = o.value(QLatin1String("fileSize")); !v.isUndefined() && !v.isNull())
+        p.fileSize = in.whole<qint64>(v, "fileSize", 0, qint64(1) << 53);
+    if (const QJsonValue v = o.value(QLatin1String("fileModified")); !v.isUndefined() && !v.isNull()) {
+        p.fileModified = QDateTime::fromString(in.text(v, "fileModified"), Qt::ISODateWithMs);
+        if (!p.fileModified.isValid())
+            in.damaged(QStringLiteral("\"fileModified\" is not a time"));
+    }
+    if (const QJsonValue v = o.value(QLatin1String("fileCheck")); !v.isUndefined())
+        p.fileCheck = FileCheck(in.oneOf(v, "fileCheck", FileCheckNames));
     return p;
 }
 

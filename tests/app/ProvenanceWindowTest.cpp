@@ -243,9 +243,13 @@ void ProvenanceWindowTest::copyGivesTabSeparatedText()
 
     // The results document's commands follow in every grid's menu.
     const QStringList document = {"Undo", "Redo (off)", "Save results...", "Save results as...", "Open results..."};
-    QCOMPARE(w.actions("StringGrid7"), QStringList({"Copy", "Paste (off)", "Clear (off)", "Select all"}) + document);
+    // The channel tables' menus re-analyse their values.
+    const QStringList reanalysis = {"Re-analyse all values with the current settings",
+                                    "Re-analyse the selected columns with the current settings"};
+    QCOMPARE(w.actions("StringGrid7"),
+             QStringList({"Copy", "Paste (off)", "Clear (off)", "Select all"}) + reanalysis + document);
     QCOMPARE(w.actions("StringGrid1"), QStringList({"Copy", "Paste (off)", "Clear (off)", "Select all"}) + document);
-    QCOMPARE(w.actions("StringGrid4"), QStringList({"Copy", "Paste", "Clear", "Select all"}) + document);
+    QCOMPARE(w.actions("StringGrid4"), QStringList({"Copy", "Paste", "Clear", "Select all"}) + reanalysis + document);
     QCOMPARE(w.grid("StringGrid4")->contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 

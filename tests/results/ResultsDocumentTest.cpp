@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -210,7 +211,11 @@ ResultsFileContents sampleContents()
     f.shown = {true, false, true, true};
     d.setFormula(f);
     d.writeAnalysisValue({RedTable, 2, 3}, s("3.500"), analysed("/data/cells 1.png", "3.500"));
-    d.writeAnalysisValue({GreenTable, 6, 99}, s("12.000"), analysed("/data/cells 2.png", "12.000"));
+    CellProvenance stamped = analysed("/data/cells 2.png", "12.000");
+    stamped.fileSize = 5000000123;
+    stamped.fileModified = QDateTime(QDate(2026, 12, 14), QTime(9, 15, 0, 125), Qt::UTC);
+    stamped.fileCheck = FileCheck::Changed;
+    d.writeAnalysisValue({GreenTable, 6, 99}, s("12.000"), stamped);
     d.typeText(value(GreenTable, 6, 99), s("11.5"));
     d.typeText(header(3), s("0.25"));
     ResultsFileContents contents{d.contents(), {}};
@@ -237,6 +242,23 @@ TEST(ResultsDocumentTest, AResultsFileGivesBackWhatWasSaved)
     EXPECT_EQ(comma.document.records.find({RedTable, 2, 3})->tableText, s("3,500"));
     EXPECT_EQ(comma.settings.meanSizes[0], s("57,5"));
     EXPECT_EQ(comma.settings.meanSizes[2], s("abc"));
+
+    // Records from before the file's stamp was kept read as records without one.
+    QJsonObject root = QJsonDocument::fromJson(resultsFileText(saved, '.')).object();
+    QJsonArray records = root[s("records")].toArray();
+    for (auto &&entry : records) {
+        QJsonObject record = entry.toObject();
+        for (const char *key : {"fileSize", "fileModified", "fileCheck"})
+            record.remove(s(key));
+        entry = record;
+    }
+    root[s("records")] = records;
+    const ResultsFileContents old = readResultsFileText(QJsonDocument(root).toJson(), s("r.tessarine"), '.');
+    const CellProvenance *unstamped = old.document.records.find({GreenTable, 6, 99});
+    ASSERT_TRUE(unstamped);
+    EXPECT_EQ(unstamped->fileSize, -1);
+    EXPECT_FALSE(unstamped->fileModified.isValid());
+    EXPECT_EQ(unstamped->fileCheck, FileCheck::Unchecked);
 }
 
 TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)

@@ -1,0 +1,188 @@
+// Re-analysis of the values in the tables from the files their records name, with the settings now
+// in force: after settling on better settings, every value of a series is brought up to them at once.
+#include "Unit1.h"
+
+#include "BatchProgress.h"
+#include "CommandInput.h"
+#include "ErrorBox.h"
+#include "ResultsGrid.h"
+
+#include "analysis/Error.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace tess {
+
+namespace {
+// The values of one file: the cells whose records name it.
+struct FileValues {
+    QString path;
+    std::vector<TableCell> cells;
+};
+
+QString fileNames(const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names << QFileInfo(path).fileName();
+    return names.join(QLatin1Char('\n'));
+}
+
+// The columns selected in the grid, or its current column when nothing is selected.
+std::vector<int> selectedColumns(const ResultsGrid *grid)
+{
+    std::set<int> columns;
+    for (const QModelIndex &index : grid->selectionModel()->selectedIndexes())
+        columns.insert(index.column());
+    if (columns.empty() && grid->currentColumn() >= 0)
+        columns.insert(grid->currentColumn());
+    return {columns.begin(), columns.end()};
+}
+} // namespace
+
+void TForm1::installReanalysisActions()
+{
+    for (ResultTable table : {RedTable, GreenTable, BlueTable}) {
+        ResultsGrid *g = grid(table);
+        auto *line = new QAction(g);
+        line->setSeparator(true);
+        auto *all = new QAction(QStringLiteral("Re-analyse all values with the current settings"), g);
+        all->setObjectName(QStringLiteral("ReanalyseAll"));
+        connect(all, &QAction::triggered, this, guard(this, &TForm1::reanalyseAll));
+        auto *columns = new QAction(QStringLiteral("Re-analyse the selected columns with the current settings"), g);
+        columns->setObjectName(QStringLiteral("ReanalyseColumns"));
+        connect(columns, &QAction::triggered, this,
+                [this, table, g] { runGuarded(dialogs(), [&] { reanalyseColumns(table, selectedColumns(g)); }); });
+        g->addActions({line, all, columns});
+    }
+}
+
+void TForm1::reanalyseAll()
+{
+    std::vector<TableCell> cells;
+    for (const auto &[cell, record] : Document.records().records())
+        cells.push_back(cell);
+    reanalyseValues(cells, QStringLiteral("Re-analyse all values"));
+}
+
+void TForm1::reanalyseColumns(ResultTable table, const std::vector<int> &columns)
+{
+    std::vector<TableCell> cells;
+    for (const auto &[cell, record] : Document.records().records())
+        if (cell.table == table && std::find(columns.begin(), columns.end(), cell.column) != columns.end())
+            cells.push_back(cell);
+    reanalyseValues(cells, QStringLiteral("Re-analyse %1 column(s)").arg(columns.size()));
+}
+
+void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString &stepName)
+{
+    // The values by file, in the order of the tables: each file is decoded once for all its channels.
+    std::vector<FileValues> files;
+    std::map<QString, size_t> fileIndex;
+    int byHand = 0;
+    for (const TableCell &cell : cells) {
+        const CellProvenance *record = Document.record(cell);
+        // Only the channel tables hold analysed values.
+        if (!record || cell.table == FractionTable)
+            continue;
+        // A value the user typed over stays the user's.
+        if (editedByHand(record, Document.text({cell.table, cell.column, cell.row, false}))) {
+            ++byHand;
+            continue;
+        }
+        const auto [at, added] = fileIndex.try_emplace(record->filePath, files.size());
+        if (added)
+            files.push_back({record->filePath, {}});
+        files[at->second].cells.push_back(cell);
+    }
+    if (files.empty()) {
+        dialogs().showNotice(byHand > 0 ? QStringLiteral("Every value there was edited by hand; none was re-analysed.")
+                                : QStringLiteral("There are no analysed values to re-analyse."));
+        return;
+    }
+
+    Provenance.beginCommand(AnalysisCommand::Reanalysis);
+    // All the values are one step of the undo history; an error keeps what was re-analysed before it.
+    AnalysisStep step(Document, stepName);
+    WorkingBitmaps bitmaps;
+    const CommandInput noInput(this);
+    const BatchProgress progress(this);
+    QStringList kept;     // "name (gone)"
+    QStringList leftOut;  // not reached after Escape
+    QStringList pictureWarnings;
+    const int n = int(files.size());
+    for (int k = 0; k < n; ++k) {
+        const FileValues &file = files[size_t(k)];
+        if (CommandInput::stopRequested()) {
+            for (int rest = k; rest < n; ++rest)
+                leftOut << files[size_t(rest)].path;
+            break;
+        }
+        progress.show(k, n);
+        // A file that is gone, or that is not the file analysed before, would give a value of
+        // something else: the value stays and its record says why.
+        std::vector<ChannelTarget> targets;
+        bool gone = false, changed = false;
+        for (const TableCell &cell : file.cells) {
+            const CellProvenance record = *Document.record(cell);
+            const FileCheck check = checkFile(record);
+            if (check != FileCheck::Unchecked) {
+                gone = gone || check == FileCheck::Gone;
+                changed = changed || check == FileCheck::Changed;
+                CellProvenance marked = record;
+                marked.fileCheck = check;
+                Document.writeAnalysisValue(cell, record.tableText, marked);
+                continue;
+            }
+            const int channel = int(record.channel);
+            auto target = std::find_if(targets.begin(), targets.end(),
+                                       [channel](const ChannelTarget &t) { return t.channel == channel; });
+            if (target == targets.end())
+                target = targets.insert(targets.end(), ChannelTarget{channel, {}});
+            target->cells.emplace_back(cell.column, cell.row);
+        }
+        const QString name = QFileInfo(file.path).fileName();
+        if (gone)
+            kept << QStringLiteral("%1 (gone)").arg(name);
+        if (changed)
+            kept << QStringLiteral("%1 (changed since)").arg(name);
+        if (targets.empty())
+            continue;
+        std::sort(targets.begin(), targets.end(),
+                  [](const ChannelTarget &a, const ChannelTarget &b) { return a.channel < b.channel; });
+        State.CurrentFileName = file.path;
+        try {
+            analyseFile(bitmaps, file.path, targets);
+        } catch (const Error &e) {
+            throw Error(e.message() + QStringLiteral("\n\nThe values re-analysed before this file have their new "
+                                                     "values; Undo brings back the values as they were."));
+        }
+        if (!bitmaps.PictureWarning.isEmpty())
+            pictureWarnings << bitmaps.PictureWarning;
+        CommandInput::keepWindowAlive();
+    }
+    progress.finish();
+    step.finish();
+    if (!kept.isEmpty())
+        dialogs().showNotice(QStringLiteral("The values of %1 file(s) were left as they were and marked in their records: "
+                                    "the files are gone or have changed since they were analysed.\n%2")
+                         .arg(kept.size())
+                         .arg(kept.join(QLatin1Char('\n'))));
+    if (byHand > 0)
+        dialogs().showNotice(QStringLiteral("%1 value(s) edited by hand were left as they are.").arg(byHand));
+    if (!leftOut.isEmpty())
+        dialogs().showNotice(QStringLiteral("The re-analysis was stopped with Escape. The values of %1 file(s) were not "
+                                    "re-analysed:\n%2")
+                         .arg(leftOut.size())
+                         .arg(fileNames(leftOut)));
+    if (!pictureWarnings.isEmpty())
+        dialogs().showNotice(pictureWarnings.join(QStringLiteral("\n\n")));
+}
+
+} // namespace tess
