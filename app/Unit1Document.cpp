@@ -154,7 +154,9 @@ void TForm1::openResultsFile(const QString &path)
 
 QString TForm1::recoveryFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("recovery"));
+    // ~/.local/share/Tessarine/recovery, whatever organisation name the settings are kept under.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Tessarine/recovery"));
 }
 
 void TForm1::startRecovery(const QString &folder)

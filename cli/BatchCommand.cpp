@@ -272,10 +272,14 @@ int runCommandLine(const QStringList &arguments, std::ostream &out, std::ostream
             err << "tessarine-cli: " << parsed.error.toStdString() << "\n\n" << usageText().toStdString();
             return parsed.exitStatus;
         }
-        out << parsed.output.toStdString();
-        return 0;
     }
     try {
+        if (!parsed.options) {
+            // The help can be longer than the stream's buffer: a failure is seen here, with its cause.
+            out << parsed.output.toStdString();
+            requireWritten(out, "the records to standard output");
+            return 0;
+        }
         return runBatch(*parsed.options, out, err, showProgress);
     } catch (const OutputFailure &e) {
         err << "tessarine-cli: " << e.what() << "\n" << std::flush;

@@ -75,9 +75,10 @@ void ChartFigureTest::errorBarsAreOffByDefaultAndLeaveTheChartAsItIs()
     ShownChart shown;
     QCOMPARE(shown.chart.errorBars(), ErrorBars::None);
     QVERIFY(shown.chart.errorBarItem().bars().empty());
-    // Without bars the axes are those of the points alone.
+    // Without bars the axes are those of the points alone: the last tick is the points' own top.
     const double plainMax = shown.chart.axisY()->max();
-    QCOMPARE(plainMax, chartScales(sample(), QLatin1Char('.')).counts.max);
+    const QStringList ticks = shown.chart.axisY()->categoriesLabels();
+    QCOMPARE(shown.chart.axisY()->endValue(ticks.last()), chartScales(sample(), QLatin1Char('.')).counts.max);
     shown.chart.setErrorBars(ErrorBars::SD);
     shown.chart.setErrorBars(ErrorBars::None);
     QCOMPARE(shown.chart.axisY()->max(), plainMax);
@@ -116,7 +117,8 @@ void ChartFigureTest::errorBarsSpanTheSpreadOfEachMean()
     chart.setErrorBars(ErrorBars::SD);
     chart.showSeries(tall, QLatin1Char('.'));
     QVERIFY(chart.axisY()->max() >= 20 + std::sqrt(800.0));
-    QCOMPARE(chart.axisY()->min(), 0.0);
+    // The lower end stays at the points' 0 (the axis reaches a marker beyond its first tick).
+    QCOMPARE(chart.axisY()->endValue(chart.axisY()->categoriesLabels().first()), 0.0);
     QVERIFY(chart.showsAllPoints());
 }
 

@@ -115,7 +115,8 @@ void NumberFitTest::designSizeCellsNeverMisreadAValue()
     const QStringList texts = {QStringLiteral("1.945E004"), QStringLiteral("1.248E004"), QStringLiteral("9999.000"),
                                QStringLiteral("1234.000"),  QStringLiteral("58.000"),    QStringLiteral("0.750"),
                                QStringLiteral("-12.500"),   QStringLiteral("1E004")};
-    for (const char *name : {"StringGrid4", "StringGrid3", "StringGrid7", "StringGrid1"}) {
+    // The tables that take a text; the fraction grid draws its values with the same delegate.
+    for (const char *name : {"StringGrid4", "StringGrid3", "StringGrid7"}) {
         auto *grid = control<ResultsGrid>(form, name);
         for (int row = 0; row < texts.size(); ++row) {
             setCellText(grid, 0, row, texts[row]);

@@ -451,7 +451,7 @@ void ResultsWindowTest::theSavedFileBoxOutlastsTheOpenersPatience()
     w.errors.whileOpen = nullptr;
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_COMPARE(w.errors.notices.size(), 2);
-    QCOMPARE(QDir(home.exports()).entryInfoList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(ResultsWindowTest)

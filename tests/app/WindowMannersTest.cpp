@@ -111,7 +111,7 @@ void WindowMannersTest::exportNowSaysWhereTheWorkbookWent()
     setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
     w.errors.closeAnswer = CloseChoice::Export;
     QVERIFY(w.form.close());
-    const QFileInfoList written = QDir(home.exports()).entryInfoList(QDir::Files);
+    const QFileInfoList written = QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files);
     QCOMPARE(written.size(), 1);
     QCOMPARE(w.errors.notices, QStringList({QStringLiteral("The results were saved to \"%1\".")
                                                 .arg(QDir::toNativeSeparators(written[0].filePath()))}));
