@@ -228,7 +228,7 @@ bool SubpopulationChart::showsAllPoints() const
     const auto whole = [](const QCategoryAxis *axis, const AxisScale &scale) {
         return axis->min() == scale.min && axis->max() == scale.max;
     };
-    return whole(xAxis, scales.x) && whole(yAxis, scales.counts) && whole(fractionAxis, scales.fraction);
+    return whole(xAxis, scales.x) && whole(yAxis, shownCounts) && whole(fractionAxis, shownFraction);
 }
 
 QString SubpopulationChart::meanPointToolTip(const QPointF &position) const
@@ -311,8 +311,10 @@ void SubpopulationChart::resetZoom()
         scale.max += pad;
         return scale;
     };
-    showScale(yAxis, padded(scales.counts));
-    showScale(fractionAxis, padded(scales.fraction));
+    shownCounts = padded(scales.counts);
+    shownFraction = padded(scales.fraction);
+    showScale(yAxis, shownCounts);
+    showScale(fractionAxis, shownFraction);
 }
 
 void SubpopulationChart::showScale(QCategoryAxis *axis, const AxisScale &scale)

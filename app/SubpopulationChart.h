@@ -90,6 +90,8 @@ private:
     QCategoryAxis *fractionAxis = nullptr;
     // The scales of all points shown; the axes return to them when the zoom is reset.
     ChartScales scales;
+    // The value axes' ranges as the last reset showed them: the scales reaching a marker beyond them.
+    AxisScale shownCounts, shownFraction;
     QChar separator = QLatin1Char('.');
     bool reticking = false;
     ChartSeriesData shown;

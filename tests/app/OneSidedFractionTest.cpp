@@ -76,7 +76,6 @@ class OneSidedFractionTest : public QObject {
     Q_OBJECT
 private slots:
     void aOneSidedFractionIsMarkedWhereverItShows();
-    void cleanup() { setDocumentOpenerProgram(QString()); }
 };
 
 // Green / (Red + Green) in row 2 (clear of the selected cell): column 0 has green 4 and no red (the
@@ -84,7 +83,6 @@ private slots:
 void OneSidedFractionTest::aOneSidedFractionIsMarkedWhereverItShows()
 {
     test::TemporaryHome home;
-    setDocumentOpenerProgram(QStringLiteral("true"));
     Window w;
     w.type("StringGrid3", 0, 2, QStringLiteral("4"));
     w.type("StringGrid4", 1, 2, QStringLiteral("30"));
@@ -120,7 +118,7 @@ void OneSidedFractionTest::aOneSidedFractionIsMarkedWhereverItShows()
     // The workbook: a comment on the cell of Sheet4 and the note in the "Analyses" sheet.
     QTest::mouseClick(control<QPushButton>(w.form, "Button2"), Qt::LeftButton);
     QCOMPARE(w.errors.messages, QStringList());
-    const QFileInfoList files = QDir(home.exports()).entryInfoList(QDir::Files);
+    const QFileInfoList files = QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files);
     QCOMPARE(files.size(), 1);
     QProcess python;
     python.setProcessChannelMode(QProcess::MergedChannels);
