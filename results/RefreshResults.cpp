@@ -25,6 +25,8 @@ void ChartSeriesData::clear()
         list.clear();
     for (auto &list : means)
         list.clear();
+    for (auto &list : spreads)
+        list.clear();
     oneSidedFractions.clear();
 }
 

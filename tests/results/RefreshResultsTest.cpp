@@ -189,6 +189,10 @@ TEST_F(RefreshResultsTest, SeriesPointsAndColumnMeans)
     EXPECT_EQ(out.spreads[RedTable][2].n, 1);
     EXPECT_EQ(out.spreads[GreenTable].size(), 1);
     EXPECT_TRUE(out.spreads[BlueTable].isEmpty());
+    // A second refresh into the same series starts afresh, spreads too.
+    refresh();
+    EXPECT_EQ(out.spreads[RedTable].size(), out.means[RedTable].size());
+    EXPECT_EQ(out.spreads[GreenTable].size(), 1);
     for (int i = 0; i < 2 * ResultTableCount; ++i)
         EXPECT_EQ(&out.series(i), i < 4 ? &out.points[size_t(i)] : &out.means[size_t(i - 4)]);
 }
