@@ -45,6 +45,12 @@ WindowPlacement startPlacement(const TForm1 &form, const QSize &room, const QSet
     const QSize wide(results + SplitterWidth + DesignImageWidth, DesignSize.height());
     if (wide.width() <= room.width() && wide.height() <= room.height())
         return {wide, results};
+    // A screen wider than the design but not wide enough for whole values: the window takes its width
+    // and gives the extra to the tables, so that they show as many digits as the screen allows.
+    if (room.width() > DesignSize.width()) {
+        const QSize widest(room.width(), std::min(DesignSize.height(), room.height()));
+        return {widest, widest.width() - SplitterWidth - DesignImageWidth};
+    }
     return {DesignSize.boundedTo(room), 0};
 }
 

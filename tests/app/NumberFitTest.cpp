@@ -153,6 +153,21 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
         setCellText(fraction, 6, 0, QStringLiteral("0.123456789012345"));
         QVERIFY(fraction->visualRect(fraction->model()->index(0, 6)).right() <= fraction->viewport()->width());
 
+        // A screen too narrow for whole values still gives the tables its width: a count shows its
+        // whole-number digits, not "##".
+        {
+            TForm1 narrower(&errors);
+            const WindowPlacement placement = startPlacement(narrower, QSize(1400, 1000), settings);
+            QCOMPARE(placement.size, QSize(1400, 916));
+            applyPlacement(narrower, placement);
+            narrower.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&narrower));
+            QCOMPARE(narrower.designBounds(narrower.Panel1).width(), 402);
+            auto *grid = control<ResultsGrid>(narrower, "StringGrid4");
+            setCellText(grid, 0, 0, QStringLiteral("41.09523809"));
+            QVERIFY(shownInCell(grid, 0, 0).text.startsWith(QStringLiteral("41")));
+        }
+
         // A screen of the design size or smaller keeps the design's layout.
         for (const QSize room : {QSize(1095, 916), QSize(1016, 736)}) {
             const WindowPlacement design = startPlacement(form, room, settings);
@@ -173,7 +188,7 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
     applyPlacement(next, again);
     QCOMPARE(next.designBounds(next.Panel3).width(), 1000);
     // Left on a larger screen than this one, the window starts as new.
-    QCOMPARE(startPlacement(next, QSize(1400, 800), settings).size, QSize(1095, 800));
+    QCOMPARE(startPlacement(next, QSize(1400, 800), settings).size, QSize(1400, 800));
 }
 
 void NumberFitTest::echoBoxesShowTheFirstDigits()
