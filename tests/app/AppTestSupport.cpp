@@ -121,6 +121,19 @@ CloseChoice ErrorCatcher::askToExportBeforeClosing()
     return closeAnswer;
 }
 
+RecoveryChoice ErrorCatcher::askToRecover(const QDateTime &savedAt)
+{
+    open();
+    recoveryQuestions << savedAt;
+    return recoveryAnswer;
+}
+
+QString ErrorCatcher::chooseResultsFile(bool, const QString &)
+{
+    open();
+    return resultsFile;
+}
+
 void ErrorCatcher::openDocument(const QString &path, QObject *context, std::function<void(bool)> done)
 {
     openWithDesktop(opener, path, context, std::move(done));

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Unit1.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -52,6 +53,11 @@ public:
     std::function<RecountChoice(const QString &question, bool ownCellOffered)> recountAsker;
     int closeQuestions = 0;
     CloseChoice closeAnswer = CloseChoice::Cancel;
+    // The times of the results offered for recovery at start, and the answer.
+    QList<QDateTime> recoveryQuestions;
+    RecoveryChoice recoveryAnswer = RecoveryChoice::Later;
+    // The results file chosen in the file box (both to save and to open); empty: the box cancelled.
+    QString resultsFile;
     QString opener = QStringLiteral("true");
     // Runs while a box is open, before it is answered: a user who takes their time.
     std::function<void()> whileOpen;
@@ -62,6 +68,8 @@ public:
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
     CloseChoice askToExportBeforeClosing() override;
+    RecoveryChoice askToRecover(const QDateTime &savedAt) override;
+    QString chooseResultsFile(bool save, const QString &suggested) override;
     void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;
 
 private:
