@@ -88,6 +88,19 @@ struct ShownWindow {
     void click(const char *button);
 };
 
+// Runs an action the first time Image1 is painted while a command runs: the user acting during a batch.
+class DuringBatch : public QObject {
+public:
+    DuringBatch(QWidget *image1, std::function<void()> action);
+    bool ran = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override;
+
+private:
+    std::function<void()> action;
+};
+
 // An image of red squares on black (detected on the red channel at the default threshold), saved
 // into dir under the given name.
 QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells);
