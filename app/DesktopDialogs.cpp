@@ -3,8 +3,13 @@
 #include "ErrorBox.h"
 #include "ResultsExport.h"
 
+#include "results/ResultsFile.h"
+
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -100,6 +105,36 @@ CloseChoice DesktopDialogs::askToExportBeforeClosing()
     if (box.clickedButton() == discardButton)
         return CloseChoice::CloseWithoutExporting;
     return CloseChoice::Cancel;
+}
+
+RecoveryChoice DesktopDialogs::askToRecover(const QDateTime &savedAt)
+{
+    const ArrowCursor pointer;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"),
+                    QStringLiteral("Tessarine did not close normally last time. Its results of %1 were kept.")
+                        .arg(QLocale().toString(savedAt, QLocale::ShortFormat)),
+                    QMessageBox::NoButton, window);
+    box.setInformativeText(QStringLiteral("Restore them?"));
+    QPushButton *restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return RecoveryChoice::Restore;
+    return box.clickedButton() == discard ? RecoveryChoice::Discard : RecoveryChoice::Later;
+}
+
+QString DesktopDialogs::chooseResultsFile(bool save, const QString &suggested)
+{
+    const QString filter = QStringLiteral("Tessarine results (*.%1)").arg(ResultsFileSuffix);
+    if (!save)
+        return QFileDialog::getOpenFileName(window, QStringLiteral("Open results"), suggested, filter);
+    QFileDialog box(window, QStringLiteral("Save results"), suggested, filter);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setDefaultSuffix(ResultsFileSuffix);
+    return box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty() ? box.selectedFiles().front()
+                                                                               : QString();
 }
 
 void DesktopDialogs::openDocument(const QString &path, QObject *context, std::function<void(bool)> done)

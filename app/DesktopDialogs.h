@@ -18,6 +18,8 @@ public:
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
     CloseChoice askToExportBeforeClosing() override;
+    RecoveryChoice askToRecover(const QDateTime &savedAt) override;
+    QString chooseResultsFile(bool save, const QString &suggested) override;
     void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QDateTime;
 class QObject;
 
 namespace tess {
@@ -16,6 +17,10 @@ enum class RecountChoice { OwnCell, Replace, Cancel };
 
 // The answer to the question asked when the window closes with values never exported.
 enum class CloseChoice { Export, CloseWithoutExporting, Cancel };
+
+// The answer at start when a window ended without closing and left its results: restore them,
+// discard them, or (closing the box) keep them for the next start.
+enum class RecoveryChoice { Restore, Discard, Later };
 
 // Everything the window asks or tells the user in a box of its own, and the hand-over of a saved
 // workbook to the desktop. The window has one: DesktopDialogs shows the boxes; tests pass their own.
@@ -37,6 +42,12 @@ public:
     virtual RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) = 0;
     // Whether to export the results before the window closes.
     virtual CloseChoice askToExportBeforeClosing() = 0;
+    // Whether to restore the results a window left when it ended without closing, saved at savedAt.
+    virtual RecoveryChoice askToRecover(const QDateTime &savedAt) = 0;
+
+    // The name of a results file to save to (save true) or to open, starting at suggested; an empty
+    // text when the user cancelled.
+    virtual QString chooseResultsFile(bool save, const QString &suggested) = 0;
 
     // Hands a saved workbook to the desktop's opener and calls done(true) once an application took it,
     // done(false) when none could; done runs from the event queue while context lives.

@@ -11,6 +11,7 @@
 #include "RecountTargetQuestion.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
+#include "NoticeList.h"
 #include "RadioGroup.h"
 #include "ResultsGrid.h"
 #include "TrackBarSlider.h"
@@ -217,26 +218,12 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
 }
 
 namespace {
-// The lines of a notice that lists files or warnings: the first ten, then how many more, so that the
-// box stays within the screen.
-QString shortList(const QStringList &lines, const QString &separator = QStringLiteral("\n"))
-{
-    constexpr qsizetype Shown = 10;
-    QStringList shown = lines.mid(0, Shown);
-    if (lines.size() > Shown)
-        shown << QStringLiteral("and %1 more").arg(lines.size() - Shown);
-    return shown.join(separator);
-}
-
 QString stoppedBatchNotice(const QStringList &leftOut, bool closing)
 {
-    QStringList names;
-    for (const QString &path : leftOut)
-        names << QFileInfo(path).fileName();
     return QStringLiteral("The batch was stopped %1. %2 file(s) were not analysed:\n%3")
         .arg(closing ? QStringLiteral("as the window was closed") : QStringLiteral("with Escape"))
         .arg(leftOut.size())
-        .arg(shortList(names));
+        .arg(shortList(fileNames(leftOut)));
 }
 } // namespace
 

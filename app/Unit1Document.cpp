@@ -4,7 +4,6 @@
 
 #include "ErrorBox.h"
 #include "RadioGroup.h"
-#include "ResultsFileDialogs.h"
 #include "ResultsGrid.h"
 
 #include "results/RecoveryFile.h"
@@ -125,7 +124,7 @@ void TForm1::saveResultsAs()
                                   ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                         .filePath(QStringLiteral("Results.") + ResultsFileSuffix)
                                   : resultsPath;
-    const QString chosen = chooseResultsFile(this, true, suggested);
+    const QString chosen = dialogs().chooseResultsFile(true, suggested);
     if (chosen.isEmpty())
         return;
     const QString path = withSuffix(chosen);
@@ -137,7 +136,7 @@ void TForm1::saveResultsAs()
 void TForm1::openResults()
 {
     const QString folder = resultsPath.isEmpty() ? QString() : QFileInfo(resultsPath).path();
-    const QString path = chooseResultsFile(this, false, folder);
+    const QString path = dialogs().chooseResultsFile(false, folder);
     if (!path.isEmpty())
         openResultsFile(path);
 }
@@ -183,7 +182,7 @@ void TForm1::offerRecovery(const QString &folder)
     if (orphans.isEmpty())
         return;
     const QString &newest = orphans.front();
-    switch (askToRecover(this, QFileInfo(newest).lastModified())) {
+    switch (dialogs().askToRecover(QFileInfo(newest).lastModified())) {
     case RecoveryChoice::Restore: {
         const ResultsFileContents contents = tess::openResultsFile(newest, decimalSeparator());
         applySavedSettings(contents.settings);

@@ -5,6 +5,7 @@
 #include "BatchProgress.h"
 #include "CommandInput.h"
 #include "ErrorBox.h"
+#include "NoticeList.h"
 #include "ResultsGrid.h"
 
 #include "analysis/Error.h"
@@ -25,14 +26,6 @@ struct FileValues {
     QString path;
     std::vector<TableCell> cells;
 };
-
-QString fileNames(const QStringList &paths)
-{
-    QStringList names;
-    for (const QString &path : paths)
-        names << QFileInfo(path).fileName();
-    return names.join(QLatin1Char('\n'));
-}
 
 // The columns selected in the grid, or its current column when nothing is selected.
 std::vector<int> selectedColumns(const ResultsGrid *grid)
@@ -173,16 +166,16 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
         dialogs().showNotice(QStringLiteral("The values of %1 file(s) were left as they were and marked in their records: "
                                     "the files are gone or have changed since they were analysed.\n%2")
                          .arg(kept.size())
-                         .arg(kept.join(QLatin1Char('\n'))));
+                         .arg(shortList(kept)));
     if (byHand > 0)
         dialogs().showNotice(QStringLiteral("%1 value(s) edited by hand were left as they are.").arg(byHand));
     if (!leftOut.isEmpty())
         dialogs().showNotice(QStringLiteral("The re-analysis was stopped with Escape. The values of %1 file(s) were not "
                                     "re-analysed:\n%2")
                          .arg(leftOut.size())
-                         .arg(fileNames(leftOut)));
+                         .arg(shortList(fileNames(leftOut))));
     if (!pictureWarnings.isEmpty())
-        dialogs().showNotice(pictureWarnings.join(QStringLiteral("\n\n")));
+        dialogs().showNotice(shortList(pictureWarnings, QStringLiteral("\n\n")));
 }
 
 } // namespace tess

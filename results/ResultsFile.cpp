@@ -149,6 +149,14 @@ public:
             damaged(QStringLiteral("\"%1\" is out of range").arg(QLatin1String(key)));
         return static_cast<T>(d);
     }
+    // A time as the file writes it: ISO 8601 with milliseconds.
+    QDateTime time(const QJsonValue &v, const char *key) const
+    {
+        const QDateTime t = QDateTime::fromString(text(v, key), Qt::ISODateWithMs);
+        if (!t.isValid())
+            damaged(QStringLiteral("\"%1\" is not a time").arg(QLatin1String(key)));
+        return t;
+    }
     template <size_t N> int oneOf(const QJsonValue &v, const char *key, const char *const (&names)[N]) const
     {
         const QString t = text(v, key);
@@ -177,9 +185,7 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
     cell.row = in.whole<int>(in.field(o, "row"), "row", 0, ResultRowCount - 1);
     CellProvenance p;
     p.filePath = in.text(in.field(o, "file"), "file");
-    p.time = QDateTime::fromString(in.text(in.field(o, "time"), "time"), Qt::ISODateWithMs);
-    if (!p.time.isValid())
-        in.damaged(QStringLiteral("\"time\" is not a time"));
+    p.time = in.time(in.field(o, "time"), "time");
     p.command = AnalysisCommand(in.oneOf(in.field(o, "command"), "command", CommandNames));
     p.channel = Channel(in.oneOf(in.field(o, "channel"), "channel", ChannelNames));
     p.mode = DetectionMode(in.oneOf(in.field(o, "detectionMode"), "detectionMode", ModeNames));
@@ -208,11 +214,8 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
     // The file's stamp and what a re-analysis found of it came later; files without them stay readable.
     if (const QJsonValue v = o.value(QLatin1String("fileSize")); !v.isUndefined() && !v.isNull())
         p.fileSize = in.whole<qint64>(v, "fileSize", 0, qint64(1) << 53);
-    if (const QJsonValue v = o.value(QLatin1String("fileModified")); !v.isUndefined() && !v.isNull()) {
-        p.fileModified = QDateTime::fromString(in.text(v, "fileModified"), Qt::ISODateWithMs);
-        if (!p.fileModified.isValid())
-            in.damaged(QStringLiteral("\"fileModified\" is not a time"));
-    }
+    if (const QJsonValue v = o.value(QLatin1String("fileModified")); !v.isUndefined() && !v.isNull())
+        p.fileModified = in.time(v, "fileModified");
     if (const QJsonValue v = o.value(QLatin1String("fileCheck")); !v.isUndefined())
         p.fileCheck = FileCheck(in.oneOf(v, "fileCheck", FileCheckNames));
     return p;

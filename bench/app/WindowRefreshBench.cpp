@@ -2,6 +2,7 @@
 // all four series ticked; "drawn" also lets the shown window repaint the grids and the chart.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "app/GridCells.h"
+#include "app/ResultsGrid.h"
 #include "app/Unit1.h"
 
 #include "analysis/NumberText.h"
@@ -10,14 +11,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTableWidget>
 
 namespace tess::bench {
 namespace {
 
 void fill(TForm1 &form)
 {
-    QTableWidget *values[] = {form.StringGrid4, form.StringGrid3, form.StringGrid7};
+    ResultsGrid *values[] = {form.StringGrid4, form.StringGrid3, form.StringGrid7};
     for (int k = 0; k < 3; ++k)
         for (int c = 0; c < 7; ++c)
             for (int r = 0; r < 100; ++r)

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/CommandInput.h"
 #include "app/ResultsExport.h"
 
 #include <QApplication>
@@ -121,6 +122,19 @@ CloseChoice ErrorCatcher::askToExportBeforeClosing()
     return closeAnswer;
 }
 
+RecoveryChoice ErrorCatcher::askToRecover(const QDateTime &savedAt)
+{
+    open();
+    recoveryQuestions << savedAt;
+    return recoveryAnswer;
+}
+
+QString ErrorCatcher::chooseResultsFile(bool, const QString &)
+{
+    open();
+    return resultsFile;
+}
+
 void ErrorCatcher::openDocument(const QString &path, QObject *context, std::function<void(bool)> done)
 {
     openWithDesktop(opener, path, context, std::move(done));
@@ -133,6 +147,20 @@ RecountChoice ErrorCatcher::askRecountTarget(const QString &question, bool ownCe
         return recountAsker(question, ownCellOffered);
     recountQuestions << question;
     return recountAnswer;
+}
+
+DuringBatch::DuringBatch(QWidget *image1, std::function<void()> action) : action(std::move(action))
+{
+    image1->installEventFilter(this);
+}
+
+bool DuringBatch::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && CommandInput::active() && !ran) {
+        ran = true;
+        action();
+    }
+    return false;
 }
 
 QString saveCells(const QTemporaryDir &dir, const QString &name, int width, int height, int cells)

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Unit1.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -52,6 +53,11 @@ public:
     std::function<RecountChoice(const QString &question, bool ownCellOffered)> recountAsker;
     int closeQuestions = 0;
     CloseChoice closeAnswer = CloseChoice::Cancel;
+    // The times of the results offered for recovery at start, and the answer.
+    QList<QDateTime> recoveryQuestions;
+    RecoveryChoice recoveryAnswer = RecoveryChoice::Later;
+    // The results file chosen in the file box (both to save and to open); empty: the box cancelled.
+    QString resultsFile;
     QString opener = QStringLiteral("true");
     // Runs while a box is open, before it is answered: a user who takes their time.
     std::function<void()> whileOpen;
@@ -62,6 +68,8 @@ public:
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
     CloseChoice askToExportBeforeClosing() override;
+    RecoveryChoice askToRecover(const QDateTime &savedAt) override;
+    QString chooseResultsFile(bool save, const QString &suggested) override;
     void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;
 
 private:
@@ -78,6 +86,19 @@ struct ShownWindow {
     // Drops the files on the window and runs the batch; fails the test when no control takes them.
     void drop(const QStringList &paths);
     void click(const char *button);
+};
+
+// Runs an action the first time Image1 is painted while a command runs: the user acting during a batch.
+class DuringBatch : public QObject {
+public:
+    DuringBatch(QWidget *image1, std::function<void()> action);
+    bool ran = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override;
+
+private:
+    std::function<void()> action;
 };
 
 // An image of red squares on black (detected on the red channel at the default threshold), saved

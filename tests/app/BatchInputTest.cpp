@@ -11,35 +11,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <functional>
-
 using namespace tess;
 using tess::test::control;
+using tess::test::DuringBatch;
 
 namespace {
-// Runs an action the first time Image1 is painted while a command runs: the user acting during a batch.
-class DuringBatch : public QObject {
-public:
-    DuringBatch(QWidget *image1, std::function<void()> action) : action(std::move(action))
-    {
-        image1->installEventFilter(this);
-    }
-    bool ran = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && CommandInput::active() && !ran) {
-            ran = true;
-            action();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action;
-};
-
 struct Files {
     QTemporaryDir dir;
     QString cells(const char *name, int cells, int side = 200)

@@ -4,7 +4,6 @@
 
 #include "app/GridCells.h"
 #include "app/ResultsExport.h"
-#include "app/ResultsFileDialogs.h"
 #include "app/SubpopulationChart.h"
 
 #include "results/RecoveryFile.h"
@@ -236,12 +235,12 @@ void ResultsDocumentWindowTest::saveAndOpenGiveTheSameResults()
     Files files;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("run"));
-    setResultsFileChooser([&](bool, const QString &) { return path; });
     DocumentContents saved;
     ChartSeriesData savedSeries;
     QString savedTip;
     {
         Window w;
+        w.errors.resultsFile = path;
         control<QSlider>(w.form, "TrackBar1")->setValue(40);
         w.drop({files.cells(3), files.cells(4)});
         w.type("StringGrid3", 0, 0, QStringLiteral("2"));
@@ -260,7 +259,7 @@ void ResultsDocumentWindowTest::saveAndOpenGiveTheSameResults()
     }
     Window w;
     w.type("StringGrid4", 5, 5, QStringLiteral("1"));
-    setResultsFileChooser([&](bool, const QString &) { return path + QStringLiteral(".tessarine"); });
+    w.errors.resultsFile = path + QStringLiteral(".tessarine");
     w.key(QKeySequence::Open);
     QCOMPARE(w.errors.messages, QStringList());
     QCOMPARE(w.form.Document.tables(), saved.tables);
@@ -277,7 +276,6 @@ void ResultsDocumentWindowTest::saveAndOpenGiveTheSameResults()
     w.form.undoResults();
     QCOMPARE(w.text("StringGrid4", 5, 5), QStringLiteral("1"));
     w.form.Document.markExported();
-    setResultsFileChooser({});
 }
 
 void ResultsDocumentWindowTest::damagedAndNewerFilesAreRefused()
@@ -305,13 +303,12 @@ void ResultsDocumentWindowTest::damagedAndNewerFilesAreRefused()
         file.write(c.text);
         file.close();
         w.errors.messages.clear();
-        setResultsFileChooser([&](bool, const QString &) { return path; });
+        w.errors.resultsFile = path;
         w.key(QKeySequence::Open);
         QCOMPARE(w.errors.messages, QStringList({c.message}));
         QCOMPARE(w.text("StringGrid4", 0, 0), QStringLiteral("5"));
         QCOMPARE(w.form.Document.history().count(), 1);
     }
-    setResultsFileChooser({});
     w.form.Document.markExported();
 }
 
@@ -346,16 +343,12 @@ void ResultsDocumentWindowTest::theRecoveryCopyOutlivesAKilledWindow()
     QCOMPARE(RecoveryFile::orphans(folder).size(), 1);
 
     // The next start offers it; restored, the window shows the value with its record.
-    int offered = 0;
-    setRecoveryQuestion([&](const QDateTime &) {
-        ++offered;
-        return RecoveryChoice::Restore;
-    });
     {
         Window w;
+        w.errors.recoveryAnswer = RecoveryChoice::Restore;
         w.form.startRecovery(folder);
         w.form.offerRecovery(folder);
-        QCOMPARE(offered, 1);
+        QCOMPARE(w.errors.recoveryQuestions.size(), 1);
         QCOMPARE(w.errors.messages, QStringList());
         QCOMPARE(w.text("StringGrid4", 0, 0), QStringLiteral("4.000"));
         QCOMPARE(w.recordFile(RedTable, 0, 0), QStringLiteral("cells4.bmp"));
@@ -370,8 +363,7 @@ void ResultsDocumentWindowTest::theRecoveryCopyOutlivesAKilledWindow()
     QCOMPARE(QDir(folder).entryList({QStringLiteral("*.tessarine")}, QDir::Files), QStringList());
     Window again;
     again.form.offerRecovery(folder);
-    QCOMPARE(offered, 1);
-    setRecoveryQuestion({});
+    QCOMPARE(again.errors.recoveryQuestions.size(), 0);
 }
 
 QTEST_MAIN(ResultsDocumentWindowTest)

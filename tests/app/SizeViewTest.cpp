@@ -12,6 +12,7 @@
 #include "cli/BatchCommand.h"
 
 #include "support/SyntheticBiofilm.h"
+#include "support/TestImages.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,17 +50,6 @@ QJsonObject cliRecord(const QStringList &arguments)
     return QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
 }
 
-QImage toImage(const RgbRaster &rgb)
-{
-    QImage image(int(rgb.width), int(rgb.height), QImage::Format_RGB32);
-    for (uint32_t r = 0; r < rgb.height; ++r)
-        for (uint32_t c = 0; c < rgb.width; ++c) {
-            const uint8_t *p = rgb.row(r) + 3 * c;
-            image.setPixel(int(c), int(r), qRgb(p[2], p[1], p[0]));
-        }
-    return image;
-}
-
 QString text(const TForm1 &form, const char *label)
 {
     return control<QLabel>(form, label)->text();
@@ -73,7 +63,7 @@ void SizeViewTest::initTestCase()
     recipe.singles = 150;
     recipe.clumps = 15;
     recipe.seed = 9;
-    picture = test::saveImage(dir, QStringLiteral("film.png"), toImage(test::makeBiofilm(recipe).rgb));
+    picture = test::saveImage(dir, QStringLiteral("film.png"), test::toImage(test::makeBiofilm(recipe).rgb));
 }
 
 void SizeViewTest::viewAndBatchCommandAgree()

@@ -2,7 +2,6 @@
 // closing during a batch, where "Export now" put the workbook, and the label view's explanations.
 #include "AppTestSupport.h"
 
-#include "app/CommandInput.h"
 #include "app/GridCells.h"
 #include "app/ImageView.h"
 #include "app/SplitterBar.h"
@@ -13,35 +12,11 @@
 #include "app/ResultsGrid.h"
 #include <QtTest>
 
-#include <functional>
-
 using namespace tess;
 using tess::test::control;
+using tess::test::DuringBatch;
 
 namespace {
-// Runs an action the first time Image1 is painted while a command runs: the user acting during a batch.
-class DuringBatch : public QObject {
-public:
-    DuringBatch(QWidget *image1, std::function<void()> action) : action(std::move(action))
-    {
-        image1->installEventFilter(this);
-    }
-    bool ran = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && CommandInput::active() && !ran) {
-            ran = true;
-            action();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action;
-};
-
 struct Files {
     QTemporaryDir dir;
     QString cells(const QString &name, int count) { return test::saveCells(dir, name, 30, 20, count); }

@@ -2,7 +2,6 @@
 // all values with the current settings, and the spread of each column on its header cell.
 #include "AppTestSupport.h"
 
-#include "app/CommandInput.h"
 #include "app/DropChannels.h"
 #include "app/RadioGroup.h"
 
@@ -57,26 +56,6 @@ void selectCell(test::ShownWindow &w, const char *grid, int row, int column)
     QCoreApplication::processEvents();
 }
 
-// Presses Escape the first time Image1 is painted while a command runs.
-class EscapeDuringCommand : public QObject {
-public:
-    EscapeDuringCommand(QWidget *form, QWidget *image1) : form(form) { image1->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && CommandInput::active() && !pressed) {
-            pressed = true;
-            QTest::keyClick(form, Qt::Key_Escape);
-        }
-        return false;
-    }
-
-private:
-    QWidget *form;
-    bool pressed = false;
-};
-
 } // namespace
 
 class WorkflowWindowTest : public QObject {
@@ -87,6 +66,7 @@ private slots:
     void reanalysisOfAllEqualsFreshDrops();
     void goneChangedAndHandEditedValuesAreKept();
     void escapeStopsTheReanalysisAfterTheCurrentFile();
+    void aReanalysisNoticeListsAtMostTenFiles();
     void headerCellsTellTheSpreadOfTheirColumn();
 };
 
@@ -260,14 +240,36 @@ void WorkflowWindowTest::escapeStopsTheReanalysisAfterTheCurrentFile()
     w.drop(files);
     const QString title = w.form.windowTitle();
     control<QSlider>(w.form, "TrackBar1")->setValue(100);
-    const EscapeDuringCommand user(&w.form, control<QWidget>(w.form, "Image1"));
+    const test::DuringBatch user(control<QWidget>(w.form, "Image1"), [&] { QTest::keyClick(&w.form, Qt::Key_Escape); });
     w.form.reanalyseAll();
+    QVERIFY(user.ran);
     QCOMPARE(w.errors.notices, QStringList({QStringLiteral("The re-analysis was stopped with Escape. The values of 2 "
                                                            "file(s) were not re-analysed:\nb.png\nc.png")}));
     QCOMPARE(w.form.Document.record({RedTable, 0, 0})->threshold, 100);
     QCOMPARE(w.form.Document.record({RedTable, 0, 1})->threshold, 30);
     QCOMPARE(w.form.Document.record({RedTable, 0, 2})->threshold, 30);
     QCOMPARE(w.form.windowTitle(), title);
+}
+
+void WorkflowWindowTest::aReanalysisNoticeListsAtMostTenFiles()
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << saveSpecies(dir, QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0')), 2, 0, 0);
+    test::ShownWindow w;
+    selectCell(w, "StringGrid4", 0, 0);
+    w.drop(files);
+    for (const QString &file : files)
+        QVERIFY(QFile::remove(file));
+    w.form.reanalyseAll();
+    QStringList gone;
+    for (int i = 0; i < 10; ++i)
+        gone << QStringLiteral("f%1.png (gone)").arg(i, 2, 10, QLatin1Char('0'));
+    QCOMPARE(w.errors.notices,
+             QStringList({QStringLiteral("The values of 12 file(s) were left as they were and marked in their records: "
+                                         "the files are gone or have changed since they were analysed.\n") +
+                          gone.join(QLatin1Char('\n')) + QStringLiteral("\nand 2 more")}));
 }
 
 void WorkflowWindowTest::headerCellsTellTheSpreadOfTheirColumn()

@@ -52,7 +52,7 @@ TEST(ColumnSummary, AgainstTheDefinitions)
         EXPECT_EQ(summary.n, int(values.size()));
         ASSERT_TRUE(summary.mean && summary.sd && summary.sem);
         const auto near = [](double actual, long double wanted) {
-            EXPECT_NEAR(actual, double(wanted), 1e-13 * std::max(1.0L, std::fabs(wanted)));
+            EXPECT_NEAR(actual, double(wanted), double(1e-13L * std::max(1.0L, std::fabs(wanted))));
         };
         near(*summary.mean, expected.mean);
         near(*summary.sd, expected.sd);

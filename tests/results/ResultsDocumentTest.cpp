@@ -287,6 +287,15 @@ TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)
              r[s("settings")] = settings;
          }),
          "\"r\" is not a Tessarine results file, or it is damaged: \"threshold\" is out of range."},
+        {"a record's file stamp is no time",
+         edited([](QJsonObject &r) {
+             QJsonArray records = r[s("records")].toArray();
+             QJsonObject record = records[0].toObject();
+             record[s("fileModified")] = s("yesterday");
+             records[0] = record;
+             r[s("records")] = records;
+         }),
+         "\"r\" is not a Tessarine results file, or it is damaged: \"fileModified\" is not a time."},
         {"newer", edited([](QJsonObject &r) { r[s("version")] = ResultsFileVersion + 1; }),
          "\"r\" was saved by a newer version of Tessarine (results format 2); this version reads format 1. The "
          "results shown are kept."},

@@ -62,11 +62,31 @@ const CellCase cellCases[] = {
 };
 constexpr int CellCaseCount = int(sizeof cellCases / sizeof cellCases[0]);
 
+// Appends a sheet, named, with the cells it must hold, to what the workbook must hold.
+void addExpectedSheet(QJsonObject &expected, const QString &name, const QJsonArray &cells)
+{
+    QJsonArray names = expected[s("sheets")].toArray();
+    names.append(name);
+    QJsonArray sheets = expected[s("cells")].toArray();
+    sheets.append(cells);
+    expected[s("sheets")] = names;
+    expected[s("cells")] = sheets;
+}
+
+// A sheet's header row: the texts from column 1 on.
+QJsonArray headerRow(const QStringList &headers)
+{
+    QJsonArray cells;
+    for (int c = 0; c < headers.size(); ++c)
+        cells.append(QJsonArray{1, c + 1, s("text"), headers[c]});
+    return cells;
+}
+
 // Fills every value cell and the red and fraction headers from the cases, in turn; the green and
 // blue headers keep "1" to "7". Returns the cells the workbook must hold, sheet by sheet.
 QJsonObject fillTables(ResultsTables &tables, QChar separator)
 {
-    QJsonArray sheets;
+    QJsonObject expected;
     int n = 0;
     const auto next = [&](TextTable &table, int c, int r) {
         const CellCase &cell = cellCases[n++ % CellCaseCount];
@@ -89,10 +109,9 @@ QJsonObject fillTables(ResultsTables &tables, QChar separator)
             for (int r = 0; r < ResultRowCount; ++r)
                 cells.append(next(tables.values[size_t(k)], c, r));
         }
-        sheets.append(cells);
+        addExpectedSheet(expected, s("Sheet%1").arg(k + 1), cells);
     }
-    return QJsonObject{{s("sheets"), QJsonArray{s("Sheet1"), s("Sheet2"), s("Sheet3"), s("Sheet4")}},
-                       {s("cells"), sheets}};
+    return expected;
 }
 
 // Two records: one for a red cell that still holds what the analysis wrote, one for a green cell
@@ -121,10 +140,7 @@ AnalysesSheet fillAnalyses(const ResultsTables &tables, QChar separator, QJsonOb
     store.record({GreenTable, 6, 99}, green);
     const AnalysesSheet analyses = analysesSheet(store, tables, separator);
 
-    QJsonArray cells;
-    const QStringList headers = analysesHeaders();
-    for (int c = 0; c < headers.size(); ++c)
-        cells.append(QJsonArray{1, c + 1, s("text"), headers[c]});
+    QJsonArray cells = headerRow(analysesHeaders());
     for (size_t r = 0; r < analyses.rows.size(); ++r) {
         const std::vector<SheetValue> &row = analyses.rows[r];
         for (size_t c = 0; c < row.size(); ++c) {
@@ -139,12 +155,7 @@ AnalysesSheet fillAnalyses(const ResultsTables &tables, QChar separator, QJsonOb
                 cells.append(QJsonArray{sheetRow, sheetColumn, s("empty"), QJsonValue()});
         }
     }
-    QJsonArray names = expected[s("sheets")].toArray();
-    names.append(s("Analyses"));
-    QJsonArray sheets = expected[s("cells")].toArray();
-    sheets.append(cells);
-    expected[s("sheets")] = names;
-    expected[s("cells")] = sheets;
+    addExpectedSheet(expected, s("Analyses"), cells);
     return analyses;
 }
 
@@ -153,10 +164,7 @@ AnalysesSheet fillAnalyses(const ResultsTables &tables, QChar separator, QJsonOb
 // unreadableColumns: how many columns the tables give a text that is not a number.
 void addSummary(const ResultsTables &tables, QChar separator, QJsonObject &expected, int unreadableColumns)
 {
-    QJsonArray cells;
-    const QStringList headers = summaryHeaders();
-    for (int c = 0; c < headers.size(); ++c)
-        cells.append(QJsonArray{1, c + 1, s("text"), headers[c]});
+    QJsonArray cells = headerRow(summaryHeaders());
     const auto number = [](int row, int column, const std::optional<double> &value) {
         if (!value)
             return QJsonArray{row, column, s("empty"), QJsonValue()};
@@ -187,12 +195,7 @@ void addSummary(const ResultsTables &tables, QChar separator, QJsonObject &expec
         ++row;
     }
     EXPECT_EQ(unreadable, unreadableColumns);
-    QJsonArray names = expected[s("sheets")].toArray();
-    names.append(s("Summary"));
-    QJsonArray sheets = expected[s("cells")].toArray();
-    sheets.append(cells);
-    expected[s("sheets")] = names;
-    expected[s("cells")] = sheets;
+    addExpectedSheet(expected, s("Summary"), cells);
 }
 
 // Reads the workbook back with openpyxl; returns the checker's report, empty when all is well.
@@ -252,7 +255,7 @@ TEST(ResultsWorkbook, SummarySheetHoldsTheFiguresAsNumbers)
         tables.values[RedTable].setText(0, 9, s("56"));
         tables.values[GreenTable].setText(4, 0, s("12"));
         tables.values[BlueTable].setText(6, 0, s("n/a"));
-        QJsonArray sheets;
+        QJsonObject expected;
         for (int k = 0; k < ResultTableCount; ++k) {
             QJsonArray cells;
             for (int c = 0; c < ResultColumnCount; ++c) {
@@ -265,17 +268,10 @@ TEST(ResultsWorkbook, SummarySheetHoldsTheFiguresAsNumbers)
                                                        : QJsonArray{r + 2, c + 1, s("number"), text.toDouble()});
                 }
             }
-            sheets.append(cells);
+            addExpectedSheet(expected, s("Sheet%1").arg(k + 1), cells);
         }
-        QJsonObject expected{{s("sheets"), QJsonArray{s("Sheet1"), s("Sheet2"), s("Sheet3"), s("Sheet4"), s("Analyses")}},
-                             {s("cells"), sheets}};
         // The Analyses sheet holds its header row only.
-        QJsonArray analyses;
-        const QStringList analysesNames = analysesHeaders();
-        for (int c = 0; c < analysesNames.size(); ++c)
-            analyses.append(QJsonArray{1, c + 1, s("text"), analysesNames[c]});
-        sheets.append(analyses);
-        expected[s("cells")] = sheets;
+        addExpectedSheet(expected, s("Analyses"), headerRow(analysesHeaders()));
         addSummary(tables, separator, expected, 1);
         // The red column 0 row, spelt out: X 0.5, n 3, mean 93, SD sqrt(1489), SEM sqrt(1489 / 3).
         QJsonArray cells = expected[s("cells")].toArray();
