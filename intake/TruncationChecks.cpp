@@ -369,8 +369,9 @@ std::optional<BitmapFields> bitmapSixteenBitFields(QByteArrayView bytes)
 bool tiffTagsEndEarly(QByteArrayView bytes)
 {
     const Bytes b(bytes);
+    // A file that stops inside the 8 bytes of the header has lost its directory.
     if (!b.has(0, 8))
-        return false;
+        return b.has(0, 2) && ((b.byte(0) == 'I' && b.byte(1) == 'I') || (b.byte(0) == 'M' && b.byte(1) == 'M'));
     const bool little = b.byte(0) == 'I' && b.byte(1) == 'I';
     const bool big = b.byte(0) == 'M' && b.byte(1) == 'M';
     if (!little && !big)
