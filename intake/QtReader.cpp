@@ -147,6 +147,8 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
         throw Error(QStringLiteral("The run-length codes of \"%1\" run past the end of a row, so the picture "
                                    "cannot be analysed. Save it again as an uncompressed bitmap.")
                         .arg(QDir::toNativeSeparators(file.path)));
+    if (decoder == "bmp" && readRunLengthBitmap(file, out))
+        return;
 
     QByteArray bytes = QByteArray::fromRawData(file.bytes.data(), file.bytes.size());
     QBuffer device(&bytes);
