@@ -1,5 +1,7 @@
 #include "DesktopDialogs.h"
 
+#include "base/FileName.h"
+
 #include "ErrorBox.h"
 #include "ResultsExport.h"
 
@@ -36,14 +38,14 @@ void DesktopDialogs::showError(const QString &message)
 void DesktopDialogs::showNotice(const QString &message)
 {
     const ArrowCursor pointer;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tessarine"), message, QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tessarine"), shownText(message), QMessageBox::Ok, window);
     box.exec();
 }
 
 void DesktopDialogs::showSavedFile(const QString &message, const QString &folder)
 {
     const ArrowCursor pointer;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"), message, QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"), shownText(message), QMessageBox::Ok, window);
     QPushButton *open = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
     box.exec();
     if (box.clickedButton() == open)
@@ -53,7 +55,8 @@ void DesktopDialogs::showSavedFile(const QString &message, const QString &folder
 DropTarget DesktopDialogs::askDropTarget(const QString &question)
 {
     const ArrowCursor pointer;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), question, QMessageBox::NoButton, window);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), shownText(question), QMessageBox::NoButton,
+                    window);
     QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
     QPushButton *below = box.addButton(QStringLiteral("Write below"), QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
@@ -71,7 +74,8 @@ DropTarget DesktopDialogs::askDropTarget(const QString &question)
 RecountChoice DesktopDialogs::askRecountTarget(const QString &question, bool ownCellOffered)
 {
     const ArrowCursor pointer;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), question, QMessageBox::NoButton, window);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), shownText(question), QMessageBox::NoButton,
+                    window);
     QPushButton *own = ownCellOffered ? box.addButton(QStringLiteral("Write to its own cell"), QMessageBox::AcceptRole)
                                       : nullptr;
     QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "base/FileName.h"
+
 #include "CGauge.h"
 #include "CommandInput.h"
 #include "DesignControls.h"
@@ -41,9 +43,13 @@ QStringList droppedFiles(const QMimeData *data)
     QStringList paths;
     if (!data || !data->hasUrls())
         return paths;
+    // A name that is not UTF-8 comes percent-encoded byte by byte ("caf%E9.png"): its path is taken
+    // by those bytes, which toLocalFile would replace.
     for (const QUrl &url : data->urls())
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << (url.host().isEmpty()
+                          ? fileNameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
+                          : url.toLocalFile());
     return paths;
 }
 } // namespace

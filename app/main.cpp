@@ -3,6 +3,7 @@
 #include "app/ErrorBox.h"
 #include "app/Unit1.h"
 #include "app/WindowPlacement.h"
+#include "base/FileName.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -51,8 +52,10 @@ int main(int argc, char *argv[])
         const QString recovery = tess::TForm1::recoveryFolder();
         tess::runGuarded(Form1.dialogs(), [&] { Form1.startRecovery(recovery); });
         QTimer::singleShot(0, &Form1, [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.offerRecovery(recovery); }); });
-        QStringList paths = QApplication::arguments();
-        paths.removeFirst();
+        // File names are taken by their bytes, also those that are not UTF-8.
+        QStringList paths;
+        for (int k = 1; k < argc; ++k)
+            paths << tess::fileNameFromBytes(argv[k]);
         if (!paths.isEmpty())
             QTimer::singleShot(0, &Form1, [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.WMDropFiles(paths); }); });
         QApplication::exec();

@@ -12,12 +12,18 @@
 #include "analysis/SuggestCellRange.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tess::cli {
 namespace {
@@ -32,7 +38,7 @@ ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, c
 {
     const CellProvenance p = describeAnalysis(state, settings, statistics, lower.position(), upper.position());
     ProvenanceFields f;
-    f.path = QFileInfo(file).absoluteFilePath();
+    f.path = shownText(QFileInfo(file).absoluteFilePath());
     f.mode = QString::fromLatin1(ModeNames[int(p.mode)]);
     f.threshold = p.threshold;
     f.passes = p.passes;
@@ -51,6 +57,26 @@ ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, c
 
 // The table of objects: its header, and one row per object of an image.
 const char ObjectsHeader[] = "file,label,size,left,top,right,bottom,centroid_x,centroid_y,class,in_range\n";
+
+// Writes a picture's outlines as PNG, opening the file by the bytes of its name (which keep those of
+// the picture's name); the reason when it cannot be written.
+QString writeOutlinePicture(const QString &target, const QImage &outlines)
+{
+    const int descriptor = ::open(fileNameBytes(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    QFile device;
+    if (!device.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return device.errorString();
+    }
+    QImageWriter writer(&device, "png");
+    if (!writer.write(outlines))
+        return writer.errorString();
+    if (!device.flush())
+        return device.errorString();
+    return {};
+}
 
 std::string objectRows(const QString &file, const AnalysisState &state, const LabelRaster &unfiltered)
 {
@@ -72,7 +98,7 @@ BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptio
 {
     const ChannelRefs channel = state.channel(Channel(channelIndex));
     BatchRecord r;
-    r.file = file;
+    r.file = shownText(file);
     r.width = state.ImageWidth;
     r.height = state.ImageHeight;
     r.channel = QString::fromLatin1(ChannelNames[channelIndex]);
@@ -106,7 +132,7 @@ public:
             return;
         clear();
         const std::string text = "[" + std::to_string(k + 1) + "/" + std::to_string(n) + "] " +
-                                 QFileInfo(file).fileName().toStdString();
+                                 shownText(QFileInfo(file).fileName()).toStdString();
         err << text << std::flush;
         shown = text.size();
     }
@@ -152,6 +178,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
         FileOutcome outcome{{}, {}, before, {}};
+        const std::string shown = shownText(file).toStdString(); // the name as messages show it
         std::string clumpWarnings; // told after the picture's own warnings
         // The picture as decoded, kept while further channels of the file are still to come.
         RgbRaster decoded;
@@ -195,12 +222,12 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
                 // A file that cannot be read is one error for all its channels; none of its records is printed.
                 outcome.record.clear();
                 outcome.warning.clear();
-                outcome.error = "tessarine-cli: " + file.toStdString() + ": " + e.message().toStdString() + "\n";
+                outcome.error = "tessarine-cli: " + shown + ": " + e.message().toStdString() + "\n";
                 return outcome;
             } catch (const std::bad_alloc &) {
                 outcome.record.clear();
                 outcome.warning.clear();
-                outcome.error = "tessarine-cli: " + file.toStdString() + ": " + outOfMemoryMessage().toStdString() + "\n";
+                outcome.error = "tessarine-cli: " + shown + ": " + outOfMemoryMessage().toStdString() + "\n";
                 outcome.outOfMemory = true;
                 return outcome;
             }
@@ -217,7 +244,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             }
             outcome.record += options.json ? jsonLine(record) : csvLine(record);
             // With several channels a warning names the channel it is about.
-            const std::string warningStart = "tessarine-cli: warning: " + file.toStdString() + ": " +
+            const std::string warningStart = "tessarine-cli: warning: " + shown + ": " +
                                              (severalChannels ? std::string(ChannelNames[channelSettings.channel]) + ": "
                                                               : std::string());
             if (options.autoRange && !options.fixedMean && !suggestion.range)
@@ -232,18 +259,18 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
         // One warning line for each thing the picture's notice tells.
         if (!worker.bitmaps.PictureWarning.isEmpty())
             for (const QString &line : worker.bitmaps.PictureWarning.split(QLatin1Char('\n')))
-                outcome.warning += "tessarine-cli: warning: " + line.toStdString() + "\n";
+                outcome.warning += "tessarine-cli: warning: " + shownText(line).toStdString() + "\n";
         outcome.warning += clumpWarnings;
         if (perObject) {
             const LabelRaster &unfiltered = worker.bitmaps.LabelCopyBitmap;
             if (!options.objects.isEmpty())
-                outcome.objects = objectRows(file, state, unfiltered);
+                outcome.objects = objectRows(shownText(file), state, unfiltered);
             if (!options.outlines.isEmpty()) {
                 const QString target = QDir(options.outlines).filePath(outlineFileName(file));
-                QImageWriter writer(target, "png");
-                if (!writer.write(outlinePicture(picture, state, unfiltered))) {
-                    outcome.error = "tessarine-cli: " + file.toStdString() + ": cannot write the outline picture " +
-                                    target.toStdString() + ": " + writer.errorString().toStdString() + "\n";
+                const QString failure = writeOutlinePicture(target, outlinePicture(picture, state, unfiltered));
+                if (!failure.isEmpty()) {
+                    outcome.error = "tessarine-cli: " + shown + ": cannot write the outline picture " +
+                                    shownText(target).toStdString() + ": " + failure.toStdString() + "\n";
                     outcome.record.clear();
                 }
             }

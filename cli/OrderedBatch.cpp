@@ -1,5 +1,7 @@
 #include "OrderedBatch.h"
 
+#include "base/FileName.h"
+
 #include "OutputCheck.h"
 #include "intake/ImageIntake.h"
 
@@ -31,7 +33,7 @@ QtMessageHandler passedOn = nullptr;
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (heldMessages) {
-        *heldMessages += qFormatLogMessage(type, context, message).toStdString() + "\n";
+        *heldMessages += shownText(qFormatLogMessage(type, context, message)).toStdString() + "\n";
         return;
     }
     if (passedOn)

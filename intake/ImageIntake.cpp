@@ -2,6 +2,7 @@
 
 #include "MemoryLimits.h"
 #include "base/Error.h"
+#include "base/FileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,33 +60,40 @@ void requireQtDecoder(const QByteArray &decoder, const QString &extension)
 // Only a regular file is opened: a named pipe would wait for a writer and a device (a link to
 // /dev/zero) would be read until the memory runs out. Asked before opening, following links; a name
 // that does not exist is left to the opening, which tells so.
-void refuseNotRegular(const QString &path)
+void refuseNotRegular(const QString &path, const QByteArray &native)
 {
     struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+    if (::stat(native.constData(), &status) != 0 || S_ISREG(status.st_mode))
         return;
-    const QString native = QDir::toNativeSeparators(path);
+    const QString shown = QDir::toNativeSeparators(path);
     if (S_ISDIR(status.st_mode))
-        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(native));
+        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(shown));
     const QString kind = S_ISFIFO(status.st_mode)                            ? QStringLiteral("a named pipe")
                          : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? QStringLiteral("a device")
                          : S_ISSOCK(status.st_mode)                           ? QStringLiteral("a socket")
                                                                               : QStringLiteral("a special file");
     throw Error(QStringLiteral("Cannot open file \"%1\". It is %2, not a regular file; only picture files can be "
                                "analysed.")
-                    .arg(native, kind));
+                    .arg(shown, kind));
 }
 
 // A file's bytes as mapped into memory, read once by the system as needed; a copy where the file
-// cannot be mapped.
+// cannot be mapped. The file is opened by the bytes of its name (see base/FileName.h).
 class MappedFile {
 public:
-    explicit MappedFile(const QString &path) : file(path)
+    explicit MappedFile(const QString &path)
     {
-        refuseNotRegular(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const QByteArray native = fileNameBytes(path);
+        refuseNotRegular(path, native);
+        const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw Error(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
+        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
             throw Error(
                 QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        }
         const qint64 size = file.size();
         if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
             bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);

@@ -37,6 +37,10 @@ void readPng(const PictureFile &file, DecodedPicture &out);
 // would copy only in part.
 bool readTiff(const PictureFile &file, DecodedPicture &out);
 
+// A run-length coded BMP of 8 or 4 bits a pixel whose codes were checked (bitmapRunLengthFault,
+// dataEndsEarly), decoded from its codes; returns false, having changed nothing, for other bitmaps.
+bool readRunLengthBitmap(const PictureFile &file, DecodedPicture &out);
+
 // Every other accepted format through Qt's readers; icons are drawn over black. Refuses files whose
 // data ends before the picture they describe (checked before decoding, so that no pixel is ever
 // left to what the decoder did not write).

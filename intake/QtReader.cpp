@@ -3,6 +3,7 @@
 #include "IntakeReaders.h"
 
 #include "base/Error.h"
+#include "DecoderDataChecks.h"
 #include "SampleScale.h"
 #include "TruncationChecks.h"
 
@@ -146,6 +147,8 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
         throw Error(QStringLiteral("The run-length codes of \"%1\" run past the end of a row, so the picture "
                                    "cannot be analysed. Save it again as an uncompressed bitmap.")
                         .arg(QDir::toNativeSeparators(file.path)));
+    if (decoder == "bmp" && readRunLengthBitmap(file, out))
+        return;
 
     QByteArray bytes = QByteArray::fromRawData(file.bytes.data(), file.bytes.size());
     QBuffer device(&bytes);
@@ -160,6 +163,10 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
     const QSize size(claimed.width(), std::abs(claimed.height()));
     if (size.isValid())
         refuseTooLarge(file.path, size.width(), size.height());
+    // Compressed data that stops early inside intact framing is found only by decoding it: the GIF
+    // reader would leave the rest black and the JPEG reader fill it grey, each without a word.
+    if ((decoder == "gif" && gifPixelsEndEarly(file.bytes)) || (decoder == "jpeg" && jpegDataEndsEarly(file.bytes)))
+        refuseDataEndsEarly(file.path);
     // Qt refuses pictures above its allocation limit (a few hundred MB); the check above already
     // keeps the picture within the memory there is, so the limit follows that memory. The limit is
     // one for the process, read by every decoding thread of a batch, so it is set once.

@@ -29,6 +29,7 @@ struct TiffSource {
     QByteArrayView bytes;
     toff_t position = 0;
     QString firstError;
+    QByteArray name; // the name libtiff was given, which it puts before some of its messages
 };
 
 tmsize_t readBytes(thandle_t handle, void *data, tmsize_t size)
@@ -82,9 +83,11 @@ int keepError(TIFF *, void *user, const char *module, const char *format, va_lis
     if (source->firstError.isEmpty()) {
         char text[512];
         std::vsnprintf(text, sizeof text, format, arguments);
-        source->firstError = module && *module ? QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(module),
-                                                                               QString::fromLocal8Bit(text))
-                                               : QString::fromLocal8Bit(text);
+        // The refusal names the file itself: libtiff's own mention of it is left out.
+        const bool named = module && *module && source->name != module;
+        source->firstError =
+            named ? QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(module), QString::fromLocal8Bit(text))
+                  : QString::fromLocal8Bit(text);
     }
     return 1;
 }
@@ -269,6 +272,15 @@ void refuseMissingData(TIFF *tiff, const PictureFile &file)
     throw Error(QStringLiteral("%1: \"%2\"").arg(reason, QDir::toNativeSeparators(file.path)));
 }
 
+// A strip or tile that lies inside the file but does not decode: its compressed data is damaged.
+// libtiff's reason ("Using code not yet in table") speaks of the decoder's workings, not the file.
+[[noreturn]] void refuseDamagedData(const PictureFile &file)
+{
+    throw Error(QStringLiteral("The picture data of \"%1\" is damaged and cannot be decoded: the file is corrupt, so "
+                               "its picture cannot be analysed.")
+                    .arg(QDir::toNativeSeparators(file.path)));
+}
+
 // Qt's reader decodes most kinds left to it through libtiff's RGBA interface, which gives every
 // pixel or fails. Grey, palette and RGB pictures of 8, 16 or 32 (floating-point) bits it reads
 // instead by copying the decoded rows into a picture whose pixel size follows the colour kind
@@ -327,10 +339,10 @@ std::unique_ptr<TIFF, TiffCloser> openTiff(TiffSource &source, const QString &pa
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keepError, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreWarning, nullptr);
-    const QByteArray name = QDir::toNativeSeparators(path).toLocal8Bit();
-    return std::unique_ptr<TIFF, TiffCloser>(TIFFClientOpenExt(name.constData(), "r", &source, readBytes, refuseWrite,
-                                                               seekTo, closeNothing, sizeOf, mapBytes, unmapNothing,
-                                                               options.get()));
+    source.name = QDir::toNativeSeparators(path).toLocal8Bit();
+    return std::unique_ptr<TIFF, TiffCloser>(TIFFClientOpenExt(source.name.constData(), "r", &source, readBytes,
+                                                               refuseWrite, seekTo, closeNothing, sizeOf, mapBytes,
+                                                               unmapNothing, options.get()));
 }
 
 // The rows of the current directory, decoded in order and handed to sink as the planes of
@@ -372,7 +384,7 @@ void readRows(TIFF *t, const Layout &layout, const TiffSource &source, const Pic
             for (uint16_t s = 0; s < planeCount; ++s) {
                 for (uint32_t k = 0; k < across; ++k) {
                     if (TIFFReadTile(t, tile.data(), k * tileWidth, top, 0, s) < 0)
-                        refuseWithMessage(source, file);
+                        refuseDamagedData(file);
                     for (uint32_t r = 0; r < tileHeight; ++r) {
                         const uint8_t *from = tile.data() + size_t(r) * size_t(tileRowBytes);
                         uint8_t *to = bands[s].data() + size_t(r) * bandRowBytes;
@@ -386,8 +398,7 @@ void readRows(TIFF *t, const Layout &layout, const TiffSource &source, const Pic
                         for (uint64_t b = 0; b < count && (at + b) < uint64_t(bandRowBytes) * 8; ++b) {
                             const int bit = (from[b >> 3] >> (7 - (b & 7))) & 1;
                             const uint64_t d = at + b;
-                            to[d >> 3] =
-                                uint8_t((to[d >> 3] & ~(0x80u >> (d & 7))) | (unsigned(bit) << (7 - (d & 7))));
+                            to[d >> 3] = uint8_t((to[d >> 3] & ~(0x80u >> (d & 7))) | (unsigned(bit) << (7 - (d & 7))));
                         }
                     }
                 }
@@ -408,7 +419,7 @@ void readRows(TIFF *t, const Layout &layout, const TiffSource &source, const Pic
         std::vector<uint8_t> row(size_t(rowBytes), 0);
         for (uint32_t r = 0; r < layout.height; ++r) {
             if (TIFFReadScanline(t, row.data(), r, 0) < 0)
-                refuseWithMessage(source, file);
+                refuseDamagedData(file);
             const uint8_t *planes = row.data();
             sink(r, &planes);
         }
@@ -427,7 +438,7 @@ void readRows(TIFF *t, const Layout &layout, const TiffSource &source, const Pic
         for (uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
             for (uint16_t s = 0; s < layout.colourSamples; ++s)
                 if (TIFFReadEncodedStrip(t, strip + s * stripsPerPlane, strips[s].data(), stripBytes) < 0)
-                    refuseWithMessage(source, file);
+                    refuseDamagedData(file);
             const uint32_t top = strip * rowsPerStrip;
             const uint32_t rows = std::min(rowsPerStrip, layout.height - top);
             for (uint32_t r = 0; r < rows; ++r) {
@@ -612,8 +623,9 @@ bool readPage(TIFF *t, const TiffSource &source, const PictureFile &file, Decode
             // Without a declared range, samples of 0 to 1 are read as the fractions of full brightness
             // they usually are; larger ones have no meaning as levels.
             double top = 0;
-            readRows(t, layout, source, file,
-                     [&](uint32_t, const uint8_t *const *planes) { top = std::max(top, LevelMapper::brightest(layout, planes)); });
+            readRows(t, layout, source, file, [&](uint32_t, const uint8_t *const *planes) {
+                top = std::max(top, LevelMapper::brightest(layout, planes));
+            });
             if (top > 1.0)
                 throw Error(QStringLiteral("The TIFF picture \"%1\" holds floating-point samples up to %2 and declares "
                                            "no range for them, so they cannot be turned into brightness levels. Save "
@@ -749,11 +761,10 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
     }
     if (!TIFFSetDirectory(t, 0))
         refuseWithMessage(source, file);
-    const QString pagesRead =
-        pages > 1 ? QStringLiteral("\"%1\" holds %2 pages; only the first page is read.")
-                        .arg(QDir::toNativeSeparators(file.path))
-                        .arg(pages)
-                  : QString();
+    const QString pagesRead = pages > 1 ? QStringLiteral("\"%1\" holds %2 pages; only the first page is read.")
+                                              .arg(QDir::toNativeSeparators(file.path))
+                                              .arg(pages)
+                                        : QString();
     const bool read = readPage(t, source, file, out);
     addWarning(out, pagesRead);
     return read;

@@ -26,18 +26,22 @@ private:
 // Run-length coded rows end with the end-of-bitmap code (0, 1); every other code is followed by
 // the data it announces. Codes that move on without drawing (end of line before the row is full, a
 // jump, the end of the bitmap before its last pixel) leave pixels that the file does not define.
-// Runs that go past the end of their row are not decoded as written either: the decoder cuts the
-// first row's runs at its end (and then reads the rest of an absolute run as codes) and lets the
-// runs of the other rows spill into the rows next to them in memory.
+// Runs that go past the end of their padded row are not decoded as written either: the bitmap
+// reader cuts the first row's runs at its end (and then reads the rest of an absolute run as codes)
+// and lets the runs of the other rows spill into the rows next to them in memory.
 RunLengthCoverage runLengthCoverage(const Bytes &b, qsizetype at, bool fourBits, int64_t width, int64_t height)
 {
+    // A row is stored padded to whole 32-bit words, and a run may reach into that padding (encoders
+    // code the padded row); only beyond it does a run leave its row.
+    const int64_t bits = fourBits ? 4 : 8;
+    const int64_t paddedWidth = (width * bits + 31) / 32 * 32 / bits;
     int64_t x = 0, y = 0;
     bool skips = false, overruns = false;
     while (b.has(at, 2)) {
         const uint32_t count = b.byte(at), code = b.byte(at + 1);
         at += 2;
         if (count != 0) {
-            overruns = overruns || (y < height && x + count > width);
+            overruns = overruns || (y < height && x + count > paddedWidth);
             x += count;
             continue;
         }
@@ -60,21 +64,12 @@ RunLengthCoverage runLengthCoverage(const Bytes &b, qsizetype at, bool fourBits,
         } else {
             const qsizetype bytes = fourBits ? (code + 1) / 2 : code;
             at += (bytes + 1) & ~qsizetype(1);
-            overruns = overruns || (y < height && x + code > width);
+            overruns = overruns || (y < height && x + code > paddedWidth);
             x += code;
         }
     }
     return RunLengthCoverage::EndsEarly;
 }
-
-struct BitmapHeader {
-    qsizetype offset = 0;    // where the file header says the pixel data starts
-    qsizetype dataStart = 0; // where the decoder starts reading it: after the colour table at the earliest
-    qsizetype tableEnd = 0;  // the end of the headers, bit masks and colour table
-    int64_t width = 0, height = 0;
-    uint32_t bits = 0, compression = 0;
-    int64_t colours = 0; // entries of the colour table (pictures of up to 8 bits)
-};
 
 // The header read as Qt's reader reads it: info headers of 40, 64, 108 or 124 bytes hold 32-bit
 // sizes, a colour count and a compression; any other size is taken for the old header of 16-bit
@@ -83,6 +78,7 @@ struct BitmapHeader {
 // offset, or right after the table when the offset lies before its end.
 bool readBitmapHeader(const Bytes &b, BitmapHeader &h)
 {
+    h = BitmapHeader();
     constexpr qsizetype FileHeaderBytes = 14;
     if (!b.has(0, 18) || b.byte(0) != 'B' || b.byte(1) != 'M')
         return false;
@@ -104,6 +100,7 @@ bool readBitmapHeader(const Bytes &b, BitmapHeader &h)
         h.height = int16_t(b.little16(20));
         h.bits = b.little16(24);
     }
+    h.topDown = h.height < 0;
     if (h.height < 0)
         h.height = -h.height;
     if (h.width <= 0 || h.bits == 0 || h.bits > 64)
@@ -113,6 +110,8 @@ bool readBitmapHeader(const Bytes &b, BitmapHeader &h)
     const int64_t entryBytes = infoBytes == 12 ? 3 : 4;
     const int64_t tableEnd = FileHeaderBytes + int64_t(infoBytes) + (masks ? 12 : 0) + h.colours * entryBytes;
     h.tableEnd = qsizetype(tableEnd);
+    h.tableStart = qsizetype(tableEnd - h.colours * entryBytes);
+    h.entryBytes = qsizetype(entryBytes);
     h.dataStart = std::max(h.offset, h.tableEnd);
     return true;
 }
@@ -273,6 +272,11 @@ bool iconEndsEarly(const Bytes &b)
 
 } // namespace
 
+bool readBitmapHeader(QByteArrayView bytes, BitmapHeader &header)
+{
+    return readBitmapHeader(Bytes(bytes), header);
+}
+
 bool gifBackgroundFromUnreadTable(QByteArrayView bytes)
 {
     const Bytes b(bytes);
@@ -369,8 +373,9 @@ std::optional<BitmapFields> bitmapSixteenBitFields(QByteArrayView bytes)
 bool tiffTagsEndEarly(QByteArrayView bytes)
 {
     const Bytes b(bytes);
+    // A file that stops inside the 8 bytes of the header has lost its directory.
     if (!b.has(0, 8))
-        return false;
+        return b.has(0, 2) && ((b.byte(0) == 'I' && b.byte(1) == 'I') || (b.byte(0) == 'M' && b.byte(1) == 'M'));
     const bool little = b.byte(0) == 'I' && b.byte(1) == 'I';
     const bool big = b.byte(0) == 'M' && b.byte(1) == 'M';
     if (!little && !big)

@@ -8,6 +8,20 @@
 
 namespace tess {
 
+// A BMP's header, read as the bitmap reader reads it (see readBitmapHeader in the source).
+struct BitmapHeader {
+    qsizetype offset = 0;     // where the file header says the pixel data starts
+    qsizetype dataStart = 0;  // where the decoder starts reading it: after the colour table at the earliest
+    qsizetype tableStart = 0; // the colour table: colours entries of entryBytes (blue, green, red, ...)
+    qsizetype tableEnd = 0;   // the end of the headers, bit masks and colour table
+    qsizetype entryBytes = 4;
+    int64_t width = 0, height = 0;
+    bool topDown = false; // a negative height: the first row stored is the top one
+    uint32_t bits = 0, compression = 0;
+    int64_t colours = 0; // entries of the colour table (pictures of up to 8 bits)
+};
+bool readBitmapHeader(QByteArrayView bytes, BitmapHeader &header);
+
 // Whether the data of a BMP, JPEG, GIF, WebP or icon file stops before the picture it describes is
 // complete, read from the file's own structure: a BMP's pixel rows or its run-length codes up to their
 // end mark (from where its decoder starts reading them, which may be after the declared offset), a JPEG's scans up to the end-of-image marker, the blocks of a GIF's first picture, the
@@ -17,8 +31,9 @@ bool dataEndsEarly(QByteArrayView bytes, const QByteArray &decoder);
 
 // Whether a run-length coded BMP leaves pixels undefined: codes that end a row early, jump ahead or
 // end the bitmap before its last pixel (the decoder would leave those pixels as it found its
-// memory), or runs that go past the end of their row (the decoder cuts or spills them, so the
-// pixels it gives are not those the codes describe).
+// memory), or runs that go past the end of their row and its padding to whole 32-bit words (the
+// decoder cuts or spills them, so the pixels it gives are not those the codes describe). Runs into
+// the padding are legal: encoders code the padded row.
 enum class BitmapRunLengthFault { None, SkipsPixels, RunsPastRow };
 BitmapRunLengthFault bitmapRunLengthFault(QByteArrayView bytes);
 

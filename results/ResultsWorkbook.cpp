@@ -12,7 +12,9 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <locale.h>
 #include <memory>
 
@@ -61,6 +63,25 @@ struct WorkbookFree {
     void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
 };
 using WorkbookPointer = std::unique_ptr<lxw_workbook, WorkbookFree>;
+
+// The library tells a failed write of the file only as "Zip generic error ZIP_ERRNO"; the system's
+// reason it keeps in errno ("No space left on device") is what the user is told.
+QString closeFailure(lxw_error result, int cause)
+{
+    switch (result) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (cause != 0)
+            return QString::fromLocal8Bit(std::strerror(cause));
+        return QStringLiteral("the file could not be written completely; check that the disk has room");
+    default:
+        return QString::fromUtf8(lxw_strerror(result));
+    }
+}
 
 void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QString &text, QChar decimalSeparator,
                const QString &path)
@@ -172,9 +193,11 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
     writeAnalysesSheet(workbook.get(), analyses, path);
     writeSummarySheet(workbook.get(), tables, decimalSeparator, path);
 
+    errno = 0;
     const lxw_error result = workbook_close(workbook.release());
+    const int cause = errno;
     if (result != LXW_NO_ERROR)
-        throw writeError(path, QString::fromUtf8(lxw_strerror(result)));
+        throw writeError(path, closeFailure(result, cause));
 }
 
 } // namespace

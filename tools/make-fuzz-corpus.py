@@ -238,6 +238,21 @@ def rle8_bitmap(width, height, runs, cut=None):
     return header + info + palette + data
 
 
+def gif_pixels_stopped(whole):
+    """The GIF with its first picture's compressed pixels stopped after their first sub-block, the
+    blocks still framed (terminator and trailer after it)."""
+    flags = whole[10]
+    at = 13 + (3 * (2 << (flags & 7)) if flags & 0x80 else 0)
+    while whole[at] == 0x21:  # extensions, each a run of sub-blocks
+        at += 2
+        while whole[at]:
+            at += 1 + whole[at]
+        at += 1
+    local = whole[at + 9]
+    at += 10 + (3 * (2 << (local & 7)) if local & 0x80 else 0) + 1
+    return whole[:at + 1 + whole[at]] + b"\0;"
+
+
 def seeds():
     s = {}
     # PNG: every colour type and depth, declarations, interlace, shapes.
@@ -308,6 +323,8 @@ def seeds():
     s["rle8.bmp"] = rle8_bitmap(6, 3, [6, 9, 0, 0, 3, 2, 0, 3, 1, 2, 3, 0, 0, 0, 0, 3, 4, 5, 6, 0, 3, 3, 0, 0])
     s["rle8-skips.bmp"] = rle8_bitmap(6, 3, [6, 9, 0, 0, 3, 2, 0, 0, 0, 3, 1, 2, 3, 0, 3, 4, 0, 0])
     s["cut-rle8.bmp"] = rle8_bitmap(6, 3, [6, 9, 0, 0, 3, 2], cut=True)
+    # Runs into the padding of rows of 5 pixels (8 with it), as encoders write them.
+    s["rle8-padding.bmp"] = rle8_bitmap(5, 2, [5, 1, 3, 0, 0, 0, 4, 2, 0, 3, 9, 8, 7, 0, 0, 0])
     small = pillow(rgb_image(4, 2), "BMP")
     s["first-60-bytes.bmp"] = small[:60]
     large = pillow(rgb_image(40, 40), "BMP")
@@ -319,9 +336,12 @@ def seeds():
     s["cut.jpg"] = whole[:len(whole) * 2 // 3]
     whole = s["progressive.jpg"]
     s["cut-progressive.jpg"] = whole[:len(whole) * 2 // 3]
+    whole = s["baseline.jpg"]
+    s["cut-end-marker-back.jpg"] = whole[:len(whole) // 2] + b"\xff\xd9"
     s["picture.gif"] = pillow(picture.convert("P"), "GIF")
     whole = pillow(rgb_image(24, 24).convert("P"), "GIF")
     s["cut.gif"] = whole[:len(whole) - 20]
+    s["cut-pixels-framed.gif"] = gif_pixels_stopped(s["picture.gif"])
     s["huge-claim.gif"] = claiming_gif(60000, 60000)
     s["lossy.webp"] = pillow(picture, "WEBP", quality=80)
     s["lossless.webp"] = pillow(picture, "WEBP", lossless=True)

@@ -124,8 +124,8 @@ TEST_F(PictureIntakeTest, CraftedFailuresOfTheSeeds)
 {
     const QDir seeds(QStringLiteral(TESSARINE_SEEDS));
     const char *cut[] = {"cut-idat.png", "cut-header.png", "cut-strips.tif", "cut-twelve-bit.tif", "cut.jpg",
-                         "cut-progressive.jpg", "cut.gif", "cut.webp", "cut.ico", "cut-rle8.bmp",
-                         "first-60-bytes.bmp", "half.bmp"};
+                         "cut-progressive.jpg", "cut-end-marker-back.jpg", "cut.gif", "cut-pixels-framed.gif",
+                         "cut.webp", "cut.ico", "cut-rle8.bmp", "first-60-bytes.bmp", "half.bmp"};
     for (const char *name : cut) {
         SCOPED_TRACE(name);
         const QString file = seeds.filePath(QString::fromLatin1(name));

@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "base/FileName.h"
+
 #include "app/CommandInput.h"
 #include "app/ResultsExport.h"
 
@@ -41,8 +43,9 @@ bool dropFilesOnly(QWidget &form, QWidget *over, const QStringList &paths)
 {
     QMimeData data;
     QList<QUrl> urls;
+    // As a file manager gives them: every byte of the name that is not plain ASCII percent-encoded.
     for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
+        urls << QUrl::fromEncoded("file://" + fileNameBytes(path).toPercentEncoding("/"));
     data.setUrls(urls);
     return deliver(form, over, data);
 }

@@ -5,6 +5,8 @@
 #include "app/GridCells.h"
 #include "app/ImageView.h"
 
+#include "base/FileName.h"
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +48,7 @@ private slots:
     void unknownExtensionStopsTheDrop();
     void aDropOverFilledCellsAsksOnce_data();
     void aDropOverFilledCellsAsksOnce();
+    void namesThatAreNotUtf8AreOpenedByTheirBytes();
 };
 
 void DropTest::twoImagesAreHandledInOrder_data()
@@ -196,6 +199,33 @@ void DropTest::aDropOverFilledCellsAsksOnce()
         QCOMPARE(cellText(grid, 2, 5), QStringLiteral("5.000"));
         QCOMPARE(questions.size(), filled ? 1 : 0);
     }
+}
+
+
+// A Latin-1 name ("caf\xe9.bmp") comes percent-encoded byte by byte: the picture is opened by those
+// bytes, and a message names it with U+FFFD in place of the byte.
+void DropTest::namesThatAreNotUtf8AreOpenedByTheirBytes()
+{
+    QTemporaryDir dir;
+    const QString saved = test::saveCells(dir, QStringLiteral("saved.bmp"), 30, 20, 3);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString cafe = fileNameFromBytes(folder + "/caf\xe9.bmp");
+    QCOMPARE(::rename(QFile::encodeName(saved).constData(), fileNameBytes(cafe).constData()), 0);
+    const QString gone = fileNameFromBytes(folder + "/gone\xe9.bmp");
+    test::ErrorCatcher errors;
+    TForm1 form(&errors);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QVERIFY(test::dropFiles(form, &form, {cafe}));
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(form.State.CurrentFileName, cafe);
+    QCOMPARE(form.State.ImageWidth, 30u);
+
+    QVERIFY(test::dropFiles(form, &form, {gone}));
+    QCOMPARE(errors.messages, QStringList({QStringLiteral("Cannot open file \"%1/gone\ufffd.bmp\". No such file or "
+                                                          "directory")
+                                               .arg(dir.path())}));
 }
 
 QTEST_MAIN(DropTest)

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+
+#include <sys/mount.h>
 #include <string>
 
 namespace tess {
@@ -456,6 +458,52 @@ TEST(ResultsWorkbook, AFileThatCannotBeWrittenNamesPathAndReason)
     QDir::setCurrent(workingDirectory);
     qputenv("TMPDIR", previous);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+// A disk that fills up while the workbook is written: the system's reason, not the zip library's
+// code, and no partial file left. Onto /dev/full (through a link in the folder, which goes with the
+// failed file) and onto a file system of one page where the test may mount one.
+TEST(ResultsWorkbook, AFullDiskIsToldInPlainWords)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList paths;
+    if (QFile::exists(s("/dev/full"))) {
+        const QString link = folder.filePath(s("onto-dev-full.xlsx"));
+        ASSERT_TRUE(QFile::link(s("/dev/full"), link));
+        paths << link;
+    }
+    const QString mountPoint = folder.filePath(s("full"));
+    QDir().mkpath(mountPoint);
+    const bool mounted = ::mount("tessarine-test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=4k") == 0;
+    struct Unmount {
+        bool mounted;
+        QByteArray at;
+        ~Unmount()
+        {
+            if (mounted)
+                ::umount(at.constData());
+        }
+    } unmount{mounted, QFile::encodeName(mountPoint)};
+    if (mounted)
+        paths << mountPoint + s("/results.xlsx");
+    if (paths.isEmpty())
+        GTEST_SKIP() << "neither /dev/full nor a small file system here";
+
+    ResultsTables tables;
+    for (int r = 0; r < ResultRowCount; ++r)
+        tables.values[0].setText(0, r, QString::number(r * 1.25)); // more than a page once compressed
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            writeResultsWorkbook(tables, path, Point);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(),
+                      s("The results workbook \"%1\" could not be written: No space left on device").arg(path));
+        }
+        EXPECT_FALSE(QFileInfo(path).isSymLink() || QFileInfo::exists(path));
+    }
 }
 
 TEST(ResultsWorkbook, LibreOfficeReadsIt)
