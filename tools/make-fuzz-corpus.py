@@ -239,8 +239,8 @@ def rle8_bitmap(width, height, runs, cut=None):
 
 
 def gif_pixels_stopped(whole):
-    """The GIF with its first picture's compressed pixels stopped after their first sub-block, the
-    blocks still framed (terminator and trailer after it)."""
+    """The GIF with its first picture's compressed pixels stopped halfway through their first
+    sub-block, the blocks still framed (the shortened sub-block, a terminator and the trailer)."""
     flags = whole[10]
     at = 13 + (3 * (2 << (flags & 7)) if flags & 0x80 else 0)
     while whole[at] == 0x21:  # extensions, each a run of sub-blocks
@@ -250,7 +250,8 @@ def gif_pixels_stopped(whole):
         at += 1
     local = whole[at + 9]
     at += 10 + (3 * (2 << (local & 7)) if local & 0x80 else 0) + 1
-    return whole[:at + 1 + whole[at]] + b"\0;"
+    half = whole[at] // 2
+    return whole[:at] + bytes([half]) + whole[at + 1:at + 1 + half] + b"\0;"
 
 
 def seeds():
