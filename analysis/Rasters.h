@@ -2,6 +2,8 @@
 
 #include "intake/RgbRaster.h"
 
+#include "base/HugePages.h"
+
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,7 @@ struct LabelRaster {
     {
         width = w;
         height = h;
+        reserveHugePages(labels, size_t(w) * h);
         labels.assign(size_t(w) * h, 0);
     }
     // Gives the raster the size without clearing it, for a stage that writes every pixel; the
@@ -28,6 +31,8 @@ struct LabelRaster {
     {
         width = w;
         height = h;
+        if (labels.size() != size_t(w) * h)
+            reserveHugePages(labels, size_t(w) * h);
         labels.resize(size_t(w) * h);
     }
     uint32_t *row(uint32_t r) { return labels.data() + size_t(r) * width; }

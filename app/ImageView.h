@@ -6,6 +6,11 @@
 
 namespace tess {
 
+// The largest side of the pictures the window gives its views, which are drawn a few hundred pixels
+// wide: a copy of a picture of 8192 x 8192 pixels at full size would cost the window more time and
+// memory than the batch command's whole analysis of it.
+inline constexpr uint32_t LargestViewPicture = 1024;
+
 // A picture control: shows its picture stretched to the view's bounds. While transparent, the pixels
 // of the picture's bottom-left colour are left out, so the parent's background shows through them.
 class ImageView : public QWidget {

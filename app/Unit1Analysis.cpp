@@ -84,8 +84,8 @@ void TForm1::showLabels()
 {
     const bool dimmed = image2Current && Image3Labels.width == Image2Labels.width &&
                         Image3Labels.height == Image2Labels.height && !Image2Labels.empty();
-    Image2->setPicture(dimmed ? labelImageWithDimmed(Image2Labels, Image3Labels, State.LabelSizes)
-                              : labelImage(Image2Labels));
+    Image2->setPicture(dimmed ? labelImageWithDimmed(Image2Labels, Image3Labels, State.LabelSizes, LargestViewPicture)
+                              : labelImage(Image2Labels, LargestViewPicture));
     Image2->repaint();
 }
 
@@ -166,8 +166,11 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
     };
     hooks.thresholded = [this, &bitmaps] {
         Image4->setPicture(bitmaps.Picture);
-        Image1->setPicture(rgbImage(bitmaps.RgbBitmap));
+        Image1->setPicture(rgbImage(bitmaps.RgbBitmap, LargestViewPicture));
         Image1->repaint();
+        // The stages after this one read only the labels: the image's memory goes before the copy
+        // of the unfiltered labels is taken, so that the window needs little more than the batch command.
+        bitmaps.RgbBitmap = RgbRaster();
     };
     const CommandInput noInput(this);
     image2Note->hide();

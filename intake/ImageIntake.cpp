@@ -3,6 +3,7 @@
 #include "MemoryLimits.h"
 #include "base/Error.h"
 #include "base/FileName.h"
+#include "base/HugePages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -236,12 +238,23 @@ QSize pictureHeaderSize(const QString &path)
     }
 }
 
+QImage hugePageImage(int width, int height, QImage::Format format)
+{
+    const qsizetype lineBytes = ((qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
+    const size_t bytes = size_t(lineBytes) * size_t(height);
+    auto *memory = static_cast<uchar *>(std::malloc(std::max<size_t>(bytes, 1)));
+    if (!memory)
+        throw std::bad_alloc();
+    adviseHugePages(memory, bytes);
+    return QImage(memory, width, height, lineBytes, format, [](void *p) { std::free(p); }, memory);
+}
+
 QImage picturePreview(const RgbRaster &rgb)
 {
     const uint32_t step = std::max<uint32_t>(1, (std::max(rgb.width, rgb.height) + PreviewSide - 1) / PreviewSide);
     const uint32_t width = (rgb.width + step - 1) / step;
     const uint32_t height = (rgb.height + step - 1) / step;
-    QImage preview(int(width), int(height), QImage::Format_BGR888);
+    QImage preview = hugePageImage(int(width), int(height), QImage::Format_BGR888);
     for (uint32_t r = 0; r < height; ++r) {
         const uint8_t *source = rgb.row(r * step);
         uint8_t *target = preview.scanLine(int(r));

@@ -27,6 +27,10 @@ QSize pictureHeaderSize(const QString &path);
 // than a few megabytes (it is shown scaled to its control).
 QImage picturePreview(const RgbRaster &rgb);
 
+// A new picture whose memory is advised for huge pages (base/HugePages.h), for the large ones made
+// for every analysis.
+QImage hugePageImage(int width, int height, QImage::Format format);
+
 // Bytes of memory available to this process for a new image: the smallest of the machine's available
 // memory and the room under the process's own limits (ulimit, control group), or less when a smaller
 // budget is set.

@@ -28,8 +28,10 @@ void refuseTooLarge(const QString &path, qint64 width, qint64 height, uint64_t b
 // Throws the refusal of a file whose data stops before the picture it describes is complete.
 [[noreturn]] void refuseDataEndsEarly(const QString &path);
 
-// PNG through libpng, rows straight into the raster.
+// PNG: the common kinds inflated whole (PngWholeStream.h), every other file and every damaged one
+// through libpng, rows straight into the raster (readPngRows).
 void readPng(const PictureFile &file, DecodedPicture &out);
+void readPngRows(const PictureFile &file, DecodedPicture &out);
 
 // TIFF through libtiff, rows straight into the raster. Returns false, having changed nothing, for a
 // kind of TIFF it leaves to the general reader (colour spaces other than grey, RGB and palette,

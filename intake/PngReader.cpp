@@ -1,7 +1,9 @@
 // PNG pictures through libpng: each decoded row is converted straight into the image being analysed.
+// The common kinds take the faster way of PngWholeStream first.
 #include "IntakeReaders.h"
 
 #include "base/Error.h"
+#include "PngWholeStream.h"
 #include "SampleScale.h"
 
 #include <QDir>
@@ -111,6 +113,14 @@ QSize pngHeaderSize(QByteArrayView bytes)
 }
 
 void readPng(const PictureFile &file, DecodedPicture &out)
+{
+    // The common kinds are inflated at once, several times faster than row by row; libpng reads the
+    // rest and gives the messages for every damaged file.
+    if (!readPngWholeStream(file, out))
+        readPngRows(file, out);
+}
+
+void readPngRows(const PictureFile &file, DecodedPicture &out)
 {
     PngSource source{file.bytes};
     PngReadStruct s;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,6 +18,7 @@ struct RgbRaster {
     {
         width = w;
         height = h;
+        reserveHugePages(pixels, size_t(w) * h * 3);
         pixels.assign(size_t(w) * h * 3, 0);
     }
     uint8_t *row(uint32_t r) { return pixels.data() + size_t(r) * width * 3; }

@@ -1,0 +1,86 @@
+// The window as a whole process, for timing against the batch command on the same picture: starts
+// the window, drops FILE on it as the file manager would, and exits as soon as the value is in the red
+// table and painted, printing it. With --start-only it exits once the window is shown, which gives
+// the start-up share of the figure. Run with QT_QPA_PLATFORM=offscreen.
+//
+//     window_drop FILE        the settings of bench/run-all's batch command: single detection on red,
+//                             threshold 30, sliders at 2304 and 6909, 5x
+#include "app/GridCells.h"
+#include "app/RadioGroup.h"
+#include "app/ResultsGrid.h"
+#include "app/Unit1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: window_drop FILE | --start-only\n");
+        return 2;
+    }
+    tess::TForm1 form;
+    form.RadioGroup3->setItemIndex(1); // R,G,B > T
+    form.RadioGroup2->setItemIndex(0);
+    form.TrackBar1->setValue(30);
+    // The size sliders as the batch command starts them: neither at an end that the analysis moves.
+    form.TrackBar2->setMaximum(2304);
+    form.TrackBar2->setValue(2304);
+    form.TrackBar3->setMaximum(6910);
+    form.TrackBar3->setValue(6909);
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("5x")));
+    form.show();
+    // Leaving at once, without tearing the window down, as the batch command's figure has no window
+    // to close either: what is timed is the start and the drop.
+    const auto leave = [](const QString &value) {
+        std::printf("%s\n", qPrintable(value));
+        std::fflush(stdout);
+        std::_Exit(0);
+    };
+    if (arguments.front() == QStringLiteral("--start-only")) {
+        QTimer::singleShot(0, &form, [&] { leave(QString()); });
+        return QApplication::exec();
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(arguments.front())});
+    QTimer::singleShot(0, &form, [&] {
+        // Where a file manager would deliver it: to the control in the middle of the window that
+        // takes drops, or its nearest parent that does, entered first.
+        const QPoint middle = form.rect().center();
+        QWidget *target = form.childAt(middle);
+        while (target && !target->isWindow() && !target->acceptDrops())
+            target = target->parentWidget();
+        if (!target)
+            target = &form;
+        const QPoint at = target->mapFrom(&form, middle);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        if (!drop.isAccepted()) {
+            std::fprintf(stderr, "the window took no drop\n");
+            std::_Exit(1);
+        }
+    });
+    // The value is looked for whenever the event loop runs, as a person would see it appear.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+        const QString value = tess::cellText(form.StringGrid4, 0, 0);
+        if (value.isEmpty())
+            return;
+        form.StringGrid4->repaint();
+        leave(value);
+    });
+    poll.start(1);
+    return QApplication::exec();
+}
