@@ -19,8 +19,6 @@ struct ChannelRefs {
     double &MeanCellSize;
 };
 
-// The analysis state shared by every command of a run: the last image's size, the per-label pixel
-// counts, the per-channel counts, totals and means, the accepted size range and the file analysed last.
 // An object the user removed from the count of the current image: its label, its size before the
 // removal and the raster pixels it covered (indices row by row, ascending), so that it can be
 // restored and shown again after the raster is rebuilt.
@@ -30,6 +28,8 @@ struct RemovedCell {
     std::vector<size_t> pixels;
 };
 
+// The analysis state shared by every command of a run: the last image's size, the per-label pixel
+// counts, the per-channel counts, totals and means, the accepted size range and the file analysed last.
 struct AnalysisState {
     uint32_t ImageHeight = 0;
     uint32_t ImageWidth = 0;
