@@ -11,6 +11,14 @@ namespace tess {
 // Channel by the item index of "Now count ...": 0 red, 1 green, 2 blue.
 enum class Channel { Red = 0, Green = 1, Blue = 2 };
 
+// The channel of an item index of "Now count ..."; none for no item (-1) or any other index.
+inline std::optional<Channel> channelOfItem(int itemIndex)
+{
+    if (itemIndex < 0 || itemIndex > 2)
+        return std::nullopt;
+    return Channel(itemIndex);
+}
+
 // The state of one channel inside AnalysisState, by reference.
 struct ChannelRefs {
     double &PixelTotal;
