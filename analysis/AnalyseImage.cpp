@@ -43,13 +43,15 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
         noteGreyInDifferenceMode(path, bitmaps);
     state.SuggestedThreshold.reset();
     state.ThresholdUsed = settings.threshold;
+    if (!settings.channel)
+        throw unknownDetectionSetting(settings.mode, settings.channel);
+    const Channel channel = *settings.channel;
     if (settings.suggestThreshold || settings.autoThreshold) {
-        state.SuggestedThreshold =
-            triangleThreshold(detectionHistogram(bitmaps.RgbBitmap, settings.mode, settings.channel));
+        state.SuggestedThreshold = triangleThreshold(detectionHistogram(bitmaps.RgbBitmap, settings.mode, channel));
         if (settings.autoThreshold)
             state.ThresholdUsed = *state.SuggestedThreshold;
     }
-    DetectAndLabel(state, bitmaps.RgbBitmap, bitmaps.LabelBitmap, settings.mode, settings.channel, state.ThresholdUsed,
+    DetectAndLabel(state, bitmaps.RgbBitmap, bitmaps.LabelBitmap, settings.mode, channel, state.ThresholdUsed,
                    hooks.progress);
     PropagateLabels(state, bitmaps.LabelBitmap, settings.passItem, settings.fixedSizes, hooks.progress);
     if (hooks.thresholded)
@@ -58,11 +60,10 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
     if (hooks.sized)
         hooks.sized(state);
     StatisticsSettings statistics;
-    statistics.channel = settings.channel;
+    statistics.channel = channel;
     statistics.fixedModeMayApply = true;
     statistics.fixedSizes = settings.fixedSizes;
-    statistics.fixedMeanText = settings.fixedMeanText;
-    statistics.decimalSeparator = settings.decimalSeparator;
+    statistics.readFixedMean = settings.readFixedMean;
     ComputeChannelStatistics(state, bitmaps.LabelBitmap, statistics, out,
                              settings.keepUnfilteredLabels ? &bitmaps.LabelCopyBitmap : nullptr);
 }

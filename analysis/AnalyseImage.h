@@ -10,18 +10,19 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tess {
 
 // The settings one analysis reads from the window.
 struct AnalysisSettings {
     DetectionMode mode = DetectionMode::Difference;
-    int channel = 0;         // 0 red, 1 green, 2 blue
+    // The channel counted; none when no channel is chosen under "Now count ...": the detection then fails.
+    std::optional<Channel> channel = Channel::Red;
     int threshold = 30;      // 0 to 255
     int passItem = 2;        // "1x" 0 ... "9x" 4
     bool fixedSizes = false; // "Fix current effective cell sizes"
-    QString fixedMeanText;   // the channel's mean-size text, used in the fixed-size mode
-    QChar decimalSeparator = QLatin1Char('.');
+    std::function<double()> readFixedMean; // the channel's mean cell size, read in the fixed-size mode
     // Keep the label raster as it was before the size filter (CopyUnfilteredLabels), for a later
     // re-application of a size range. A caller that never re-applies one saves a raster's memory.
     bool keepUnfilteredLabels = true;

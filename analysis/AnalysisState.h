@@ -11,6 +11,14 @@ namespace tess {
 // Channel by the item index of "Now count ...": 0 red, 1 green, 2 blue.
 enum class Channel { Red = 0, Green = 1, Blue = 2 };
 
+// The channel of an item index of "Now count ..."; none for no item (-1) or any other index.
+inline std::optional<Channel> channelOfItem(int itemIndex)
+{
+    if (itemIndex < 0 || itemIndex > 2)
+        return std::nullopt;
+    return Channel(itemIndex);
+}
+
 // The state of one channel inside AnalysisState, by reference.
 struct ChannelRefs {
     double &PixelTotal;
@@ -19,8 +27,6 @@ struct ChannelRefs {
     double &MeanCellSize;
 };
 
-// The analysis state shared by every command of a run: the last image's size, the per-label pixel
-// counts, the per-channel counts, totals and means, the accepted size range and the file analysed last.
 // An object the user removed from the count of the current image: its label, its size before the
 // removal and the raster pixels it covered (indices row by row, ascending), so that it can be
 // restored and shown again after the raster is rebuilt.
@@ -30,6 +36,8 @@ struct RemovedCell {
     std::vector<size_t> pixels;
 };
 
+// The analysis state shared by every command of a run: the last image's size, the per-label pixel
+// counts, the per-channel counts, totals and means, the accepted size range and the file analysed last.
 struct AnalysisState {
     uint32_t ImageHeight = 0;
     uint32_t ImageWidth = 0;

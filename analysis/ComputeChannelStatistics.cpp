@@ -1,6 +1,6 @@
 #include "ComputeChannelStatistics.h"
 
-#include "NumberText.h"
+#include "Error.h"
 
 #include <algorithm>
 
@@ -9,6 +9,14 @@ namespace {
 
 // Pixels the size filter tests for background at once.
 constexpr uint32_t FilterChunk = 16;
+
+// The mean the effective number of cells divides by, and that number.
+void takeMean(double mean, ChannelStatistics &out)
+{
+    out.meanCellSize = mean;
+    if (mean != 0)
+        out.effectiveCells = static_cast<long double>(out.pixelTotal) / static_cast<long double>(mean);
+}
 
 } // namespace
 
@@ -49,22 +57,11 @@ void filterLabelsBySize(const AnalysisState &state, LabelRaster &labels, LabelRa
     }
 }
 
-void writeEffectiveTexts(double pixelTotal, double mean, QChar decimalSeparator, ChannelStatistics &out)
-{
-    if (mean == 0) {
-        out.effectiveText = QString();
-        return;
-    }
-    const long double effective = static_cast<long double>(pixelTotal) / static_cast<long double>(mean);
-    out.effectiveText = generalText(effective, decimalSeparator);
-    out.tableText = tableText(effective, decimalSeparator);
-}
-
 void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const StatisticsSettings &settings,
                               ChannelStatistics &out, LabelRaster *unfilteredCopy)
 {
     out = ChannelStatistics{};
-    const bool channelKnown = settings.channel >= 0 && settings.channel <= 2;
+    const bool channelKnown = settings.channel.has_value();
     const bool fixedMode = settings.fixedModeMayApply && settings.fixedSizes;
     // The copy is made in the pass of the size filter when there is one.
     if (unfilteredCopy && (!channelKnown || fixedMode)) {
@@ -74,13 +71,14 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
     if (!channelKnown)
         return;
     out.ran = true;
-    out.channel = Channel(settings.channel);
+    out.channel = *settings.channel;
     ChannelRefs ch = state.channel(out.channel);
-    const QChar separator = settings.decimalSeparator;
+    out.pixelTotal = ch.PixelTotal;
 
     if (fixedMode) {
-        out.totalText = generalText(ch.PixelTotal, separator);
-        ch.MeanCellSize = double(textToFloat(settings.fixedMeanText, separator));
+        if (!settings.readFixedMean)
+            throw Error(QStringLiteral("No mean cell size is given for the fixed cell sizes"));
+        ch.MeanCellSize = settings.readFixedMean();
     } else {
         // Acceptance is strict at both bounds; the filter below keeps objects equal to a bound.
         const uint32_t low = state.MinCellSize;
@@ -95,13 +93,12 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
         }
         ch.CellCount = uint32_t(ch.CellSizes.size());
         ch.MeanCellSize = ch.CellCount > 0 ? sum / double(ch.CellCount) : 0.0;
-        out.totalText = generalText(ch.PixelTotal, separator);
-        out.countText = generalText(ch.CellCount, separator);
-        out.meanText = generalText(ch.MeanCellSize, separator);
+        out.counted = true;
+        out.cellCount = ch.CellCount;
         filterLabelsBySize(state, labels, unfilteredCopy);
         out.filtered = true;
     }
-    writeEffectiveTexts(ch.PixelTotal, ch.MeanCellSize, separator, out);
+    takeMean(ch.MeanCellSize, out);
 }
 
 } // namespace tess

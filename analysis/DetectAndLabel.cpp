@@ -124,49 +124,59 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
     state.BluePixelTotal += double(detected);
 }
 
-Error unknownSetting(DetectionMode mode, int channel)
-{
-    return Error(QStringLiteral("Unknown detection setting (mode %1, channel %2)").arg(int(mode)).arg(channel));
-}
-
 // The one place where mode and channel choose a detector.
-template <class Visit> void withDetector(DetectionMode mode, int channel, int t, Visit visit)
+template <class Visit> void withDetector(DetectionMode mode, Channel channel, int t, Visit visit)
 {
     switch (mode) {
     case DetectionMode::Difference:
-        if (channel == 0)
+        switch (channel) {
+        case Channel::Red:
             return visit(RedOverGreen{t});
-        if (channel == 1)
+        case Channel::Green:
             return visit(GreenOverRed{t});
-        if (channel == 2)
+        case Channel::Blue:
             return visit(BlueOverBoth{t});
+        }
         break;
     case DetectionMode::Single:
-        if (channel == 0)
+        switch (channel) {
+        case Channel::Red:
             return visit(SingleChannel<2>{t});
-        if (channel == 1)
+        case Channel::Green:
             return visit(SingleChannel<1>{t});
-        if (channel == 2)
+        case Channel::Blue:
             return visit(SingleChannel<0>{t});
+        }
         break;
     case DetectionMode::Sum:
-        if (channel >= 0 && channel <= 2)
+        switch (channel) {
+        case Channel::Red:
+        case Channel::Green:
+        case Channel::Blue:
             return visit(WeightedSum{t});
+        }
         break;
     }
-    throw unknownSetting(mode, channel);
+    throw unknownDetectionSetting(mode, channel);
 }
 
 } // namespace
 
-bool isDetected(DetectionMode mode, int channel, int threshold, uint8_t r, uint8_t g, uint8_t b)
+Error unknownDetectionSetting(DetectionMode mode, std::optional<Channel> channel)
+{
+    return Error(QStringLiteral("Unknown detection setting (mode %1, channel %2)")
+                     .arg(int(mode))
+                     .arg(channel ? int(*channel) : -1));
+}
+
+bool isDetected(DetectionMode mode, Channel channel, int threshold, uint8_t r, uint8_t g, uint8_t b)
 {
     bool detected = false;
     withDetector(mode, channel, threshold, [&](auto detect) { detected = detect(b, g, r); });
     return detected;
 }
 
-void DetectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, DetectionMode mode, int channel,
+void DetectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, DetectionMode mode, Channel channel,
                     int threshold, const Progress &progress)
 {
     withDetector(mode, channel, threshold,

@@ -31,13 +31,6 @@ struct SpanTest {
     bool settled;        // no pixel has a smaller non-zero label among any of its four neighbours
 };
 
-// Tests the span [begin, end) of a row against its vertical neighbours (the row visited before and
-// the row after) and its left and right neighbours, including the pixels just outside the span.
-// When the sweep could change no pixel, it leaves the span as it is: the first pixel it visits in the
-// span reads only labels that are already as the test saw them and does not change, so the next
-// pixel's neighbour along the row keeps its label too, and so on. The test has no chain from pixel to
-// pixel, so it vectorises. A row sweep reads only the row visited before; the other row still counts
-// for whether the span is settled.
 // Whether two neighbouring pixels carry different labels, neither of them background.
 inline uint32_t differ(uint32_t a, uint32_t b)
 {
@@ -59,6 +52,13 @@ inline bool agreesWithNeighbours(const uint32_t *lab, const uint32_t *visited, c
     return differs == 0;
 }
 
+// Tests the span [begin, end) of a row against its vertical neighbours (the row visited before and
+// the row after) and its left and right neighbours, including the pixels just outside the span.
+// When the sweep could change no pixel, it leaves the span as it is: the first pixel it visits in the
+// span reads only labels that are already as the test saw them and does not change, so the next
+// pixel's neighbour along the row keeps its label too, and so on. The test has no chain from pixel to
+// pixel, so it vectorises. A row sweep reads only the row visited before; the other row still counts
+// for whether the span is settled.
 template <bool AllFour>
 SpanTest testSpan(const uint32_t *lab, const uint32_t *visited, const uint32_t *other, uint32_t begin, uint32_t end,
                   uint32_t width)

@@ -5,7 +5,7 @@
 namespace tess {
 
 void ReapplyCellRange(AnalysisState &state, const LabelRaster &kept, LabelRaster &shown, SizeSlider &lower,
-                      SizeSlider &upper, int channel, QChar decimalSeparator, ChannelStatistics &out)
+                      SizeSlider &upper, std::optional<Channel> channel, ChannelStatistics &out)
 {
     state.ImageHeight = kept.height;
     state.ImageWidth = kept.width;
@@ -14,7 +14,6 @@ void ReapplyCellRange(AnalysisState &state, const LabelRaster &kept, LabelRaster
     StatisticsSettings settings;
     settings.channel = channel;
     settings.fixedModeMayApply = false;
-    settings.decimalSeparator = decimalSeparator;
     ComputeChannelStatistics(state, shown, settings, out);
     // The kept raster has the removed objects under their own labels; their size of 0 blanked them.
     paintRemovedCells(state, shown);

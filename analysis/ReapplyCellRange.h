@@ -12,6 +12,6 @@ namespace tess {
 // outside it), the image size follows them, the size scale is fitted, and the channel is counted
 // and filtered without detecting again. The fixed-size mode never applies here.
 void ReapplyCellRange(AnalysisState &state, const LabelRaster &kept, LabelRaster &shown, SizeSlider &lower,
-                      SizeSlider &upper, int channel, QChar decimalSeparator, ChannelStatistics &out);
+                      SizeSlider &upper, std::optional<Channel> channel, ChannelStatistics &out);
 
 } // namespace tess

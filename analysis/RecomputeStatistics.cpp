@@ -4,7 +4,7 @@
 
 namespace tess {
 
-void RecomputeStatistics(AnalysisState &state, LabelRaster &labels, int channel, QChar decimalSeparator,
+void RecomputeStatistics(AnalysisState &state, LabelRaster &labels, std::optional<Channel> channel,
                          ChannelStatistics &out)
 {
     // The pass over the raster would read outside it, so a raster of another image is not touched;
@@ -22,7 +22,6 @@ void RecomputeStatistics(AnalysisState &state, LabelRaster &labels, int channel,
     StatisticsSettings settings;
     settings.channel = channel;
     settings.fixedModeMayApply = false;
-    settings.decimalSeparator = decimalSeparator;
     ComputeChannelStatistics(state, target, settings, out);
     // Removed objects stay on show, in their own colour, so that they can be restored.
     paintRemovedCells(state, target);

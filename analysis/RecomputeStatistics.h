@@ -11,7 +11,7 @@ namespace tess {
 // as ComputeChannelStatistics does, with the pixel total of the last analysis. There is no fixed-size
 // mode here. Objects removed from the count stay on show as RemovedLabel. A raster that is not the
 // state's image is left alone (out.filtered stays false).
-void RecomputeStatistics(AnalysisState &state, LabelRaster &labels, int channel, QChar decimalSeparator,
+void RecomputeStatistics(AnalysisState &state, LabelRaster &labels, std::optional<Channel> channel,
                          ChannelStatistics &out);
 
 } // namespace tess

@@ -41,32 +41,40 @@ template <class Value> void count(const RgbRaster &rgb, Value value, DetectionHi
 
 } // namespace
 
-DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, int channel)
+DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, Channel channel)
 {
     DetectionHistogram out;
     switch (mode) {
     case DetectionMode::Difference:
-        if (channel == 0)
+        switch (channel) {
+        case Channel::Red:
             return count(rgb, RedOverGreen{}, out), out;
-        if (channel == 1)
+        case Channel::Green:
             return count(rgb, GreenOverRed{}, out), out;
-        if (channel == 2)
+        case Channel::Blue:
             return count(rgb, BlueOverBoth{}, out), out;
+        }
         break;
     case DetectionMode::Single:
-        if (channel == 0)
+        switch (channel) {
+        case Channel::Red:
             return count(rgb, SingleChannel<2>{}, out), out;
-        if (channel == 1)
+        case Channel::Green:
             return count(rgb, SingleChannel<1>{}, out), out;
-        if (channel == 2)
+        case Channel::Blue:
             return count(rgb, SingleChannel<0>{}, out), out;
+        }
         break;
     case DetectionMode::Sum:
-        if (channel >= 0 && channel <= 2)
+        switch (channel) {
+        case Channel::Red:
+        case Channel::Green:
+        case Channel::Blue:
             return count(rgb, WeightedSum{}, out), out;
+        }
         break;
     }
-    throw Error(QStringLiteral("Unknown detection setting (mode %1, channel %2)").arg(int(mode)).arg(channel));
+    throw unknownDetectionSetting(mode, channel);
 }
 
 int triangleThreshold(const DetectionHistogram &histogram)

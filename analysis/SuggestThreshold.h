@@ -18,7 +18,7 @@ struct DetectionHistogram {
 };
 
 // One pass over the image's rows. Throws tess::Error for an unknown mode or channel.
-DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, int channel);
+DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, Channel channel);
 
 // The triangle threshold of the histogram, made for a large background peak and a small population
 // of brighter cells: the straight line from the highest bin to the highest value present, and the

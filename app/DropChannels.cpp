@@ -2,6 +2,8 @@
 
 #include "RadioGroup.h"
 
+#include "results/NameTable.h"
+
 #include <QAction>
 
 namespace tess {
@@ -14,11 +16,10 @@ DropChannels::DropChannels(RadioGroup *group) : QObject(group), group(group)
     auto *line = new QAction(group);
     line->setSeparator(true);
     group->addActions({every, line});
-    const char *const names[] = {"Red", "Green", "Blue"};
     for (size_t k = 0; k < ticks.size(); ++k) {
-        QAction *tick = new QAction(QStringLiteral("Drop counts %1").arg(QString::fromLatin1(names[k]).toLower()),
-                                    group);
-        tick->setObjectName(QStringLiteral("DropCounts%1").arg(QLatin1String(names[k])));
+        const ChannelNaming &names = namesOf(Channel(k));
+        QAction *tick = new QAction(QStringLiteral("Drop counts %1").arg(QLatin1String(names.word)), group);
+        tick->setObjectName(QStringLiteral("DropCounts%1").arg(QLatin1String(names.caption)));
         tick->setCheckable(true);
         // Two species, one red and one green, are the common case.
         tick->setChecked(k < 2);
@@ -41,26 +42,25 @@ void DropChannels::setEveryTicked(bool on)
     every->setChecked(on);
 }
 
-bool DropChannels::ticked(int channel) const
+bool DropChannels::ticked(Channel channel) const
 {
-    return channel >= 0 && channel < int(ticks.size()) && ticks[size_t(channel)]->isChecked();
+    return ticks[size_t(channel)]->isChecked();
 }
 
-void DropChannels::setTicked(int channel, bool on)
+void DropChannels::setTicked(Channel channel, bool on)
 {
-    if (channel >= 0 && channel < int(ticks.size()))
-        ticks[size_t(channel)]->setChecked(on);
+    ticks[size_t(channel)]->setChecked(on);
 }
 
-std::vector<int> DropChannels::channels() const
+std::vector<std::optional<Channel>> DropChannels::channels() const
 {
-    std::vector<int> chosen;
+    std::vector<std::optional<Channel>> chosen;
     if (every->isChecked())
-        for (int k = 0; k < int(ticks.size()); ++k)
-            if (ticks[size_t(k)]->isChecked())
-                chosen.push_back(k);
+        for (size_t k = 0; k < ticks.size(); ++k)
+            if (ticks[k]->isChecked())
+                chosen.push_back(Channel(k));
     if (chosen.empty())
-        chosen.push_back(group->itemIndex());
+        chosen.push_back(channelOfItem(group->itemIndex()));
     return chosen;
 }
 
@@ -72,11 +72,10 @@ void DropChannels::update()
         group->setToolTip(QString());
         return;
     }
-    const char *const names[] = {"RED", "GREEN", "BLUE"};
     QStringList counted;
     for (size_t k = 0; k < ticks.size(); ++k)
         if (ticks[k]->isChecked())
-            counted << QLatin1String(names[k]);
+            counted << QLatin1String(namesOf(Channel(k)).shown);
     group->setToolTip(counted.isEmpty()
                           ? QStringLiteral("No channel is ticked: a drop counts the channel chosen here.")
                           : QStringLiteral("A drop counts %1, each into its own table at the same rows.")

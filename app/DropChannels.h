@@ -1,8 +1,11 @@
 #pragma once
 
+#include "analysis/AnalysisState.h"
+
 #include <QObject>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -23,12 +26,12 @@ public:
 
     bool everyTicked() const;
     void setEveryTicked(bool on);
-    bool ticked(int channel) const;
-    void setTicked(int channel, bool on);
+    bool ticked(Channel channel) const;
+    void setTicked(Channel channel, bool on);
 
-    // The channels of a drop: the item chosen in the group (even none, -1), or the ticked channels
-    // in the order red, green, blue when the option is on and at least one is ticked.
-    std::vector<int> channels() const;
+    // The channels of a drop: the item chosen in the group (even none), or the ticked channels in
+    // the order red, green, blue when the option is on and at least one is ticked.
+    std::vector<std::optional<Channel>> channels() const;
 
 private:
     void update();

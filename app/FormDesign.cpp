@@ -13,6 +13,8 @@
 #include "SplitterBar.h"
 #include "SubpopulationChart.h"
 
+#include "results/NameTable.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -37,14 +39,11 @@ void TForm1::buildImageSide()
     Panel2 = panel(QStringLiteral("Panel2"), Panel1, QRect(1, 1, 400, 80));
     auto *strip = new DockLayout(Panel2, 1);
     const QFont small = radioGroupFont();
-    RadioGroup2 = new RadioGroup(QStringLiteral("Now count ..."),
-                                 {QStringLiteral("RED"), QStringLiteral("GREEN"), QStringLiteral("BLUE")}, Panel2);
+    RadioGroup2 = new RadioGroup(QStringLiteral("Now count ..."), allNames(&ChannelNaming::shown), Panel2);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup2->setFont(small);
     RadioGroup2->setItemIndex(0);
-    RadioGroup3 = new RadioGroup(
-        QStringLiteral("Detect color if ..."),
-        {QStringLiteral("R-G,G-R > T"), QStringLiteral("R,G,B > T"), QStringLiteral("R+G+B > T")}, Panel2);
+    RadioGroup3 = new RadioGroup(QStringLiteral("Detect color if ..."), allNames(&ModeNaming::shown), Panel2);
     RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
     RadioGroup3->setFont(small);
     RadioGroup3->setItemIndex(0);

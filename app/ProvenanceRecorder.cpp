@@ -15,8 +15,9 @@ void ProvenanceRecorder::imageAnalysed(const QString &path, const AnalysisSettin
 }
 
 std::optional<CellProvenance> ProvenanceRecorder::statisticsShown(const AnalysisState &state,
-                                                                  const ChannelStatistics &statistics, int lower,
-                                                                  int upper, bool writes)
+                                                                  const ChannelStatistics &statistics,
+                                                                  QChar decimalSeparator, int lower, int upper,
+                                                                  bool writes)
 {
     if (running != AnalysisCommand::Recount) {
         lowerPosition = lower;
@@ -28,7 +29,8 @@ std::optional<CellProvenance> ProvenanceRecorder::statisticsShown(const Analysis
     AnalysisSettings settings = analysedWith;
     if (running == AnalysisCommand::ReappliedRange || running == AnalysisCommand::Recount)
         settings.fixedSizes = false;
-    CellProvenance record = describeAnalysis(state, settings, statistics, lowerPosition, upperPosition);
+    CellProvenance record =
+        describeAnalysis(state, settings, statistics, decimalSeparator, lowerPosition, upperPosition);
     record.filePath = analysedFile;
     record.fileSize = fileStamp.fileSize;
     record.fileModified = fileStamp.fileModified;

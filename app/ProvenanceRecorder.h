@@ -29,9 +29,9 @@ public:
 
     // A statistics run was shown; returns the record of the value it writes, if it writes one. The
     // slider positions are those the command's range came from: a recount keeps the range of the
-    // last command that took it from the sliders.
+    // last command that took it from the sliders. The record's texts use decimalSeparator.
     std::optional<CellProvenance> statisticsShown(const AnalysisState &state, const ChannelStatistics &statistics,
-                                                  int lower, int upper, bool writes);
+                                                  QChar decimalSeparator, int lower, int upper, bool writes);
 
 private:
     AnalysisCommand running = AnalysisCommand::Batch;

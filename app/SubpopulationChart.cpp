@@ -6,8 +6,8 @@
 #include "ResultsExport.h"
 
 #include "analysis/Error.h"
-#include "analysis/NumberText.h"
 #include "results/ColumnSummary.h"
+#include "results/NumberText.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

@@ -147,50 +147,59 @@ public:
     DropChannels *dropChannels = nullptr;
 
     // The image side.
-    QFrame *Panel1;
-    QFrame *Panel2;
-    RadioGroup *RadioGroup2;
-    RadioGroup *RadioGroup3;
-    QGroupBox *GroupBox3;
+    QFrame *Panel1;          // holds the whole image side
+    QFrame *Panel2;          // the strip of choices above the pictures
+    RadioGroup *RadioGroup2; // "Now count ...": the channel an analysis counts (RED, GREEN, BLUE)
+    RadioGroup *RadioGroup3; // "Detect color if ...": the detection mode
+    QGroupBox *GroupBox3;    // "Sub-population fraction is given by ...": the fraction's formula
+    // The fraction's terms: numerator Red (2), Green (4), Blue (6); denominator Red (3), Green (5), Blue (7).
     QCheckBox *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6, *CheckBox7;
-    QLabel *Label17;
-    CGauge *CGauge1;
-    ImageView *Image1, *Image2, *Image3, *Image4;
-    QLabel *Label1;
-    QFrame *Panel4;
-    QSlider *TrackBar1;
-    QLabel *Label2;
-    QLineEdit *Edit9;
+    QLabel *Label17;    // the fraction bar drawn between the two rows of terms
+    CGauge *CGauge1;    // progress of the stage that runs, and of a batch
+    ImageView *Image1;  // the thresholded picture (undetected pixels black); a click shows Image4 over it
+    ImageView *Image2;  // the labelled cells of the range; a click leaves one out, a double click recounts
+    ImageView *Image3;  // hidden: the labels before the size range, kept for "Re-apply cell range"
+    ImageView *Image4;  // the picture as loaded, over Image1 until clicked away
+    QLabel *Label1;     // "Drag and drop image(s) here"
+    QFrame *Panel4;     // holds the threshold slider and its caption
+    QSlider *TrackBar1; // the detection threshold T, 0 to 255
+    QLabel *Label2;     // "Adjust sensitivity threshold"
+    QLineEdit *Edit9;   // shows the threshold of TrackBar1
 
-    SplitterBar *Splitter1;
+    SplitterBar *Splitter1; // between the results side and the image side
 
     // The results side.
-    QFrame *Panel3;
-    SubpopulationChart *Chart1;
-    QLabel *Label14, *Label9, *Label16, *Label15;
-    QListWidget *CheckListBox1;
-    QFrame *Panel7;
-    QFrame *Panel8;
+    QFrame *Panel3;                               // holds the whole results side
+    SubpopulationChart *Chart1;                   // the channels' values and the fraction over the header's X values
+    QLabel *Label14, *Label9, *Label16, *Label15; // the chart's legend: Red, Green, Blue, Sub-populations
+    QListWidget *CheckListBox1;                   // the tables the chart shows: Red, Green, Blue, Fraction
+    QFrame *Panel7;                               // holds the grids
+    QFrame *Panel8;                               // holds the header grids
+    // Values: red StringGrid4, green StringGrid3, blue StringGrid7, fraction StringGrid1. Header rows:
+    // red StringGrid2 (the one that is typed into), green StringGrid5, blue StringGrid6, fraction StringGrid8.
     ResultsGrid *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4;
     ResultsGrid *StringGrid5, *StringGrid6, *StringGrid7, *StringGrid8;
     // The grid of a table's values (header false) or of its header row, by ResultTable.
     ResultsGrid *grid(ResultTable table, bool header = false) const { return gridOf[header ? 1 : 0][table]; }
-    QScrollArea *ScrollBox1;
-    QFrame *Panel6;
-    QFrame *Panel5;
-    QGroupBox *GroupBox1, *GroupBox2, *GroupBox4;
+    QScrollArea *ScrollBox1;                      // scrolls the statistics and commands on a narrow results side
+    QFrame *Panel6;                               // holds the statistics and the commands
+    QFrame *Panel5;                               // holds the three channel statistics boxes
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox4; // "Green", "Red", "Blue channel statistics"
+    // Each channel's pixel total, cells in the range, their mean size (typed in the fixed-size mode)
+    // and effective number of cells: green Edit1 to Edit4, red Edit5 to Edit8, blue Edit12 to Edit15.
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
     QLineEdit *Edit12, *Edit13, *Edit14, *Edit15;
+    // The captions of those edits: green Label4 to Label6, red Label7, Label8, Label3, blue Label18 to Label20.
     QLabel *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label18, *Label19, *Label20;
-    QComboBox *ComboBox1;
-    QLabel *Label13;
-    QPushButton *Button1;
-    QLabel *Label10, *Label11, *Label12;
-    QLineEdit *Edit10, *Edit11;
-    QSlider *TrackBar2, *TrackBar3;
-    QPushButton *Button3;
-    QCheckBox *CheckBox1;
-    QPushButton *Button2;
+    QComboBox *ComboBox1;                // the passes of cell selection, "1x" to "9x"
+    QLabel *Label13;                     // "iterations of cell selection"
+    QPushButton *Button1;                // "Re-analyze current image"
+    QLabel *Label10, *Label11, *Label12; // "Effective range of single cell sizes", "Min", "Max"
+    QLineEdit *Edit10, *Edit11;          // the smallest and largest single-cell size of the sliders, in pixels
+    QSlider *TrackBar2, *TrackBar3;      // the lower and upper bound of the single-cell size range
+    QPushButton *Button3;                // "Re-apply cell range": counts the last image again with the new range
+    QCheckBox *CheckBox1;                // "Fix current effective cell sizes": the mean size is read, not counted
+    QPushButton *Button2;                // "> > > Export results to Excel > > >"
 
     // The size distribution view, opened by a small button in the label view's corner, which also
     // says when the range in use takes clumps for single cells.
@@ -232,18 +241,21 @@ private:
     };
     ChannelControls channelControls(Channel channel) const;
     QChar decimalSeparator() const;
+    // The channel chosen under "Now count ..." (none when no item is).
+    std::optional<Channel> chosenChannel() const;
     AnalysisSettings readSettings() const;
-    AnalysisSettings readSettings(int channel) const;
+    AnalysisSettings readSettings(std::optional<Channel> channel) const;
     // The row below the current cell of the grid the position comes from where a drop of fileCount
     // files starts writing into the tables of the channels; none when the user cancels the drop
     // rather than write over filled cells.
-    std::optional<int> askDropTarget(int fileCount, const std::vector<int> &channels, int positionChannel) const;
+    std::optional<int> askDropTarget(int fileCount, const std::vector<std::optional<Channel>> &channels,
+                                     std::optional<Channel> positionChannel) const;
     // The cell (x column, y row) of a channel's grid where an analysis writes: its current cell moved
     // down by rowOffset; (-1, -1) for no channel.
-    QPoint writeCell(int channel, int rowOffset) const;
+    QPoint writeCell(std::optional<Channel> channel, int rowOffset) const;
     // A channel an analysis of a file counts, and the cells of its table that get the value.
     struct ChannelTarget {
-        int channel = 0;
+        std::optional<Channel> channel;
         std::vector<QPoint> cells;
     };
     // The cell of the channel's grid that a command writing the image at fileOnShow uses: the selected

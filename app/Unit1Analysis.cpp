@@ -25,6 +25,9 @@
 #include "analysis/SizeScale.h"
 
 #include "results/CellProvenance.h"
+#include "results/NameTable.h"
+#include "results/NumberText.h"
+#include "results/StatisticsTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,12 +62,17 @@ QChar TForm1::decimalSeparator() const
     return point.isEmpty() ? QLatin1Char('.') : point.front();
 }
 
-AnalysisSettings TForm1::readSettings() const
+std::optional<Channel> TForm1::chosenChannel() const
 {
-    return readSettings(RadioGroup2->itemIndex());
+    return channelOfItem(RadioGroup2->itemIndex());
 }
 
-AnalysisSettings TForm1::readSettings(int channel) const
+AnalysisSettings TForm1::readSettings() const
+{
+    return readSettings(chosenChannel());
+}
+
+AnalysisSettings TForm1::readSettings(std::optional<Channel> channel) const
 {
     AnalysisSettings settings;
     settings.mode = DetectionMode(RadioGroup3->itemIndex());
@@ -73,9 +81,10 @@ AnalysisSettings TForm1::readSettings(int channel) const
     // A typed text that is not one of the items selects none, as the list's item index would.
     settings.passItem = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
     settings.fixedSizes = CheckBox1->isChecked();
-    if (settings.channel >= 0 && settings.channel <= 2)
-        settings.fixedMeanText = channelControls(Channel(settings.channel)).mean->text();
-    settings.decimalSeparator = decimalSeparator();
+    if (channel)
+        settings.readFixedMean = [text = channelControls(*channel).mean->text(), separator = decimalSeparator()] {
+            return double(textToFloat(text, separator));
+        };
     settings.suggestThreshold = true;
     return settings;
 }
@@ -89,11 +98,11 @@ void TForm1::showLabels()
     Image2->repaint();
 }
 
-QPoint TForm1::writeCell(int channel, int rowOffset) const
+QPoint TForm1::writeCell(std::optional<Channel> channel, int rowOffset) const
 {
-    if (channel < 0 || channel > 2)
+    if (!channel)
         return {-1, -1};
-    const ResultsGrid *grid = channelControls(Channel(channel)).grid;
+    const ResultsGrid *grid = channelControls(*channel).grid;
     return {grid->currentColumn(), grid->currentRow() + rowOffset};
 }
 
@@ -102,14 +111,15 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vect
     if (!statistics.ran)
         return true;
     const ChannelControls controls = channelControls(statistics.channel);
+    const StatisticsTexts texts = statisticsTexts(statistics, decimalSeparator());
     const auto show = [](QLineEdit *edit, const std::optional<QString> &text) {
         if (text)
             design::showNumber(edit, *text);
     };
-    show(controls.total, statistics.totalText);
-    show(controls.count, statistics.countText);
-    show(controls.mean, statistics.meanText);
-    show(controls.effective, statistics.effectiveText);
+    show(controls.total, texts.totalText);
+    show(controls.count, texts.countText);
+    show(controls.mean, texts.meanText);
+    show(controls.effective, texts.effectiveText);
     if (statistics.filtered)
         showLabels();
     const ResultsGrid *grid = controls.grid;
@@ -117,25 +127,26 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vect
     for (const QPoint &cell : cells)
         if (cell.x() >= 0 && cell.y() >= 0 && cell.x() < grid->columnCount() && cell.y() < grid->rowCount())
             inside.push_back(cell);
-    const std::optional<CellProvenance> record = Provenance.statisticsShown(
-        State, statistics, TrackBar2->value(), TrackBar3->value(), statistics.tableText && !inside.empty());
-    if (!statistics.tableText)
+    const std::optional<CellProvenance> record =
+        Provenance.statisticsShown(State, statistics, decimalSeparator(), TrackBar2->value(), TrackBar3->value(),
+                                   texts.tableText && !inside.empty());
+    if (!texts.tableText)
         return true;
     // The channels' tables come first in the table order, red, green, blue.
     for (const QPoint &cell : inside)
-        Document.writeAnalysisValue({ResultTable(int(statistics.channel)), cell.x(), cell.y()}, *statistics.tableText,
+        Document.writeAnalysisValue({ResultTable(int(statistics.channel)), cell.x(), cell.y()}, *texts.tableText,
                                     *record);
     return inside.size() == cells.size();
 }
 
-std::optional<int> TForm1::askDropTarget(int fileCount, const std::vector<int> &channels, int positionChannel) const
+std::optional<int> TForm1::askDropTarget(int fileCount, const std::vector<std::optional<Channel>> &channels,
+                                         std::optional<Channel> positionChannel) const
 {
-    const QString names[] = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
     std::vector<DropTable> tables;
-    for (int channel : channels)
-        if (channel >= 0 && channel <= 2)
-            tables.push_back({channelControls(Channel(channel)).grid, names[channel]});
-    if (tables.empty() || positionChannel < 0 || positionChannel > 2)
+    for (const std::optional<Channel> channel : channels)
+        if (channel)
+            tables.push_back({channelControls(*channel).grid, QString::fromLatin1(namesOf(*channel).word)});
+    if (tables.empty() || !positionChannel)
         return 0;
     const QPoint at = writeCell(positionChannel, 0);
     return DropTargetQuestion(dialogs(), tables, at.x(), at.y(), fileCount);
@@ -143,16 +154,15 @@ std::optional<int> TForm1::askDropTarget(int fileCount, const std::vector<int> &
 
 std::optional<TableCell> TForm1::askRecountTarget(const QString &fileOnShow) const
 {
-    const int channel = RadioGroup2->itemIndex();
-    if (channel < 0 || channel > 2)
+    const std::optional<Channel> channel = chosenChannel();
+    if (!channel)
         return TableCell{}; // no channel: nothing is written
-    const ResultsGrid *grid = channelControls(Channel(channel)).grid;
-    const TableCell selected{ResultTable(channel), grid->currentColumn(), grid->currentRow()};
+    const ResultsGrid *grid = channelControls(*channel).grid;
+    const TableCell selected{ResultTable(int(*channel)), grid->currentColumn(), grid->currentRow()};
     if (selected.column < 0 || selected.row < 0)
         return selected;
-    const QString names[] = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
     return RecountTargetQuestion(dialogs(), recountTarget(Document.tables(), Document.records(), selected, fileOnShow),
-                                 names[channel]);
+                                 QString::fromLatin1(namesOf(*channel).word));
 }
 
 bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std::vector<ChannelTarget> &targets)
@@ -181,9 +191,9 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
     for (size_t i = 0; i < targets.size(); ++i) {
         const AnalysisSettings settings = readSettings(targets[i].channel);
         const bool more = i + 1 < targets.size();
-        if (settings.channel >= 0 && settings.channel <= 2)
+        if (settings.channel)
             thresholdFor =
-                QStringLiteral("%1, %2").arg(channelName(Channel(settings.channel)), detectionModeName(settings.mode));
+                QStringLiteral("%1, %2").arg(channelName(*settings.channel), detectionModeName(settings.mode));
         ChannelStatistics statistics;
         // The views take the rasters over; the next analysis makes new ones in the working bitmaps.
         const auto keepRasters = [&] {
@@ -235,9 +245,9 @@ void TForm1::WMDropFiles(const QStringList &paths)
     // One channel as designed, or every ticked one into its own table at the rows of the position
     // taken from the grid of the channel chosen under "Now count ..." (the first counted one when
     // none is chosen).
-    const std::vector<int> channels = dropChannels->channels();
-    const int chosen = RadioGroup2->itemIndex();
-    const int positionChannel = chosen >= 0 && chosen <= 2 ? chosen : channels.front();
+    const std::vector<std::optional<Channel>> channels = dropChannels->channels();
+    const std::optional<Channel> chosen = chosenChannel();
+    const std::optional<Channel> positionChannel = chosen ? chosen : channels.front();
     // Filled cells are not written over without asking; the selected cell does not move.
     const std::optional<int> firstRow = askDropTarget(int(paths.size()), channels, positionChannel);
     if (!firstRow)
@@ -272,7 +282,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
             State.CurrentFileName = paths[k];
             const QPoint cell = writeCell(positionChannel, *firstRow + k);
             std::vector<ChannelTarget> targets;
-            for (int channel : channels)
+            for (const std::optional<Channel> channel : channels)
                 targets.push_back({channel, {cell}});
             if (!analyseFile(bitmaps, paths[k], targets))
                 unwritten << QFileInfo(paths[k]).fileName();
@@ -310,7 +320,7 @@ void TForm1::Button1Click()
     Provenance.beginCommand(AnalysisCommand::Reanalysis);
     AnalysisStep step(Document, commandName(AnalysisCommand::Reanalysis));
     WorkingBitmaps bitmaps;
-    analyseFile(bitmaps, State.CurrentFileName, {{RadioGroup2->itemIndex(), {QPoint(target->column, target->row)}}});
+    analyseFile(bitmaps, State.CurrentFileName, {{chosenChannel(), {QPoint(target->column, target->row)}}});
     step.finish();
     sizesChanged();
     if (!bitmaps.PictureWarning.isEmpty())
@@ -328,8 +338,7 @@ void TForm1::Button3Click()
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
     image2Current = true;
-    ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, RadioGroup2->itemIndex(), decimalSeparator(),
-                     statistics);
+    ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, chosenChannel(), statistics);
     showStatistics(statistics, {QPoint(target->column, target->row)});
     step.finish();
     sizesChanged();
@@ -385,7 +394,7 @@ void TForm1::Image2DblClick()
     Provenance.beginCommand(AnalysisCommand::Recount);
     AnalysisStep step(Document, commandName(AnalysisCommand::Recount));
     ChannelStatistics statistics;
-    RecomputeStatistics(State, Image2Labels, RadioGroup2->itemIndex(), decimalSeparator(), statistics);
+    RecomputeStatistics(State, Image2Labels, chosenChannel(), statistics);
     showStatistics(statistics, {QPoint(target->column, target->row)});
     // Say what the clicks did: a plain click only leaves a cell out of the mean cell size.
     // Marks of an earlier image (ExcludedCellCount is reset by each analysis) are not reported.

@@ -133,7 +133,7 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
                 Document.writeAnalysisValue(cell, record.tableText, marked);
                 continue;
             }
-            const int channel = int(record.channel);
+            const Channel channel = record.channel;
             auto target = std::find_if(targets.begin(), targets.end(),
                                        [channel](const ChannelTarget &t) { return t.channel == channel; });
             if (target == targets.end())

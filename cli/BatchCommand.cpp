@@ -3,13 +3,15 @@
 #include "BatchRecord.h"
 #include "OrderedBatch.h"
 #include "OutputCheck.h"
-#include "results/CellProvenance.h"
 #include "analysis/Error.h"
 #include "analysis/LoadWorkingImage.h"
-#include "analysis/NumberText.h"
 #include "analysis/ObjectTable.h"
 #include "analysis/OutlinePicture.h"
 #include "analysis/SuggestCellRange.h"
+#include "results/CellProvenance.h"
+#include "results/NameTable.h"
+#include "results/NumberText.h"
+#include "results/StatisticsTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,18 +30,16 @@
 namespace tess::cli {
 namespace {
 
-const char *const ChannelNames[] = {"red", "green", "blue"};
-const char *const ModeNames[] = {"diff", "single", "sum"};
-
 // The same record the window keeps for a table value, in the command's own words.
 ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, const BatchOptions &options,
                               const AnalysisSettings &settings, const ChannelStatistics &statistics,
                               const SizeSlider &lower, const SizeSlider &upper)
 {
-    const CellProvenance p = describeAnalysis(state, settings, statistics, lower.position(), upper.position());
+    const CellProvenance p =
+        describeAnalysis(state, settings, statistics, QLatin1Char('.'), lower.position(), upper.position());
     ProvenanceFields f;
     f.path = shownText(QFileInfo(file).absoluteFilePath());
-    f.mode = QString::fromLatin1(ModeNames[int(p.mode)]);
+    f.mode = QString::fromLatin1(namesOf(p.mode).option);
     f.threshold = p.threshold;
     f.passes = p.passes;
     f.minPosition = p.lowerPosition;
@@ -93,32 +93,31 @@ std::string objectRows(const QString &file, const AnalysisState &state, const La
     return rows;
 }
 
-BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options, int channelIndex,
+BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options, Channel channel,
                      const ChannelStatistics &statistics)
 {
-    const ChannelRefs channel = state.channel(Channel(channelIndex));
+    const StatisticsTexts texts = statisticsTexts(statistics, QLatin1Char('.'));
     BatchRecord r;
     r.file = shownText(file);
     r.width = state.ImageWidth;
     r.height = state.ImageHeight;
-    r.channel = QString::fromLatin1(ChannelNames[channelIndex]);
-    r.detected = uint64_t(channel.PixelTotal);
+    r.channel = QString::fromLatin1(namesOf(channel).word);
+    r.detected = uint64_t(statistics.pixelTotal);
     r.labelCount = state.LabelCount;
     r.minCellSize = state.MinCellSize;
     r.maxCellSize = state.MaxCellSize;
-    if (!options.fixedMean)
-        r.cells = channel.CellCount;
-    r.meanCellSize = channel.MeanCellSize;
+    if (statistics.counted)
+        r.cells = statistics.cellCount;
+    r.meanCellSize = statistics.meanCellSize.value_or(0);
     // A quotient beyond the range of a double (a tiny fixed mean) has no JSON number: it stays null,
     // while effective_text still tells its value.
-    const double effective = double(static_cast<long double>(channel.PixelTotal) / channel.MeanCellSize);
-    if (channel.MeanCellSize != 0 && std::isfinite(effective))
-        r.effectiveCells = effective;
-    r.meanText = generalText(channel.MeanCellSize, QLatin1Char('.'));
-    r.effectiveText = statistics.effectiveText.value_or(QString());
-    r.tableText = statistics.tableText.value_or(QString());
+    if (statistics.effectiveCells && std::isfinite(double(*statistics.effectiveCells)))
+        r.effectiveCells = double(*statistics.effectiveCells);
+    r.meanText = generalText(r.meanCellSize, QLatin1Char('.'));
+    r.effectiveText = texts.effectiveText.value_or(QString());
+    r.tableText = texts.tableText.value_or(QString());
     if (options.sizes)
-        r.acceptedSizes = channel.CellSizes;
+        r.acceptedSizes = state.channel(channel).CellSizes;
     return r;
 }
 
@@ -186,7 +185,8 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
         RgbRaster picture; // the picture as loaded, for its outlines; the analysis thresholds its own copy
         for (size_t i = 0; i < options.channels.size(); ++i) {
             AnalysisSettings channelSettings = settings;
-            channelSettings.channel = options.channels[i];
+            const Channel channel = options.channels[i];
+            channelSettings.channel = channel;
             const bool more = i + 1 < options.channels.size();
             ChannelStatistics statistics;
             CellRangeSuggestion suggestion;
@@ -232,7 +232,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
                 return outcome;
             }
             const AnalysisState &state = worker.state;
-            BatchRecord record = recordOf(file, worker.state, options, channelSettings.channel, statistics);
+            BatchRecord record = recordOf(file, worker.state, options, channel, statistics);
             if (provenance) {
                 record.provenance = provenanceOf(file, worker.state, options, channelSettings, statistics,
                                                  outcome.after.lower, outcome.after.upper);
@@ -244,9 +244,9 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             }
             outcome.record += options.json ? jsonLine(record) : csvLine(record);
             // With several channels a warning names the channel it is about.
-            const std::string warningStart = "tessarine-cli: warning: " + shown + ": " +
-                                             (severalChannels ? std::string(ChannelNames[channelSettings.channel]) + ": "
-                                                              : std::string());
+            const std::string warningStart =
+                "tessarine-cli: warning: " + shown + ": " +
+                (severalChannels ? std::string(namesOf(channel).word) + ": " : std::string());
             if (options.autoRange && !options.fixedMean && !suggestion.range)
                 clumpWarnings += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
                                  "); counted with the range " + std::to_string(state.MinCellSize) + " to " +

@@ -1,8 +1,9 @@
 #include "BatchOptions.h"
 
 #include "analysis/Error.h"
-#include "analysis/NumberText.h"
 #include "analysis/SizeScale.h"
+#include "results/NameTable.h"
+#include "results/NumberText.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -17,14 +18,14 @@ namespace tess::cli {
 namespace {
 
 struct Definitions {
-    QCommandLineOption channel{QStringLiteral("channel"),
-                               QStringLiteral("Channel to count (default red). Several, separated by commas (red,green), "
-                                              "give one record per image and channel, in the order named; each image "
-                                              "is decoded once for all of them."),
-                               QStringLiteral("red|green|blue[,...]")};
-    QCommandLineOption mode{QStringLiteral("mode"),
-                            QStringLiteral("Detection mode (default diff)."),
-                            QStringLiteral("diff|single|sum")};
+    QCommandLineOption channel{
+        QStringLiteral("channel"),
+        QStringLiteral("Channel to count (default red). Several, separated by commas (red,green), "
+                       "give one record per image and channel, in the order named; each image "
+                       "is decoded once for all of them."),
+        allNames(&ChannelNaming::word).join(QLatin1Char('|')) + QStringLiteral("[,...]")};
+    QCommandLineOption mode{QStringLiteral("mode"), QStringLiteral("Detection mode (default diff)."),
+                            allNames(&ModeNaming::option).join(QLatin1Char('|'))};
     QCommandLineOption threshold{QStringLiteral("threshold"), QStringLiteral("Threshold T, 0 to 255 (default 30)."),
                                  QStringLiteral("T")};
     QCommandLineOption passes{QStringLiteral("passes"), QStringLiteral("Labelling passes, 1 3 5 7 or 9 (default 5)."),
@@ -125,10 +126,10 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
 {
     BatchOptions o;
     if (parser.isSet(d.channel)) {
-        const QStringList names = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+        const QStringList names = allNames(&ChannelNaming::word);
         o.channels.clear();
         for (const QString &name : parser.value(d.channel).split(QLatin1Char(','))) {
-            const int channel = choice(name, QStringLiteral("channel"), names);
+            const Channel channel = Channel(choice(name, QStringLiteral("channel"), names));
             // A second record of the same channel would only repeat the first.
             if (std::find(o.channels.begin(), o.channels.end(), channel) != o.channels.end())
                 throw Error(QStringLiteral("--channel names %1 more than once").arg(name));
@@ -137,8 +138,8 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
         o.analysis.channel = o.channels.front();
     }
     if (parser.isSet(d.mode))
-        o.analysis.mode = DetectionMode(
-            choice(parser.value(d.mode), QStringLiteral("mode"), {QStringLiteral("diff"), QStringLiteral("single"), QStringLiteral("sum")}));
+        o.analysis.mode =
+            DetectionMode(choice(parser.value(d.mode), QStringLiteral("mode"), allNames(&ModeNaming::option)));
     if (parser.isSet(d.threshold))
         o.analysis.threshold = wholeNumber(parser.value(d.threshold), QStringLiteral("threshold"), 0, 255);
     if (parser.isSet(d.passes))
@@ -174,7 +175,7 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
             throw Error(QStringLiteral("--fixed-mean takes a number such as 57.5, not '%1'").arg(text));
         }
         o.analysis.fixedSizes = true;
-        o.analysis.fixedMeanText = text;
+        o.analysis.readFixedMean = [mean = *o.fixedMean] { return mean; };
     }
     o.json = parser.isSet(d.json);
     o.sizes = parser.isSet(d.sizes);

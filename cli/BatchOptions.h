@@ -15,7 +15,7 @@ struct BatchOptions {
     AnalysisSettings analysis;        // channel, mode, threshold, passes, fixed mean (C locale)
     // Every channel to count, in the order given (the first is analysis.channel): one record per
     // file and channel, the channels of a file one after the other.
-    std::vector<int> channels = {0};
+    std::vector<Channel> channels = {Channel::Red};
     int minPosition = 0;              // lower size slider
     std::optional<int> maxPosition;   // upper size slider pulled back; none: at its right end
     std::optional<double> fixedMean;  // fixed-size mode with this mean

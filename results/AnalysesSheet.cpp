@@ -1,6 +1,7 @@
 #include "AnalysesSheet.h"
 
 #include "results/CellNumber.h"
+#include "results/NameTable.h"
 
 #include <QFileInfo>
 

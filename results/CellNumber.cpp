@@ -1,7 +1,7 @@
 #include "CellNumber.h"
 
 #include "analysis/Error.h"
-#include "analysis/NumberText.h"
+#include "results/NumberText.h"
 
 #include <QLocale>
 

@@ -1,7 +1,9 @@
 #include "CellProvenance.h"
 
-#include "analysis/NumberText.h"
 #include "analysis/ObjectsOutsideRange.h"
+#include "results/NameTable.h"
+#include "results/NumberText.h"
+#include "results/StatisticsTexts.h"
 
 #include <QFileInfo>
 
@@ -20,32 +22,6 @@ QString commandName(AnalysisCommand command)
         break;
     }
     return QStringLiteral("Recount after exclusion");
-}
-
-QString channelName(Channel channel)
-{
-    switch (channel) {
-    case Channel::Red:
-        return QStringLiteral("RED");
-    case Channel::Green:
-        return QStringLiteral("GREEN");
-    case Channel::Blue:
-        break;
-    }
-    return QStringLiteral("BLUE");
-}
-
-QString detectionModeName(DetectionMode mode)
-{
-    switch (mode) {
-    case DetectionMode::Difference:
-        return QStringLiteral("R-G,G-R > T");
-    case DetectionMode::Single:
-        return QStringLiteral("R,G,B > T");
-    case DetectionMode::Sum:
-        break;
-    }
-    return QStringLiteral("R+G+B > T");
 }
 
 namespace {
@@ -70,7 +46,8 @@ ChannelValues channelValues(const AnalysisState &s, Channel channel)
 } // namespace
 
 CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettings &settings,
-                                const ChannelStatistics &statistics, int lowerPosition, int upperPosition)
+                                const ChannelStatistics &statistics, QChar decimalSeparator, int lowerPosition,
+                                int upperPosition)
 {
     CellProvenance p;
     p.channel = statistics.channel;
@@ -98,8 +75,9 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
     p.removedObjects = state.removedCellCount();
     for (const RemovedCell &removed : state.RemovedCells)
         p.removedPixels += removed.size;
-    p.effectiveText = statistics.effectiveText.value_or(QString());
-    p.tableText = statistics.tableText.value_or(QString());
+    const StatisticsTexts texts = statisticsTexts(statistics, decimalSeparator);
+    p.effectiveText = texts.effectiveText.value_or(QString());
+    p.tableText = texts.tableText.value_or(QString());
     return p;
 }
 

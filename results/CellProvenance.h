@@ -64,13 +64,11 @@ struct CellProvenance {
 
 // The record of a statistics run that has just ended: channel and numbers from the state and the
 // run, detection settings from the analysis that labelled the image, the range from the sliders.
-// File, time, command and the cells excluded by hand are left to the caller.
+// The effective-number and table texts are written with decimalSeparator. File, time, command and the
+// cells excluded by hand are left to the caller.
 CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettings &settings,
-                                const ChannelStatistics &statistics, int lowerPosition, int upperPosition);
-
-// The names the window shows for a channel ("RED") and a detection mode ("R-G,G-R > T").
-QString channelName(Channel channel);
-QString detectionModeName(DetectionMode mode);
+                                const ChannelStatistics &statistics, QChar decimalSeparator, int lowerPosition,
+                                int upperPosition);
 
 // Stamps the record with the size and modification time the file has now.
 void stampFile(CellProvenance &record);

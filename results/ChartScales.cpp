@@ -1,6 +1,6 @@
 #include "ChartScales.h"
 
-#include "analysis/NumberText.h"
+#include "results/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "results/CellNumber.h"
 
 #include "analysis/Error.h"
-#include "analysis/NumberText.h"
+#include "results/NumberText.h"
 
 #include <cmath>
 

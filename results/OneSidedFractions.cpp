@@ -1,5 +1,7 @@
 #include "OneSidedFractions.h"
 
+#include "results/NameTable.h"
+
 #include <QStringList>
 #include <QtGlobal>
 
@@ -14,10 +16,9 @@ size_t OneSidedFractions::index(int column, int row)
 QString oneSidedNote(ChannelSet emptyTerms)
 {
     QStringList names;
-    const char *const captions[] = {"Red", "Green", "Blue"};
     for (int channel = RedTable; channel <= BlueTable; ++channel)
         if (emptyTerms & channelBit(ResultTable(channel)))
-            names << QString::fromLatin1(captions[channel]);
+            names << QString::fromLatin1(namesOf(Channel(channel)).caption);
     if (names.isEmpty())
         return QString();
     const QString last = names.takeLast();

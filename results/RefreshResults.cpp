@@ -2,7 +2,7 @@
 
 #include "results/CellNumber.h"
 
-#include "analysis/NumberText.h"
+#include "results/NumberText.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,7 @@
 #include "ResultsFile.h"
 
 #include "results/CellNumber.h"
+#include "results/NameTable.h"
 
 #include "analysis/Error.h"
 
@@ -21,8 +22,6 @@ namespace {
 const QString FormatName = QStringLiteral("Tessarine results");
 const char *const TableNames[ResultTableCount] = {"red", "green", "blue", "fraction"};
 const char *const CommandNames[] = {"batch", "reanalysis", "reapplied range", "recount"};
-const char *const ChannelNames[] = {"red", "green", "blue"};
-const char *const ModeNames[] = {"difference", "single", "sum"};
 const char *const FileCheckNames[] = {"unchecked", "gone", "changed"};
 
 QJsonArray boolArray(const auto &flags)
@@ -47,8 +46,8 @@ QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
     o[QStringLiteral("file")] = p.filePath;
     o[QStringLiteral("time")] = p.time.toString(Qt::ISODateWithMs);
     o[QStringLiteral("command")] = QLatin1String(CommandNames[int(p.command)]);
-    o[QStringLiteral("channel")] = QLatin1String(ChannelNames[int(p.channel)]);
-    o[QStringLiteral("detectionMode")] = QLatin1String(ModeNames[int(p.mode)]);
+    o[QStringLiteral("channel")] = QLatin1String(namesOf(p.channel).word);
+    o[QStringLiteral("detectionMode")] = QLatin1String(namesOf(p.mode).stored);
     o[QStringLiteral("threshold")] = p.threshold;
     o[QStringLiteral("passes")] = p.passes;
     o[QStringLiteral("lowerPosition")] = p.lowerPosition;
@@ -165,6 +164,14 @@ public:
                 return int(i);
         damaged(QStringLiteral("\"%1\" is not known: %2").arg(QLatin1String(key), t));
     }
+    int oneOf(const QJsonValue &v, const char *key, const QStringList &names) const
+    {
+        const QString t = text(v, key);
+        const qsizetype i = names.indexOf(t);
+        if (i < 0)
+            damaged(QStringLiteral("\"%1\" is not known: %2").arg(QLatin1String(key), t));
+        return int(i);
+    }
 
 private:
     QString fileName;
@@ -180,15 +187,15 @@ QString inSeparator(const QString &text, QChar from, QChar to)
 
 CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cell, QChar from, QChar to)
 {
-    cell.table = ResultTable(in.oneOf(in.field(o, "table"), "table", ChannelNames));
+    cell.table = ResultTable(in.oneOf(in.field(o, "table"), "table", allNames(&ChannelNaming::word)));
     cell.column = in.whole<int>(in.field(o, "column"), "column", 0, ResultColumnCount - 1);
     cell.row = in.whole<int>(in.field(o, "row"), "row", 0, ResultRowCount - 1);
     CellProvenance p;
     p.filePath = in.text(in.field(o, "file"), "file");
     p.time = in.time(in.field(o, "time"), "time");
     p.command = AnalysisCommand(in.oneOf(in.field(o, "command"), "command", CommandNames));
-    p.channel = Channel(in.oneOf(in.field(o, "channel"), "channel", ChannelNames));
-    p.mode = DetectionMode(in.oneOf(in.field(o, "detectionMode"), "detectionMode", ModeNames));
+    p.channel = Channel(in.oneOf(in.field(o, "channel"), "channel", allNames(&ChannelNaming::word)));
+    p.mode = DetectionMode(in.oneOf(in.field(o, "detectionMode"), "detectionMode", allNames(&ModeNaming::stored)));
     p.threshold = in.whole<int>(in.field(o, "threshold"), "threshold");
     p.passes = in.whole<int>(in.field(o, "passes"), "passes");
     p.lowerPosition = in.whole<int>(in.field(o, "lowerPosition"), "lowerPosition");

@@ -1,6 +1,9 @@
 #include "analysis/ComputeChannelStatistics.h"
 #include "analysis/Error.h"
+#include "results/NumberText.h"
 #include "support/TestImages.h"
+
+#include "ShownTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,14 @@
 
 namespace tess {
 namespace {
+
+using test::texts;
+
+// The fixed mean as the window reads it from the channel's mean edit.
+std::function<double()> meanOfText(const QString &text, QChar decimalSeparator = QLatin1Char('.'))
+{
+    return [=] { return double(textToFloat(text, decimalSeparator)); };
+}
 
 // Labels 1 to 5 with sizes 1, 2, 5, 9 and 0 (emptied), a label 6 without a size entry, and
 // MarkedLabel, in a small raster; the sizes are set by hand so the bounds can be placed on them.
@@ -25,7 +36,7 @@ struct Fixture {
     ChannelStatistics run(int channel)
     {
         StatisticsSettings settings;
-        settings.channel = channel;
+        settings.channel = channelOfItem(channel);
         ChannelStatistics out;
         ComputeChannelStatistics(state, labels, settings, out);
         return out;
@@ -41,11 +52,11 @@ TEST(ComputeChannelStatistics, AcceptanceIsStrictButTheFilterKeepsTheBounds)
     EXPECT_EQ(f.state.GreenCellSizes, std::vector<uint32_t>{5});
     EXPECT_EQ(f.state.GreenCellCount, 1u);
     EXPECT_EQ(f.state.GreenMeanCellSize, 5.0);
-    EXPECT_EQ(out.totalText, QStringLiteral("17"));
-    EXPECT_EQ(out.countText, QStringLiteral("1"));
-    EXPECT_EQ(out.meanText, QStringLiteral("5"));
-    EXPECT_EQ(out.effectiveText, QStringLiteral("3.4"));
-    EXPECT_EQ(out.tableText, QStringLiteral("3.400"));
+    EXPECT_EQ(texts(out).totalText, QStringLiteral("17"));
+    EXPECT_EQ(texts(out).countText, QStringLiteral("1"));
+    EXPECT_EQ(texts(out).meanText, QStringLiteral("5"));
+    EXPECT_EQ(texts(out).effectiveText, QStringLiteral("3.4"));
+    EXPECT_EQ(texts(out).tableText, QStringLiteral("3.400"));
     EXPECT_TRUE(out.filtered);
     EXPECT_EQ(f.labels, test::labels({"0 2 3 4 0", "0 2 3 4 0", "0 0 3 4 0"}));
     EXPECT_EQ(f.state.RedCellCount, 0u);
@@ -56,19 +67,19 @@ TEST(ComputeChannelStatistics, MeanInSizeOrderAndExtendedQuotient)
     Fixture f(1, 10); // accepts 2, 5 and 9 in label order
     const ChannelStatistics out = f.run(0);
     EXPECT_EQ(f.state.RedCellSizes, (std::vector<uint32_t>{2, 5, 9}));
-    EXPECT_EQ(out.meanText, QStringLiteral("5.33333333333333"));
-    EXPECT_EQ(out.effectiveText, QStringLiteral("3.1875"));
-    EXPECT_EQ(out.tableText, QStringLiteral("3.188"));
+    EXPECT_EQ(texts(out).meanText, QStringLiteral("5.33333333333333"));
+    EXPECT_EQ(texts(out).effectiveText, QStringLiteral("3.1875"));
+    EXPECT_EQ(texts(out).tableText, QStringLiteral("3.188"));
 }
 
 TEST(ComputeChannelStatistics, NoAcceptedCellWritesNoTableText)
 {
     Fixture f(9, 2); // lower bound above the upper one
     const ChannelStatistics out = f.run(2);
-    EXPECT_EQ(out.countText, QStringLiteral("0"));
-    EXPECT_EQ(out.meanText, QStringLiteral("0"));
-    EXPECT_EQ(out.effectiveText, QString());
-    EXPECT_FALSE(out.tableText.has_value());
+    EXPECT_EQ(texts(out).countText, QStringLiteral("0"));
+    EXPECT_EQ(texts(out).meanText, QStringLiteral("0"));
+    EXPECT_EQ(texts(out).effectiveText, QString());
+    EXPECT_FALSE(texts(out).tableText.has_value());
     EXPECT_EQ(f.labels, test::labels({"0 0 0 0 0", "0 0 0 0 0", "0 0 0 0 0"}));
 }
 
@@ -88,24 +99,24 @@ TEST(ComputeChannelStatistics, FixedSizeModeUsesTheMeanText)
     f.state.GreenPixelTotal = 1150;
     const LabelRaster before = f.labels;
     StatisticsSettings settings;
-    settings.channel = 1;
+    settings.channel = Channel::Green;
     settings.fixedSizes = true;
-    settings.fixedMeanText = QStringLiteral("57,5");
-    settings.decimalSeparator = QLatin1Char(',');
+    settings.readFixedMean = meanOfText(QStringLiteral("57,5"), QLatin1Char(','));
     ChannelStatistics out;
     ComputeChannelStatistics(f.state, f.labels, settings, out);
-    EXPECT_EQ(out.totalText, QStringLiteral("1150"));
-    EXPECT_FALSE(out.countText.has_value());
-    EXPECT_FALSE(out.meanText.has_value());
-    EXPECT_EQ(out.effectiveText, QStringLiteral("20"));
-    EXPECT_EQ(out.tableText, QStringLiteral("20,000"));
+    const QChar comma = QLatin1Char(',');
+    EXPECT_EQ(texts(out, comma).totalText, QStringLiteral("1150"));
+    EXPECT_FALSE(texts(out, comma).countText.has_value());
+    EXPECT_FALSE(texts(out, comma).meanText.has_value());
+    EXPECT_EQ(texts(out, comma).effectiveText, QStringLiteral("20"));
+    EXPECT_EQ(texts(out, comma).tableText, QStringLiteral("20,000"));
     EXPECT_FALSE(out.filtered);
     EXPECT_EQ(f.labels, before);
 
     // not allowed (re-application of a range): recomputes whatever the box says
     settings.fixedModeMayApply = false;
     ComputeChannelStatistics(f.state, f.labels, settings, out);
-    EXPECT_EQ(out.countText, QStringLiteral("1"));
+    EXPECT_EQ(texts(out).countText, QStringLiteral("1"));
     EXPECT_TRUE(out.filtered);
 }
 
@@ -113,8 +124,9 @@ TEST(ComputeChannelStatistics, FixedSizeModeWithoutANumberFailsAfterTheTotal)
 {
     Fixture f(2, 9);
     StatisticsSettings settings;
-    settings.channel = 0;
+    settings.channel = Channel::Red;
     settings.fixedSizes = true;
+    settings.readFixedMean = meanOfText(QString());
     ChannelStatistics out;
     try {
         ComputeChannelStatistics(f.state, f.labels, settings, out);
@@ -122,9 +134,9 @@ TEST(ComputeChannelStatistics, FixedSizeModeWithoutANumberFailsAfterTheTotal)
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("'' is not a valid floating point value"));
     }
-    EXPECT_EQ(out.totalText, QStringLiteral("17"));
-    EXPECT_FALSE(out.effectiveText.has_value());
-    EXPECT_FALSE(out.tableText.has_value());
+    EXPECT_EQ(texts(out).totalText, QStringLiteral("17"));
+    EXPECT_FALSE(texts(out).effectiveText.has_value());
+    EXPECT_FALSE(texts(out).tableText.has_value());
 }
 
 TEST(ComputeChannelStatistics, NegativeMeanIsUsedAsTyped)
@@ -132,11 +144,11 @@ TEST(ComputeChannelStatistics, NegativeMeanIsUsedAsTyped)
     Fixture f(2, 9);
     StatisticsSettings settings;
     settings.fixedSizes = true;
-    settings.fixedMeanText = QStringLiteral("-4");
+    settings.readFixedMean = meanOfText(QStringLiteral("-4"));
     ChannelStatistics out;
     ComputeChannelStatistics(f.state, f.labels, settings, out);
-    EXPECT_EQ(out.effectiveText, QStringLiteral("-4.25"));
-    EXPECT_EQ(out.tableText, QStringLiteral("-4.250"));
+    EXPECT_EQ(texts(out).effectiveText, QStringLiteral("-4.25"));
+    EXPECT_EQ(texts(out).tableText, QStringLiteral("-4.250"));
 }
 
 TEST(ComputeChannelStatistics, NoChannelChangesNothing)
@@ -145,7 +157,7 @@ TEST(ComputeChannelStatistics, NoChannelChangesNothing)
     const LabelRaster before = f.labels;
     const ChannelStatistics out = f.run(-1);
     EXPECT_FALSE(out.ran);
-    EXPECT_FALSE(out.totalText.has_value());
+    EXPECT_FALSE(texts(out).totalText.has_value());
     EXPECT_EQ(f.labels, before);
 }
 
@@ -163,9 +175,9 @@ TEST(ComputeChannelStatistics, UnfilteredCopyInEveryMode)
         const LabelRaster before = f.labels;
         LabelRaster copy = test::labels({"7 7"}); // another size: replaced as a whole
         StatisticsSettings settings;
-        settings.channel = c.channel;
+        settings.channel = channelOfItem(c.channel);
         settings.fixedSizes = c.fixedSizes;
-        settings.fixedMeanText = QStringLiteral("4");
+        settings.readFixedMean = meanOfText(QStringLiteral("4"));
         ChannelStatistics out;
         ComputeChannelStatistics(f.state, f.labels, settings, out, &copy);
         EXPECT_EQ(copy, before);

@@ -18,7 +18,7 @@ Labelled firstPass(const std::vector<std::string> &pattern)
     Labelled run;
     run.rgb = test::redPattern(pattern);
     test::prepare(run.state, run.labels, run.rgb.width, run.rgb.height);
-    DetectAndLabel(run.state, run.rgb, run.labels, DetectionMode::Single, 0, 30);
+    DetectAndLabel(run.state, run.rgb, run.labels, DetectionMode::Single, Channel::Red, 30);
     return run;
 }
 
@@ -52,10 +52,10 @@ TEST(DetectionValue, BoundariesOfEveryMode)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " channel " << c.channel << " T " << c.threshold
                                         << " rgb " << int(c.r) << "," << int(c.g) << "," << int(c.b));
-        EXPECT_EQ(isDetected(c.mode, c.channel, c.threshold, c.r, c.g, c.b), c.detected);
+        EXPECT_EQ(isDetected(c.mode, Channel(c.channel), c.threshold, c.r, c.g, c.b), c.detected);
     }
-    EXPECT_THROW(isDetected(DetectionMode::Single, 3, 30, 0, 0, 0), Error);
-    EXPECT_THROW(isDetected(DetectionMode(7), 0, 30, 0, 0, 0), Error);
+    EXPECT_THROW(isDetected(DetectionMode::Single, Channel(3), 30, 0, 0, 0), Error);
+    EXPECT_THROW(isDetected(DetectionMode(7), Channel::Red, 30, 0, 0, 0), Error);
 }
 
 TEST(DetectAndLabel, UndetectedPixelsTurnBlackAndTotalsCountDetected)
@@ -67,7 +67,7 @@ TEST(DetectAndLabel, UndetectedPixelsTurnBlackAndTotalsCountDetected)
     AnalysisState state;
     LabelRaster labels;
     test::prepare(state, labels, 3, 1);
-    DetectAndLabel(state, rgb, labels, DetectionMode::Single, 0, 30);
+    DetectAndLabel(state, rgb, labels, DetectionMode::Single, Channel::Red, 30);
     EXPECT_EQ(rgb.pixels, (std::vector<uint8_t>{10, 20, 200, 0, 0, 0, 0, 0, 31}));
     EXPECT_EQ(state.RedPixelTotal, 2.0);
     EXPECT_EQ(state.GreenPixelTotal, 2.0);

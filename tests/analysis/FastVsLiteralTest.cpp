@@ -20,7 +20,7 @@ RgbRaster randomBinary(uint32_t width, uint32_t height, double probability, std:
     return rgb;
 }
 
-void expectSameAsLiteral(const RgbRaster &input, DetectionMode mode, int channel, int threshold, int passItem)
+void expectSameAsLiteral(const RgbRaster &input, DetectionMode mode, Channel channel, int threshold, int passItem)
 {
     test::LiteralResult literal = test::literalDetectAndLabel(input, mode, channel, threshold);
     test::literalPropagate(literal, passItem);
@@ -52,7 +52,7 @@ TEST(FastVsLiteral, RandomBinaryPictures)
         const double p = densities[i % 6];
         const int passItem = item(random);
         SCOPED_TRACE(testing::Message() << "case " << i << ": " << w << " x " << h << " p " << p << " item " << passItem);
-        expectSameAsLiteral(randomBinary(w, h, p, random), DetectionMode::Single, 0, 30, passItem);
+        expectSameAsLiteral(randomBinary(w, h, p, random), DetectionMode::Single, Channel::Red, 30, passItem);
         if (HasFatalFailure())
             return;
     }
@@ -68,7 +68,7 @@ TEST(FastVsLiteral, WideRandomPictures)
         const uint32_t w = width(random), h = height(random);
         const double p = densities[i % 4];
         SCOPED_TRACE(testing::Message() << "case " << i << ": " << w << " x " << h << " p " << p);
-        expectSameAsLiteral(randomBinary(w, h, p, random), DetectionMode::Single, 0, 30, 4);
+        expectSameAsLiteral(randomBinary(w, h, p, random), DetectionMode::Single, Channel::Red, 30, 4);
         if (HasFatalFailure())
             return;
     }
@@ -85,7 +85,7 @@ TEST(FastVsLiteral, WindingObjectsAcrossManySpans)
         const double p = densities[i % 4];
         const int passItem = 1 + i % 4;
         SCOPED_TRACE(testing::Message() << "case " << i << ": p " << p << " item " << passItem);
-        expectSameAsLiteral(randomBinary(257, 140, p, random), DetectionMode::Single, 0, 30, passItem);
+        expectSameAsLiteral(randomBinary(257, 140, p, random), DetectionMode::Single, Channel::Red, 30, passItem);
         if (HasFatalFailure())
             return;
     }
@@ -98,8 +98,8 @@ TEST(FastVsLiteral, RandomCellPicturesInEveryMode)
         for (int channel = 0; channel < 3; ++channel)
             for (int threshold : {0, 10, 30, 90}) {
                 SCOPED_TRACE(testing::Message() << "mode " << mode << " channel " << channel << " T " << threshold);
-                expectSameAsLiteral(test::randomCells(61, 37, 0.4, random), DetectionMode(mode), channel, threshold,
-                                    4);
+                expectSameAsLiteral(test::randomCells(61, 37, 0.4, random), DetectionMode(mode), Channel(channel),
+                                    threshold, 4);
                 if (HasFatalFailure())
                     return;
             }
@@ -114,7 +114,7 @@ TEST(FastVsLiteral, AlmostFullyDetectedField)
     for (uint32_t c : {3u, 17u, 18u, 60u, 119u})
         rgb.row(0)[3 * c + 2] = 0;
     for (int passItem = 0; passItem <= 4; ++passItem)
-        expectSameAsLiteral(rgb, DetectionMode::Single, 0, 30, passItem);
+        expectSameAsLiteral(rgb, DetectionMode::Single, Channel::Red, 30, passItem);
 }
 
 } // namespace

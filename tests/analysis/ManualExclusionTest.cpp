@@ -4,10 +4,14 @@
 #include "analysis/SizeScale.h"
 #include "support/TestImages.h"
 
+#include "ShownTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace tess {
 namespace {
+
+using test::texts;
 
 // Three cells: 1 (size 3), 2 (size 2), 3 (size 4); the range 1..10 accepts all of them.
 struct Shown {
@@ -80,14 +84,14 @@ TEST(RecomputeStatistics, LeavesMarkedCellsOutAndClearsThemFromTheView)
     Shown s;
     MarkCell(s.state, s.labels, {3, 0}); // cell 2, size 2
     ChannelStatistics out;
-    RecomputeStatistics(s.state, s.labels, 1, QLatin1Char('.'), out);
+    RecomputeStatistics(s.state, s.labels, Channel::Green, out);
     EXPECT_EQ(s.state.GreenCellSizes, (std::vector<uint32_t>{3, 4}));
     EXPECT_EQ(s.state.GreenMeanCellSize, 3.5);
-    EXPECT_EQ(out.totalText, QStringLiteral("9"));
-    EXPECT_EQ(out.countText, QStringLiteral("2"));
-    EXPECT_EQ(out.meanText, QStringLiteral("3.5"));
-    EXPECT_EQ(out.effectiveText, QStringLiteral("2.57142857142857"));
-    EXPECT_EQ(out.tableText, QStringLiteral("2.571"));
+    EXPECT_EQ(texts(out).totalText, QStringLiteral("9"));
+    EXPECT_EQ(texts(out).countText, QStringLiteral("2"));
+    EXPECT_EQ(texts(out).meanText, QStringLiteral("3.5"));
+    EXPECT_EQ(texts(out).effectiveText, QStringLiteral("2.57142857142857"));
+    EXPECT_EQ(texts(out).tableText, QStringLiteral("2.571"));
     EXPECT_TRUE(out.filtered);
     EXPECT_EQ(s.labels, test::labels({"1 1 0 0", "1 0 0 0", "0 3 3 0", "0 3 3 0"}));
 }
@@ -98,11 +102,12 @@ TEST(RecomputeStatistics, ExcludingEveryCellLeavesNoMeanAndNoTableText)
     for (RasterPoint at : {RasterPoint{0, 0}, RasterPoint{3, 0}, RasterPoint{1, 2}})
         ASSERT_TRUE(MarkCell(s.state, s.labels, at));
     ChannelStatistics out;
-    RecomputeStatistics(s.state, s.labels, 0, QLatin1Char(','), out);
-    EXPECT_EQ(out.countText, QStringLiteral("0"));
-    EXPECT_EQ(out.meanText, QStringLiteral("0"));
-    EXPECT_EQ(out.effectiveText, QString());
-    EXPECT_FALSE(out.tableText);
+    RecomputeStatistics(s.state, s.labels, Channel::Red, out);
+    const QChar comma = QLatin1Char(',');
+    EXPECT_EQ(texts(out, comma).countText, QStringLiteral("0"));
+    EXPECT_EQ(texts(out, comma).meanText, QStringLiteral("0"));
+    EXPECT_EQ(texts(out, comma).effectiveText, QString());
+    EXPECT_FALSE(texts(out, comma).tableText);
     EXPECT_EQ(s.labels, test::labels({"0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0"}));
 }
 
@@ -112,8 +117,8 @@ TEST(RecomputeStatistics, ARasterOfAnotherImageIsNotTouched)
     s.state.ImageHeight = 8;
     const LabelRaster before = s.labels;
     ChannelStatistics out;
-    RecomputeStatistics(s.state, s.labels, 0, QLatin1Char('.'), out);
-    EXPECT_EQ(out.countText, QStringLiteral("3"));
+    RecomputeStatistics(s.state, s.labels, Channel::Red, out);
+    EXPECT_EQ(texts(out).countText, QStringLiteral("3"));
     EXPECT_FALSE(out.filtered);
     EXPECT_EQ(s.labels, before);
 }
@@ -140,11 +145,11 @@ TEST(ToggleRemovedCell, RemovesAndRestoresTheObject)
 
     // The recount leaves it out of the mean and the total, and keeps it on show.
     ChannelStatistics out;
-    RecomputeStatistics(s.state, s.labels, 0, QLatin1Char('.'), out);
-    EXPECT_EQ(out.totalText, QStringLiteral("5"));
-    EXPECT_EQ(out.countText, QStringLiteral("2"));
-    EXPECT_EQ(out.meanText, QStringLiteral("2.5"));
-    EXPECT_EQ(out.effectiveText, QStringLiteral("2"));
+    RecomputeStatistics(s.state, s.labels, Channel::Red, out);
+    EXPECT_EQ(texts(out).totalText, QStringLiteral("5"));
+    EXPECT_EQ(texts(out).countText, QStringLiteral("2"));
+    EXPECT_EQ(texts(out).meanText, QStringLiteral("2.5"));
+    EXPECT_EQ(texts(out).effectiveText, QStringLiteral("2"));
     EXPECT_EQ(s.labels.at(2, 1), RemovedLabel);
 
     // Shift+click again restores it, to the last digit.
@@ -156,9 +161,9 @@ TEST(ToggleRemovedCell, RemovesAndRestoresTheObject)
     EXPECT_EQ(s.state.LabelSizes, (std::vector<uint32_t>{0, 3, 2, 4}));
     EXPECT_EQ(s.state.RedPixelTotal, 9);
     EXPECT_EQ(s.state.removedCellCount(), 0u);
-    RecomputeStatistics(s.state, s.labels, 0, QLatin1Char('.'), out);
-    EXPECT_EQ(out.totalText, QStringLiteral("9"));
-    EXPECT_EQ(out.meanText, QStringLiteral("3"));
+    RecomputeStatistics(s.state, s.labels, Channel::Red, out);
+    EXPECT_EQ(texts(out).totalText, QStringLiteral("9"));
+    EXPECT_EQ(texts(out).meanText, QStringLiteral("3"));
 }
 
 TEST(ToggleRemovedCell, BackgroundMarkedCellsAndOtherRastersChangeNothing)
@@ -193,11 +198,11 @@ TEST(ToggleRemovedCell, SurvivesTheReapplicationOfTheRange)
     ASSERT_TRUE(ToggleRemovedCell(s.state, s.labels, {3, 1})); // cell 2, size 2
     PlainSlider lower(100, 0), upper(100, 100);
     ChannelStatistics out;
-    ReapplyCellRange(s.state, kept, s.labels, lower, upper, 0, QLatin1Char('.'), out);
+    ReapplyCellRange(s.state, kept, s.labels, lower, upper, Channel::Red, out);
     EXPECT_EQ(s.labels.at(0, 3), RemovedLabel);
     EXPECT_EQ(s.labels.at(1, 3), RemovedLabel);
     EXPECT_EQ(s.state.RedCellSizes, (std::vector<uint32_t>{3, 4}));
-    EXPECT_EQ(out.totalText, QStringLiteral("7"));
+    EXPECT_EQ(texts(out).totalText, QStringLiteral("7"));
     ASSERT_TRUE(ToggleRemovedCell(s.state, s.labels, {3, 0}));
     EXPECT_EQ(s.labels, kept);
 }

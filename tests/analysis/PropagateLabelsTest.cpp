@@ -18,7 +18,7 @@ std::vector<uint32_t> cellSizes(const std::vector<std::string> &pattern, int pas
     AnalysisState state;
     LabelRaster labels;
     test::prepare(state, labels, rgb.width, rgb.height);
-    DetectAndLabel(state, rgb, labels, DetectionMode::Single, 0, 30);
+    DetectAndLabel(state, rgb, labels, DetectionMode::Single, Channel::Red, 30);
     PropagateLabels(state, labels, passItem, false);
     EXPECT_EQ(test::countLabels(labels, state.LabelSizes.size()), state.LabelSizes);
     EXPECT_EQ(std::accumulate(state.LabelSizes.begin(), state.LabelSizes.end(), 0.0), state.RedPixelTotal);
@@ -74,7 +74,7 @@ TEST(PropagateLabels, NothingRunsForOnePassOrFixedSizes)
     AnalysisState state;
     LabelRaster labels;
     test::prepare(state, labels, rgb.width, rgb.height);
-    DetectAndLabel(state, rgb, labels, DetectionMode::Single, 0, 30);
+    DetectAndLabel(state, rgb, labels, DetectionMode::Single, Channel::Red, 30);
     const LabelRaster first = labels;
     const std::vector<uint32_t> firstSizes = state.LabelSizes;
     for (int item : {-1, 0})

@@ -1,10 +1,14 @@
 #include "analysis/ReapplyCellRange.h"
 #include "support/TestImages.h"
 
+#include "ShownTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace tess {
 namespace {
+
+using test::texts;
 
 TEST(ReapplyCellRange, RestoresTheKeptLabelsAndCountsWithTheSliders)
 {
@@ -19,13 +23,13 @@ TEST(ReapplyCellRange, RestoresTheKeptLabelsAndCountsWithTheSliders)
     upper.setMaximum(1000);
     upper.setPosition(1000); // at the right end: fitted to the 16 pixels of the image
     ChannelStatistics out;
-    ReapplyCellRange(state, kept, shown, lower, upper, 0, QLatin1Char('.'), out);
+    ReapplyCellRange(state, kept, shown, lower, upper, Channel::Red, out);
     EXPECT_EQ(state.ImageWidth, 4u);
     EXPECT_EQ(state.ImageHeight, 4u);
     EXPECT_EQ(upper.position(), scaleMaximum(4, 4));
     EXPECT_EQ(state.MinCellSize, 2u);
     EXPECT_EQ(state.RedCellSizes, (std::vector<uint32_t>{3, 4}));
-    EXPECT_EQ(out.tableText, QStringLiteral("2.571"));
+    EXPECT_EQ(texts(out).tableText, QStringLiteral("2.571"));
     EXPECT_EQ(shown, kept); // every size lies within 2..16 and stays on view
 }
 
@@ -35,16 +39,16 @@ TEST(ReapplyCellRange, BeforeAnyAnalysisCollapsesTheSliders)
     LabelRaster kept, shown;
     PlainSlider lower(255, 0), upper(255, 255);
     ChannelStatistics out;
-    ReapplyCellRange(state, kept, shown, lower, upper, 0, QLatin1Char('.'), out);
+    ReapplyCellRange(state, kept, shown, lower, upper, Channel::Red, out);
     EXPECT_EQ(lower.maximum(), 0);
     EXPECT_EQ(upper.maximum(), 0);
     EXPECT_EQ(upper.position(), 0);
     EXPECT_EQ(state.MinCellSize, 1u);
     EXPECT_EQ(state.MaxCellSize, 1u);
-    EXPECT_EQ(out.totalText, QStringLiteral("0"));
-    EXPECT_EQ(out.countText, QStringLiteral("0"));
-    EXPECT_EQ(out.effectiveText, QString());
-    EXPECT_FALSE(out.tableText);
+    EXPECT_EQ(texts(out).totalText, QStringLiteral("0"));
+    EXPECT_EQ(texts(out).countText, QStringLiteral("0"));
+    EXPECT_EQ(texts(out).effectiveText, QString());
+    EXPECT_FALSE(texts(out).tableText);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ Counted analyse(const test::BiofilmRecipe &recipe)
     RgbRaster rgb = c.truth.rgb;
     LabelRaster labels;
     test::prepare(c.state, labels, rgb.width, rgb.height);
-    DetectAndLabel(c.state, rgb, labels, DetectionMode::Difference, 0, 30);
+    DetectAndLabel(c.state, rgb, labels, DetectionMode::Difference, Channel::Red, 30);
     PropagateLabels(c.state, labels, 2, false);
     PlainSlider lower(255, 0), upper(255, 255);
     UpdateSizeScale(c.state, lower, upper);

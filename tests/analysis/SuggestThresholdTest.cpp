@@ -27,7 +27,7 @@ TEST(SuggestThreshold, HistogramValuesDecideDetectionAsTheDetectorDoes)
     for (const DetectionMode mode : {DetectionMode::Difference, DetectionMode::Single, DetectionMode::Sum})
         for (int channel = 0; channel < 3; ++channel) {
             SCOPED_TRACE(int(mode) * 10 + channel);
-            const DetectionHistogram h = detectionHistogram(rgb, mode, channel);
+            const DetectionHistogram h = detectionHistogram(rgb, mode, Channel(channel));
             for (const int t : {0, 30, 90, 200}) {
                 uint64_t above = 0, detected = 0;
                 for (size_t i = 0; i < h.counts.size(); ++i)
@@ -36,12 +36,12 @@ TEST(SuggestThreshold, HistogramValuesDecideDetectionAsTheDetectorDoes)
                 for (uint32_t r = 0; r < rgb.height; ++r)
                     for (uint32_t c = 0; c < rgb.width; ++c) {
                         const uint8_t *q = rgb.row(r) + 3 * c;
-                        detected += isDetected(mode, channel, t, q[2], q[1], q[0]);
+                        detected += isDetected(mode, Channel(channel), t, q[2], q[1], q[0]);
                     }
                 EXPECT_EQ(above, detected) << "T = " << t;
             }
         }
-    EXPECT_THROW(detectionHistogram(rgb, DetectionMode::Single, 3), Error);
+    EXPECT_THROW(detectionHistogram(rgb, DetectionMode::Single, Channel(3)), Error);
 }
 
 TEST(SuggestThreshold, TriangleCutsAtTheFootOfTheBackground)
@@ -68,7 +68,7 @@ TEST(SuggestThreshold, FindsTheCellsOfAGeneratedBiofilm)
     recipe.singles = 60;
     recipe.clumps = 4;
     const test::Biofilm film = test::makeBiofilm(recipe);
-    const int t = triangleThreshold(detectionHistogram(film.rgb, DetectionMode::Difference, 0));
+    const int t = triangleThreshold(detectionHistogram(film.rgb, DetectionMode::Difference, Channel::Red));
     EXPECT_GT(t, 15);
     EXPECT_LT(t, 60);
 }

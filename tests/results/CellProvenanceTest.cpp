@@ -32,14 +32,16 @@ CellProvenance greenRecord(QChar separator)
 {
     AnalysisSettings settings;
     settings.mode = DetectionMode::Sum;
-    settings.channel = 1;
+    settings.channel = Channel::Green;
     settings.threshold = 42;
     settings.passItem = 3;
     ChannelStatistics statistics;
+    statistics.ran = true;
     statistics.channel = Channel::Green;
-    statistics.effectiveText = separator == Point ? s("9.15") : s("9,15");
-    statistics.tableText = separator == Point ? s("9.150") : s("9,150");
-    CellProvenance p = describeAnalysis(greenState(), settings, statistics, 0, 2996);
+    statistics.pixelTotal = 61;
+    statistics.meanCellSize = 20.0 / 3;
+    statistics.effectiveCells = 9.15L;
+    CellProvenance p = describeAnalysis(greenState(), settings, statistics, separator, 0, 2996);
     p.filePath = s("/images/day 3/well-B2.tif");
     p.time = QDateTime(QDate(2026, 12, 15), QTime(8, 45, 0));
     p.command = AnalysisCommand::Reanalysis;
@@ -72,7 +74,7 @@ TEST(CellProvenance, DescribesTheRunFromStateAndSettings)
     fixed.passItem = -1;
     ChannelStatistics statistics;
     statistics.channel = Channel::Green;
-    const CellProvenance f = describeAnalysis(greenState(), fixed, statistics, 0, 0);
+    const CellProvenance f = describeAnalysis(greenState(), fixed, statistics, Point, 0, 0);
     EXPECT_EQ(f.fixedMean, 20.0 / 3);
     EXPECT_FALSE(f.acceptedCells);
     EXPECT_EQ(f.passes, 1);

@@ -2,7 +2,7 @@
 
 namespace tess::test {
 
-LiteralResult literalDetectAndLabel(const RgbRaster &input, DetectionMode mode, int channel, int threshold)
+LiteralResult literalDetectAndLabel(const RgbRaster &input, DetectionMode mode, Channel channel, int threshold)
 {
     LiteralResult out;
     out.rgb = input;

@@ -19,7 +19,7 @@ struct LiteralResult {
     double pixelTotal = 0;
 };
 
-LiteralResult literalDetectAndLabel(const RgbRaster &input, DetectionMode mode, int channel, int threshold);
+LiteralResult literalDetectAndLabel(const RgbRaster &input, DetectionMode mode, Channel channel, int threshold);
 void literalPropagate(LiteralResult &result, int passItem);
 
 } // namespace tess::test

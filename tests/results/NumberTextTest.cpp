@@ -1,5 +1,5 @@
 #include "analysis/Error.h"
-#include "analysis/NumberText.h"
+#include "results/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "NumberText.h"
 
-#include "Error.h"
+#include "analysis/Error.h"
 
 #include <cmath>
 #include <charconv>
