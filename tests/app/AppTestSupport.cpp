@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tess::test {
 
 namespace {
@@ -84,6 +86,15 @@ void ShownWindow::click(const char *button)
     QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
 }
 
+ErrorCatcher::~ErrorCatcher()
+{
+    const auto ended = [this] {
+        return std::all_of(openers.begin(), openers.end(), [](const QPointer<QProcess> &p) { return p.isNull(); });
+    };
+    if (!QTest::qWaitFor(ended, 20000))
+        qWarning("an opener was still running at the end of the test");
+}
+
 void ErrorCatcher::open() const
 {
     if (whileOpen)
@@ -137,7 +148,7 @@ QString ErrorCatcher::chooseResultsFile(bool, const QString &)
 
 void ErrorCatcher::openDocument(const QString &path, QObject *context, std::function<void(bool)> done)
 {
-    openWithDesktop(opener, path, context, std::move(done));
+    openers << openWithDesktop(opener, path, context, std::move(done));
 }
 
 RecountChoice ErrorCatcher::askRecountTarget(const QString &question, bool ownCellOffered)
