@@ -59,7 +59,7 @@ QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSepar
                     .arg(QDir::toNativeSeparators(folder)));
 }
 
-void openWithDesktop(const QString &program, const QString &path, QObject *context, std::function<void(bool)> done)
+QProcess *openWithDesktop(const QString &program, const QString &path, QObject *context, std::function<void(bool)> done)
 {
     // Not a child of the window: closing the window must not kill an opener still in charge of the
     // spreadsheet application it started. It deletes itself once it has ended, whatever answered.
@@ -93,6 +93,7 @@ void openWithDesktop(const QString &program, const QString &path, QObject *conte
     process->setStandardInputFile(QProcess::nullDevice());
     process->start(program, {path});
     patience->start(OpenerPatienceMs);
+    return process;
 }
 
 } // namespace tess

@@ -10,6 +10,8 @@
 
 class QObject;
 
+class QProcess;
+
 namespace tess {
 
 // The folder the exports go to: "Tessarine" in the desktop's documents folder, which the user keeps
@@ -26,7 +28,7 @@ QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSepar
 // argument) and calls done(true) once the opener reports success, done(false) when it cannot be
 // started or exits with a failure status. An opener still busy after some seconds has started an
 // application and counts as success. done runs from the event queue, never inside a signal of the
-// opener, and only while context lives.
-void openWithDesktop(const QString &program, const QString &path, QObject *context, std::function<void(bool)> done);
+// opener, and only while context lives. Returns the opener, which deletes itself once it has ended.
+QProcess *openWithDesktop(const QString &program, const QString &path, QObject *context, std::function<void(bool)> done);
 
 } // namespace tess

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tess::test {
 
 namespace {
@@ -87,6 +89,15 @@ void ShownWindow::click(const char *button)
     QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
 }
 
+ErrorCatcher::~ErrorCatcher()
+{
+    const auto ended = [this] {
+        return std::all_of(openers.begin(), openers.end(), [](const QPointer<QProcess> &p) { return p.isNull(); });
+    };
+    if (!QTest::qWaitFor(ended, 20000))
+        qWarning("an opener was still running at the end of the test");
+}
+
 void ErrorCatcher::open() const
 {
     if (whileOpen)
@@ -140,7 +151,7 @@ QString ErrorCatcher::chooseResultsFile(bool, const QString &)
 
 void ErrorCatcher::openDocument(const QString &path, QObject *context, std::function<void(bool)> done)
 {
-    openWithDesktop(opener, path, context, std::move(done));
+    openers << openWithDesktop(opener, path, context, std::move(done));
 }
 
 RecountChoice ErrorCatcher::askRecountTarget(const QString &question, bool ownCellOffered)

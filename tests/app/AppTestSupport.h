@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include "app/ResultsGrid.h"
@@ -62,6 +64,12 @@ public:
     // Runs while a box is open, before it is answered: a user who takes their time.
     std::function<void()> whileOpen;
 
+    ErrorCatcher() = default;
+    ErrorCatcher(const ErrorCatcher &) = delete;
+    ErrorCatcher &operator=(const ErrorCatcher &) = delete;
+    // Waits for the openers it started: none outlives the test that started it.
+    ~ErrorCatcher() override;
+
     void showError(const QString &message) override;
     void showNotice(const QString &message) override;
     void showSavedFile(const QString &message, const QString &folder) override;
@@ -74,6 +82,7 @@ public:
 
 private:
     void open() const;
+    QList<QPointer<QProcess>> openers;
 };
 
 // The window shown and active, its message boxes caught, with the look-ups and gestures the tests
