@@ -80,12 +80,15 @@ void convertRow(const uint8_t *source, int channels, bool deep, uint32_t width, 
     }
 }
 
+// Whether the reader scales 16-bit samples from the range an sBIT chunk declares, or from all 16 bits.
+enum class SignificantBits { Declared, Ignored };
+
 // The range that 16-bit samples are scaled from: the significant bits of an sBIT chunk, or all 16.
-SampleRange deepRange(png_structp png, png_infop info, bool colour)
+SampleRange deepRange(png_structp png, png_infop info, bool colour, SignificantBits use)
 {
     png_color_8p significant = nullptr;
     SampleRange range;
-    if (png_get_sBIT(png, info, &significant) != PNG_INFO_sBIT || !significant)
+    if (use == SignificantBits::Ignored || png_get_sBIT(png, info, &significant) != PNG_INFO_sBIT || !significant)
         return range;
     const int bits = colour ? std::max({significant->red, significant->green, significant->blue}) : significant->gray;
     if (bits < 1 || bits >= 16)
@@ -120,7 +123,8 @@ void readPng(const PictureFile &file, DecodedPicture &out)
         readPngRows(file, out);
 }
 
-void readPngRows(const PictureFile &file, DecodedPicture &out)
+namespace {
+void readPngRows(const PictureFile &file, DecodedPicture &out, SignificantBits use)
 {
     PngSource source{file.bytes};
     PngReadStruct s;
@@ -158,7 +162,7 @@ void readPngRows(const PictureFile &file, DecodedPicture &out)
         const int channels = png_get_channels(s.png, s.info);
         const size_t rowBytes = png_get_rowbytes(s.png, s.info);
         if (deep) {
-            range = deepRange(s.png, s.info, (colourType & PNG_COLOR_MASK_COLOR) != 0);
+            range = deepRange(s.png, s.info, (colourType & PNG_COLOR_MASK_COLOR) != 0, use);
             scale.emplace(range.maximum);
         }
 
@@ -188,9 +192,22 @@ void readPngRows(const PictureFile &file, DecodedPicture &out)
         throw Error(QStringLiteral("%1: \"%2\"")
                         .arg(QString::fromLatin1(source.message), QDir::toNativeSeparators(file.path)));
     }
+    // Samples above the declared range: the file stores its samples scaled up to 16 bits, as PNG asks
+    // of a picture with an sBIT chunk, and the chunk only tells the bits of the source. Such a picture
+    // is read from the full 16-bit range.
+    if (deep && !range.declaredBy.isEmpty() && scale->brightestSample() > range.maximum) {
+        readPngRows(file, out, SignificantBits::Ignored);
+        return;
+    }
     out.rgb = std::move(rgb);
     if (deep)
         out.warning = darkPictureWarning(file.path, scale->brightestSample(), range);
+}
+} // namespace
+
+void readPngRows(const PictureFile &file, DecodedPicture &out)
+{
+    readPngRows(file, out, SignificantBits::Declared);
 }
 
 } // namespace tess

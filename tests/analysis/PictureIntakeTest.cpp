@@ -424,6 +424,29 @@ struct DeepCase {
     bool warned;
 };
 
+// A PNG that stores its samples scaled up to 16 bits, as the format asks of a picture with an sBIT
+// chunk, reads as it would without the chunk: its samples lie above the declared range.
+TEST_F(PictureIntakeTest, SbitPictureStoredScaledUpReadsAsWithoutTheChunk)
+{
+    std::vector<uint16_t> grey;
+    for (const int v : {0, 100, 2500, 3000, 4095, 1})
+        grey.push_back(uint16_t(v << 4 | v >> 8)); // twelve bits widened by replicating their top bits
+    std::vector<uint16_t> rgb;
+    for (const uint16_t v : grey)
+        rgb.insert(rgb.end(), {v, uint16_t(v / 2), uint16_t(65535 - v)});
+    for (const bool colour : {false, true}) {
+        const QString c = colour ? QStringLiteral("rgb") : QStringLiteral("grey");
+        SCOPED_TRACE(c.toStdString());
+        const std::vector<uint16_t> &samples = colour ? rgb : grey;
+        test::writePng(path(c + QStringLiteral("-scaled-plain.png")), 3, 2, colour ? 2 : 0, 16, samples);
+        test::writePng(path(c + QStringLiteral("-scaled-sbit.png")), 3, 2, colour ? 2 : 0, 16, samples, 12);
+        const std::vector<uint8_t> plain = pixels(path(c + QStringLiteral("-scaled-plain.png")));
+        EXPECT_EQ(pixels(path(c + QStringLiteral("-scaled-sbit.png"))), plain);
+        EXPECT_TRUE(bitmaps.PictureWarning.isEmpty());
+        EXPECT_EQ(plain[3 * 3 + 2], 187); // the red of 3000 of 4095, as the twelve-bit picture shows it
+    }
+}
+
 // Twelve-bit samples (values up to 4095) in 16-bit files, with and without their declaration.
 TEST_F(PictureIntakeTest, TwelveBitSamplesScaledFromTheDeclaredRange)
 {
