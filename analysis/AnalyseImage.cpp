@@ -32,14 +32,13 @@ void noteGreyInDifferenceMode(const QString &path, WorkingBitmaps &bitmaps)
         bitmaps.PictureWarning.isEmpty() ? notice : bitmaps.PictureWarning + QLatin1Char('\n') + notice;
 }
 
-
 // The stages from detection on, for the picture in the working bitmaps.
 void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
                    SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
 {
     // Told once per picture, also when several channels of it are counted.
-    if (settings.mode == DetectionMode::Difference && !bitmaps.PictureWarning.contains(QLatin1String("is a grey picture")) &&
-        isGrey(bitmaps.RgbBitmap))
+    if (settings.mode == DetectionMode::Difference &&
+        !bitmaps.PictureWarning.contains(QLatin1String("is a grey picture")) && isGrey(bitmaps.RgbBitmap))
         noteGreyInDifferenceMode(path, bitmaps);
     state.SuggestedThreshold.reset();
     state.ThresholdUsed = settings.threshold;

@@ -19,9 +19,9 @@ struct AnalysisSettings {
     DetectionMode mode = DetectionMode::Difference;
     // The channel counted; none when no channel is chosen under "Now count ...": the detection then fails.
     std::optional<Channel> channel = Channel::Red;
-    int threshold = 30;      // 0 to 255
-    int passItem = 2;        // "1x" 0 ... "9x" 4
-    bool fixedSizes = false; // "Fix current effective cell sizes"
+    int threshold = 30;                    // 0 to 255
+    int passItem = 2;                      // "1x" 0 ... "9x" 4
+    bool fixedSizes = false;               // "Fix current effective cell sizes"
     std::function<double()> readFixedMean; // the channel's mean cell size, read in the fixed-size mode
     // Keep the label raster as it was before the size filter (CopyUnfilteredLabels), for a later
     // re-application of a size range. A caller that never re-applies one saves a raster's memory.
@@ -33,9 +33,9 @@ struct AnalysisSettings {
 };
 
 struct AnalysisHooks {
-    Progress progress;                 // after every row of every stage
+    Progress progress;                             // after every row of every stage
     std::function<void(const RgbRaster &)> loaded; // the picture as loaded, before it is thresholded
-    std::function<void()> thresholded; // the thresholded image is ready to be shown
+    std::function<void()> thresholded;             // the thresholded image is ready to be shown
     // The size scale is fitted and the statistics are next: a caller may set MinCellSize and
     // MaxCellSize to another range here (the suggested one), leaving the sliders as they are.
     std::function<void(AnalysisState &)> sized;

@@ -10,8 +10,8 @@ namespace tess {
 
 struct StatisticsSettings {
     std::optional<Channel> channel = Channel::Red; // none (no channel chosen) does nothing
-    bool fixedModeMayApply = true;   // false for the re-application of a size range, which always recomputes
-    bool fixedSizes = false;         // "Fix current effective cell sizes" is ticked
+    bool fixedModeMayApply = true; // false for the re-application of a size range, which always recomputes
+    bool fixedSizes = false;       // "Fix current effective cell sizes" is ticked
     // The mean cell size of the fixed-size mode, read only when that mode applies (the window reads the
     // channel's mean edit); throws tess::Error when there is no number to read.
     std::function<double()> readFixedMean;

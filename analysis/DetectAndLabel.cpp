@@ -37,8 +37,7 @@ struct WeightedSum {
 };
 
 template <class Detect>
-void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, Detect detect,
-                    const Progress &progress)
+void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, Detect detect, const Progress &progress)
 {
     const uint32_t height = rgb.height;
     const uint32_t width = rgb.width;
@@ -179,8 +178,7 @@ bool isDetected(DetectionMode mode, Channel channel, int threshold, uint8_t r, u
 void DetectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, DetectionMode mode, Channel channel,
                     int threshold, const Progress &progress)
 {
-    withDetector(mode, channel, threshold,
-                 [&](auto detect) { detectAndLabel(state, rgb, labels, detect, progress); });
+    withDetector(mode, channel, threshold, [&](auto detect) { detectAndLabel(state, rgb, labels, detect, progress); });
 }
 
 } // namespace tess

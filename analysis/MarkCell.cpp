@@ -70,9 +70,10 @@ std::optional<ToggledCell> ToggleRemovedCell(AnalysisState &state, LabelRaster &
         return std::nullopt;
 
     if (value == RemovedLabel) {
-        const auto found = std::find_if(state.RemovedCells.begin(), state.RemovedCells.end(), [&](const RemovedCell &r) {
-            return std::binary_search(r.pixels.begin(), r.pixels.end(), index);
-        });
+        const auto found =
+            std::find_if(state.RemovedCells.begin(), state.RemovedCells.end(), [&](const RemovedCell &r) {
+                return std::binary_search(r.pixels.begin(), r.pixels.end(), index);
+            });
         // A removal of an earlier image still on show (the raster was kept by a fixed-size analysis).
         if (found == state.RemovedCells.end())
             return std::nullopt;

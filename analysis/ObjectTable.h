@@ -19,8 +19,8 @@ ObjectClass classifyObject(uint32_t size, uint32_t minCellSize, uint32_t maxCell
 // columns and rows) and centroid (mean column and row of its pixels, pixel centres at whole numbers).
 struct ObjectRow {
     uint32_t label = 0;
-    uint32_t size = 0;      // LabelSizes[label]; 0 for an object taken out by hand
-    uint32_t pixels = 0;    // pixels of the raster carrying the label
+    uint32_t size = 0;   // LabelSizes[label]; 0 for an object taken out by hand
+    uint32_t pixels = 0; // pixels of the raster carrying the label
     uint32_t left = 0, top = 0, right = 0, bottom = 0;
     double centroidColumn = 0, centroidRow = 0;
     ObjectClass objectClass = ObjectClass::Accepted;

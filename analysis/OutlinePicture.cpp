@@ -16,8 +16,7 @@ QImage outlinePicture(const RgbRaster &picture, const AnalysisState &state, cons
     const QRgb colours[] = {AcceptedOutline, TooSmallOutline, TooLargeOutline, RemovedOutline};
     std::vector<QRgb> colourOf(state.LabelSizes.size());
     for (size_t label = 1; label < colourOf.size(); ++label)
-        colourOf[label] =
-            colours[int(classifyObject(state.LabelSizes[label], state.MinCellSize, state.MaxCellSize))];
+        colourOf[label] = colours[int(classifyObject(state.LabelSizes[label], state.MinCellSize, state.MaxCellSize))];
     const uint32_t width = picture.width, height = picture.height;
     for (uint32_t r = 0; r < height; ++r) {
         const uint8_t *source = picture.row(r);

@@ -228,8 +228,7 @@ void forwardSweep(LabelRaster &labels, std::vector<uint32_t> &sizes, UnsettledSp
 
 } // namespace
 
-void PropagateLabels(AnalysisState &state, LabelRaster &labels, int passItem, bool fixedSizes,
-                     const Progress &progress)
+void PropagateLabels(AnalysisState &state, LabelRaster &labels, int passItem, bool fixedSizes, const Progress &progress)
 {
     if (fixedSizes || passItem < 1 || labels.empty())
         return;

@@ -237,8 +237,7 @@ std::optional<AcceptedClumps> acceptedClumps(const AnalysisState &state, const C
     return clumps;
 }
 
-QString acceptedClumpsWarning(const AnalysisState &state, const AcceptedClumps &clumps,
-                              const SuggestedCellRange &range)
+QString acceptedClumpsWarning(const AnalysisState &state, const AcceptedClumps &clumps, const SuggestedCellRange &range)
 {
     return QStringLiteral("the cell-size range %1 to %2 pixels takes %3 clump(s) of %4 pixels or more as single "
                           "cells, which raises the mean cell size from %5 to %6 pixels and lowers the effective "

@@ -19,8 +19,8 @@ struct SuggestedCellRange {
     uint32_t minSize = 0;
     uint32_t maxSize = 0;
     uint32_t peakSize = 0;
-    uint32_t cells = 0;       // objects strictly inside the range
-    double meanCellSize = 0;  // their mean size
+    uint32_t cells = 0;      // objects strictly inside the range
+    double meanCellSize = 0; // their mean size
 };
 
 // The outcome of the search: a range, or why there is none.
@@ -43,9 +43,9 @@ CellRangeSuggestion suggestCellRange(const std::vector<uint32_t> &labelSizes);
 // twice the single-cell peak it accepts, and the mean with and without them.
 struct AcceptedClumps {
     uint32_t objects = 0;
-    uint32_t smallestSize = 0;     // twice the peak: the size from which an object is taken as a clump
-    double meanInUse = 0;          // mean cell size of the range in use
-    double meanSuggested = 0;      // mean cell size of the suggested range
+    uint32_t smallestSize = 0; // twice the peak: the size from which an object is taken as a clump
+    double meanInUse = 0;      // mean cell size of the range in use
+    double meanSuggested = 0;  // mean cell size of the suggested range
 };
 
 // The clumps the range MinCellSize..MaxCellSize accepts, when they raise its mean cell size by more

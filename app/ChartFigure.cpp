@@ -23,7 +23,8 @@ constexpr double ScreenDotsPerInch = 96;
 
 Error figureError(const QString &path, const QString &reason)
 {
-    return Error(QStringLiteral("The figure \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path), reason));
+    return Error(
+        QStringLiteral("The figure \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 void render(const QChartView &view, QPainter &painter, const QRectF &target)

@@ -23,7 +23,8 @@ void CommandQueue::schedule()
         return;
     scheduled = true;
     // Posted to the window itself, like every other call it runs from its event queue.
-    QMetaObject::invokeMethod(parent(), [this] { runNext(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        parent(), [this] { runNext(); }, Qt::QueuedConnection);
 }
 
 void CommandQueue::runNext()

@@ -68,11 +68,10 @@ void registerDesignFonts()
 QFont windowFont()
 {
     registerDesignFonts();
-    static const QFont font = measuredFont(
-        QStringLiteral("Tahoma"),
-        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
-         QStringLiteral("Liberation Sans Narrow")},
-        13, {"Total pixels above the threshold in the \"RED\" channel", 305});
+    static const QFont font = measuredFont(QStringLiteral("Tahoma"),
+                                           {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
+                                            QStringLiteral("Liberation Sans Narrow")},
+                                           13, {"Total pixels above the threshold in the \"RED\" channel", 305});
     return font;
 }
 
@@ -91,8 +90,7 @@ QFont gridFont()
     registerDesignFonts();
     static const QFont font = measuredFont(
         QStringLiteral("Agency FB"),
-        {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")}, 10,
-        {"133.700", 30});
+        {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")}, 10, {"133.700", 30});
     return font;
 }
 

@@ -76,8 +76,8 @@ RecountChoice DesktopDialogs::askRecountTarget(const QString &question, bool own
     const ArrowCursor pointer;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), shownText(question), QMessageBox::NoButton,
                     window);
-    QPushButton *own = ownCellOffered ? box.addButton(QStringLiteral("Write to its own cell"), QMessageBox::AcceptRole)
-                                      : nullptr;
+    QPushButton *own =
+        ownCellOffered ? box.addButton(QStringLiteral("Write to its own cell"), QMessageBox::AcceptRole) : nullptr;
     QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     // Enter keeps the other image's value; Escape or closing the box cancels the command.
@@ -137,8 +137,7 @@ QString DesktopDialogs::chooseResultsFile(bool save, const QString &suggested)
     QFileDialog box(window, QStringLiteral("Save results"), suggested, filter);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setDefaultSuffix(ResultsFileSuffix);
-    return box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty() ? box.selectedFiles().front()
-                                                                               : QString();
+    return box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty() ? box.selectedFiles().front() : QString();
 }
 
 void DesktopDialogs::openDocument(const QString &path, QObject *context, std::function<void(bool)> done)

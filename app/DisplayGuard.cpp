@@ -52,10 +52,11 @@ void guardHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 QString noDisplayMessage()
 {
     const QByteArray display = qgetenv("DISPLAY");
-    const QString which = display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                              ? QStringLiteral("no graphical display was found (DISPLAY is not set)")
-                              : QStringLiteral("the graphical display %1 cannot be opened")
-                                    .arg(QString::fromLocal8Bit(display.isEmpty() ? qgetenv("WAYLAND_DISPLAY") : display));
+    const QString which =
+        display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            ? QStringLiteral("no graphical display was found (DISPLAY is not set)")
+            : QStringLiteral("the graphical display %1 cannot be opened")
+                  .arg(QString::fromLocal8Bit(display.isEmpty() ? qgetenv("WAYLAND_DISPLAY") : display));
     return QStringLiteral("tessarine: %1; the window needs one. Without a display, analyse images with the "
                           "batch command: tessarine-cli IMAGE... (see tessarine-cli --help).")
         .arg(which);

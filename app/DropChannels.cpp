@@ -76,10 +76,9 @@ void DropChannels::update()
     for (size_t k = 0; k < ticks.size(); ++k)
         if (ticks[k]->isChecked())
             counted << QLatin1String(namesOf(Channel(k)).shown);
-    group->setToolTip(counted.isEmpty()
-                          ? QStringLiteral("No channel is ticked: a drop counts the channel chosen here.")
-                          : QStringLiteral("A drop counts %1, each into its own table at the same rows.")
-                                .arg(counted.join(QStringLiteral(" and "))));
+    group->setToolTip(counted.isEmpty() ? QStringLiteral("No channel is ticked: a drop counts the channel chosen here.")
+                                        : QStringLiteral("A drop counts %1, each into its own table at the same rows.")
+                                              .arg(counted.join(QStringLiteral(" and "))));
 }
 
 } // namespace tess

@@ -50,10 +50,10 @@ std::optional<int> DropTargetQuestion(Dialogs &dialogs, const std::vector<DropTa
     }
     if (filled == 0)
         return 0;
-    const QString tableNames = names.size() == 1 ? names.front() + QStringLiteral(" table")
-                                                 : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
-                                                       QStringLiteral(" and ") + names.back() +
-                                                       QStringLiteral(" tables");
+    const QString tableNames = names.size() == 1
+                                   ? names.front() + QStringLiteral(" table")
+                                   : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+                                         QStringLiteral(" and ") + names.back() + QStringLiteral(" tables");
 
     const QString question =
         QStringLiteral("The results of the %1 dropped file(s) would replace %2 filled cell(s) of the %3 "

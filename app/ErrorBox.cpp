@@ -11,8 +11,8 @@ namespace tess {
 
 std::unique_ptr<QMessageBox> makeErrorBox(const QString &message, QWidget *parent)
 {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Tessarine"), message,
-                                         QMessageBox::Ok, parent);
+    return std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Tessarine"), message, QMessageBox::Ok,
+                                         parent);
 }
 
 void runGuarded(Dialogs &dialogs, const std::function<void()> &handler)

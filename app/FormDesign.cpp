@@ -78,8 +78,9 @@ void TForm1::buildImageSide()
     CGauge1->setObjectName(QStringLiteral("CGauge1"));
     Image1 = view(QStringLiteral("Image1"));
     Image2 = view(QStringLiteral("Image2"));
-    Image2->setToolTip(QStringLiteral("Click an object to leave it out of the mean cell size, Shift+click it to remove it "
-                                      "from the count; double-click to recount."));
+    Image2->setToolTip(
+        QStringLiteral("Click an object to leave it out of the mean cell size, Shift+click it to remove it "
+                       "from the count; double-click to recount."));
     // What a press on an object did stays written over the view until the next press or analysis;
     // clicks go through it to the objects.
     image2Note = new QLabel(Image2);
@@ -102,8 +103,8 @@ void TForm1::buildImageSide()
     auto *threshold = new DockLayout(Panel4, 1);
     TrackBar1 = trackBar(QStringLiteral("TrackBar1"), 30, Panel4, QRect(1, 1, 398, 31));
     TrackBar1->setTickPosition(QSlider::TicksAbove);
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Adjust sensitivity threshold"), Panel4,
-                   QRect(1, 32, 398, 16));
+    Label2 =
+        label(QStringLiteral("Label2"), QStringLiteral("Adjust sensitivity threshold"), Panel4, QRect(1, 32, 398, 16));
     Label2->setAlignment(Qt::AlignCenter);
     threshold->add(Label2, Align::Bottom, QRect(1, 32, 398, 16));
     threshold->add(TrackBar1, Align::Fill, QRect(1, 1, 398, 31));
@@ -218,20 +219,58 @@ void TForm1::buildStatistics(QWidget *parent)
         const char *editNames[4];
     };
     const Box boxes[] = {
-        {GroupBox2, "GroupBox2", "Red channel statistics", "RED", 103, 30, Label7, Label8, Label3,
-         {"Label7", "Label8", "Label3"}, Edit5, Edit6, Edit7, Edit8, {"Edit5", "Edit6", "Edit7", "Edit8"}},
-        {GroupBox1, "GroupBox1", "Green channel statistics", "GREEN", 100, 10, Label4, Label5, Label6,
-         {"Label4", "Label5", "Label6"}, Edit1, Edit2, Edit3, Edit4, {"Edit1", "Edit2", "Edit3", "Edit4"}},
-        {GroupBox4, "GroupBox4", "Blue channel statistics", "BLUE", 103, 30, Label18, Label19, Label20,
-         {"Label18", "Label19", "Label20"}, Edit12, Edit13, Edit14, Edit15,
+        {GroupBox2,
+         "GroupBox2",
+         "Red channel statistics",
+         "RED",
+         103,
+         30,
+         Label7,
+         Label8,
+         Label3,
+         {"Label7", "Label8", "Label3"},
+         Edit5,
+         Edit6,
+         Edit7,
+         Edit8,
+         {"Edit5", "Edit6", "Edit7", "Edit8"}},
+        {GroupBox1,
+         "GroupBox1",
+         "Green channel statistics",
+         "GREEN",
+         100,
+         10,
+         Label4,
+         Label5,
+         Label6,
+         {"Label4", "Label5", "Label6"},
+         Edit1,
+         Edit2,
+         Edit3,
+         Edit4,
+         {"Edit1", "Edit2", "Edit3", "Edit4"}},
+        {GroupBox4,
+         "GroupBox4",
+         "Blue channel statistics",
+         "BLUE",
+         103,
+         30,
+         Label18,
+         Label19,
+         Label20,
+         {"Label18", "Label19", "Label20"},
+         Edit12,
+         Edit13,
+         Edit14,
+         Edit15,
          {"Edit12", "Edit13", "Edit14", "Edit15"}},
     };
     int top = 1;
     for (const Box &b : boxes) {
         b.box = new QGroupBox(QString::fromLatin1(b.caption), parent);
         b.box->setObjectName(QString::fromLatin1(b.name));
-        const QString total = QStringLiteral("Total pixels above the threshold in the \"%1\" channel")
-                                  .arg(QString::fromLatin1(b.word));
+        const QString total =
+            QStringLiteral("Total pixels above the threshold in the \"%1\" channel").arg(QString::fromLatin1(b.word));
         b.first = label(QString::fromLatin1(b.labelNames[0]), total, b.box, QRect(b.firstLabelLeft, 20, 0, 0));
         b.second = label(QString::fromLatin1(b.labelNames[1]),
                          QString(20, QLatin1Char(' ')) + QStringLiteral("cells within the given range of average size"),
@@ -260,13 +299,13 @@ void TForm1::buildCommands(QWidget *parent)
     ComboBox1->setGeometry(482, 0, 51, 24);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("1x"), QStringLiteral("3x"), QStringLiteral("5x"), QStringLiteral("7x"),
-                         QStringLiteral("9x")});
+    ComboBox1->addItems(
+        {QStringLiteral("1x"), QStringLiteral("3x"), QStringLiteral("5x"), QStringLiteral("7x"), QStringLiteral("9x")});
     ComboBox1->setCurrentIndex(2);
-    Label13 = label(QStringLiteral("Label13"), QStringLiteral("iterations of cell selection"), parent,
-                    QRect(535, 0, 0, 0));
-    Button1 = button(QStringLiteral("Button1"), QStringLiteral("Re-analyze current image"), parent,
-                     QRect(482, 22, 201, 35));
+    Label13 =
+        label(QStringLiteral("Label13"), QStringLiteral("iterations of cell selection"), parent, QRect(535, 0, 0, 0));
+    Button1 =
+        button(QStringLiteral("Button1"), QStringLiteral("Re-analyze current image"), parent, QRect(482, 22, 201, 35));
     Label10 = label(QStringLiteral("Label10"), QStringLiteral("Effective range of single cell sizes"), parent,
                     QRect(480, 56, 0, 0));
     Label11 = label(QStringLiteral("Label11"), QStringLiteral("Min"), parent, QRect(476, 91, 0, 0));
@@ -275,8 +314,8 @@ void TForm1::buildCommands(QWidget *parent)
     Label12 = label(QStringLiteral("Label12"), QStringLiteral("Max"), parent, QRect(476, 118, 0, 0));
     Edit11 = echoEdit(QStringLiteral("Edit11"), QString(), parent, QRect(502, 113, 46, 24));
     TrackBar3 = trackBar(QStringLiteral("TrackBar3"), 255, parent, QRect(546, 110, 144, 40));
-    Button3 = button(QStringLiteral("Button3"), QStringLiteral("Re-apply cell range"), parent,
-                     QRect(482, 148, 199, 30));
+    Button3 =
+        button(QStringLiteral("Button3"), QStringLiteral("Re-apply cell range"), parent, QRect(482, 148, 199, 30));
     CheckBox1 = checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Fix current effective cell sizes"), parent,
                          QRect(480, 184, 199, 21));
     Button2 = button(QStringLiteral("Button2"), QStringLiteral("> > > Export results to Excel > > >"), parent,

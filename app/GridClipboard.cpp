@@ -25,9 +25,8 @@ QAction *addGridAction(ResultsGrid *grid, const QString &text, const QList<QKeyS
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     action->setShortcutVisibleInContextMenu(true);
-    QObject::connect(action, &QAction::triggered, clipboard, [clipboard, handler, &dialogs] {
-        runGuarded(dialogs, [&] { (clipboard->*handler)(); });
-    });
+    QObject::connect(action, &QAction::triggered, clipboard,
+                     [clipboard, handler, &dialogs] { runGuarded(dialogs, [&] { (clipboard->*handler)(); }); });
     grid->addAction(action);
     return action;
 }
@@ -65,7 +64,8 @@ GridClipboard::GridClipboard(ResultsGrid *grid, Dialogs &dialogs) : QObject(grid
         addGridAction(grid, QStringLiteral("Clear"), {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
                       &GridClipboard::clear, this, dialogs);
     clearAction->setEnabled(acceptsPaste(grid));
-    addGridAction(grid, QStringLiteral("Select all"), {QKeySequence::SelectAll}, &GridClipboard::selectAll, this, dialogs);
+    addGridAction(grid, QStringLiteral("Select all"), {QKeySequence::SelectAll}, &GridClipboard::selectAll, this,
+                  dialogs);
 }
 
 void GridClipboard::copy()

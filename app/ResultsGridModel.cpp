@@ -35,8 +35,8 @@ QVariant ResultsGridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return doc->text(cell(index.column(), index.row()));
     // A fraction computed with a checked term empty reads on an amber ground, in italics.
-    const bool oneSided = shownTable == FractionTable && !header &&
-                          doc->oneSidedFractions().isOneSided(index.column(), index.row());
+    const bool oneSided =
+        shownTable == FractionTable && !header && doc->oneSidedFractions().isOneSided(index.column(), index.row());
     if (!oneSided)
         return {};
     if (role == Qt::BackgroundRole)

@@ -53,7 +53,8 @@ void SizeHistogram::paintEvent(QPaintEvent *)
         if (d.counts[i] == 0)
             continue;
         const int h = std::max(1, int(std::lround(unit * std::sqrt(double(d.counts[i])))));
-        const int left = x(double(i) * d.binPositions), right = std::max(left + 1, x(double(i + 1) * d.binPositions) - 1);
+        const int left = x(double(i) * d.binPositions),
+                  right = std::max(left + 1, x(double(i + 1) * d.binPositions) - 1);
         painter.fillRect(QRect(QPoint(left, plot.bottom() - h + 1), QPoint(right, plot.bottom())), QColor(60, 90, 200));
     }
     // The suggested range as dashed lines, the mean single-cell size as a solid one.
@@ -181,9 +182,10 @@ void SizeDistributionView::setFacts(const SizeViewFacts &facts)
         suggestion->setText(facts.analysed ? QStringLiteral("No suggested range: %1.").arg(facts.suggestion.failure)
                                            : QString());
     useRange->setEnabled(facts.suggestion.range.has_value());
-    threshold->setText(facts.suggestedThreshold
-                           ? QStringLiteral("Suggested threshold for %1: %2").arg(facts.thresholdFor).arg(*facts.suggestedThreshold)
-                           : QString());
+    threshold->setText(
+        facts.suggestedThreshold
+            ? QStringLiteral("Suggested threshold for %1: %2").arg(facts.thresholdFor).arg(*facts.suggestedThreshold)
+            : QString());
     useThreshold->setEnabled(facts.suggestedThreshold.has_value());
     minSize->setText(facts.analysed ? QString::number(d.minCellSize) : QString());
     maxSize->setText(facts.analysed ? QString::number(d.maxCellSize) : QString());

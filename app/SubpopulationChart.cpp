@@ -188,10 +188,9 @@ void SubpopulationChart::setErrorBars(ErrorBars bars)
     barKind = bars;
     for (QAction *action : menu->actions())
         if (action->isCheckable())
-            action->setChecked(action->objectName() ==
-                               (bars == ErrorBars::None ? QStringLiteral("ErrorBarsNone")
-                                : bars == ErrorBars::SD ? QStringLiteral("ErrorBarsSD")
-                                                        : QStringLiteral("ErrorBarsSEM")));
+            action->setChecked(action->objectName() == (bars == ErrorBars::None ? QStringLiteral("ErrorBarsNone")
+                                                        : bars == ErrorBars::SD ? QStringLiteral("ErrorBarsSD")
+                                                                                : QStringLiteral("ErrorBarsSEM")));
     fitToData();
 }
 

@@ -4,10 +4,10 @@
 
 #include "CGauge.h"
 #include "CommandInput.h"
-#include "DesignControls.h"
 #include "CommandQueue.h"
-#include "DesktopDialogs.h"
+#include "DesignControls.h"
 #include "DesignFonts.h"
+#include "DesktopDialogs.h"
 #include "DockLayout.h"
 #include "DropChannels.h"
 #include "ErrorBox.h"

@@ -8,11 +8,11 @@
 #include "DesignControls.h"
 #include "DropChannels.h"
 #include "DropTargetQuestion.h"
-#include "RecountTargetQuestion.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
 #include "NoticeList.h"
 #include "RadioGroup.h"
+#include "RecountTargetQuestion.h"
 #include "ResultsGrid.h"
 #include "TrackBarSlider.h"
 
@@ -434,10 +434,10 @@ void TForm1::TrackBar3Change()
 void TForm1::CheckBox1Click()
 {
     const bool enabled = !CheckBox1->isChecked();
-    for (QWidget *frozen : {static_cast<QWidget *>(Button3), static_cast<QWidget *>(Edit2),
-                            static_cast<QWidget *>(Edit6), static_cast<QWidget *>(Edit13),
-                            static_cast<QWidget *>(Edit3), static_cast<QWidget *>(Edit7),
-                            static_cast<QWidget *>(Edit14)})
+    for (QWidget *frozen :
+         {static_cast<QWidget *>(Button3), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Edit6),
+          static_cast<QWidget *>(Edit13), static_cast<QWidget *>(Edit3), static_cast<QWidget *>(Edit7),
+          static_cast<QWidget *>(Edit14)})
         frozen->setEnabled(enabled);
 }
 

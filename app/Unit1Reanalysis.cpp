@@ -96,7 +96,7 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
     }
     if (files.empty()) {
         dialogs().showNotice(byHand > 0 ? QStringLiteral("Every value there was edited by hand; none was re-analysed.")
-                                : QStringLiteral("There are no analysed values to re-analyse."));
+                                        : QStringLiteral("There are no analysed values to re-analyse."));
         return;
     }
 
@@ -106,8 +106,8 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
     WorkingBitmaps bitmaps;
     const CommandInput noInput(this);
     const BatchProgress progress(this);
-    QStringList kept;     // "name (gone)"
-    QStringList leftOut;  // not reached after Escape
+    QStringList kept;    // "name (gone)"
+    QStringList leftOut; // not reached after Escape
     QStringList pictureWarnings;
     const int n = int(files.size());
     for (int k = 0; k < n; ++k) {
@@ -163,17 +163,19 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
     progress.finish();
     step.finish();
     if (!kept.isEmpty())
-        dialogs().showNotice(QStringLiteral("The values of %1 file(s) were left as they were and marked in their records: "
-                                    "the files are gone or have changed since they were analysed.\n%2")
-                         .arg(kept.size())
-                         .arg(shortList(kept)));
+        dialogs().showNotice(
+            QStringLiteral("The values of %1 file(s) were left as they were and marked in their records: "
+                           "the files are gone or have changed since they were analysed.\n%2")
+                .arg(kept.size())
+                .arg(shortList(kept)));
     if (byHand > 0)
         dialogs().showNotice(QStringLiteral("%1 value(s) edited by hand were left as they are.").arg(byHand));
     if (!leftOut.isEmpty())
-        dialogs().showNotice(QStringLiteral("The re-analysis was stopped with Escape. The values of %1 file(s) were not "
-                                    "re-analysed:\n%2")
-                         .arg(leftOut.size())
-                         .arg(shortList(fileNames(leftOut))));
+        dialogs().showNotice(
+            QStringLiteral("The re-analysis was stopped with Escape. The values of %1 file(s) were not "
+                           "re-analysed:\n%2")
+                .arg(leftOut.size())
+                .arg(shortList(fileNames(leftOut))));
     if (!pictureWarnings.isEmpty())
         dialogs().showNotice(shortList(pictureWarnings, QStringLiteral("\n\n")));
 }

@@ -2,10 +2,10 @@
 // results refresh and the export.
 #include "Unit1.h"
 
+#include "ChartFigure.h"
 #include "CommandQueue.h"
 #include "ErrorBox.h"
 #include "RadioGroup.h"
-#include "ChartFigure.h"
 #include "ResultsExport.h"
 #include "ResultsGrid.h"
 #include "SubpopulationChart.h"
@@ -17,9 +17,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QItemSelectionModel>
 #include <QTimer>
 #include <QToolTip>
 
@@ -32,7 +32,8 @@ void TForm1::connectResultsHandlers()
     // A grid's click is a selection of one of its cells with the pointer or the keys; clicking the
     // cell that is already current selects it again.
     const auto onClick = [this](ResultsGrid *grid, void (TForm1::*handler)()) {
-        connect(grid, &QAbstractItemView::clicked, this, [this, handler] { runGuarded(dialogs(), [&] { (this->*handler)(); }); });
+        connect(grid, &QAbstractItemView::clicked, this,
+                [this, handler] { runGuarded(dialogs(), [&] { (this->*handler)(); }); });
         connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, handler] { runGuarded(dialogs(), [&] { (this->*handler)(); }); });
     };
@@ -124,9 +125,9 @@ QString TForm1::exportResults()
 {
     propagateHeaders();
     const ResultsTables &tables = Document.tables();
-    const QString path = exportResultsToDocuments(tables, decimalSeparator(),
-                                                  analysesSheet(Document.records(), tables, decimalSeparator(),
-                                                                Document.oneSidedFractions()));
+    const QString path = exportResultsToDocuments(
+        tables, decimalSeparator(),
+        analysesSheet(Document.records(), tables, decimalSeparator(), Document.oneSidedFractions()));
     Document.markExported();
     // The chart goes beside the workbook as a figure. The workbook is saved whatever becomes of it,
     // so a failure is told without undoing the export.
@@ -151,9 +152,9 @@ void TForm1::Button2Click()
             return;
         }
         dialogs().showSavedFile(QStringLiteral("The results were saved to \"%1\", but no application could be "
-                                       "started to open the workbook.")
-                            .arg(shown),
-                        QFileInfo(path).absolutePath());
+                                               "started to open the workbook.")
+                                    .arg(shown),
+                                QFileInfo(path).absolutePath());
     });
 }
 

@@ -4,8 +4,8 @@
 #include "Unit1.h"
 
 #include "CornerButton.h"
-#include "ImageView.h"
 #include "ErrorBox.h"
+#include "ImageView.h"
 #include "SizeDistributionView.h"
 
 #include "analysis/SizeDistribution.h"

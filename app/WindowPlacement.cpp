@@ -5,10 +5,10 @@
 #include "SplitterBar.h"
 #include "Unit1.h"
 
+#include "ResultsGrid.h"
 #include <QFrame>
 #include <QSettings>
 #include <QStyle>
-#include "ResultsGrid.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "app/DisplayGuard.h"
 #include "app/DesktopDialogs.h"
+#include "app/DisplayGuard.h"
 #include "app/ErrorBox.h"
 #include "app/Unit1.h"
 #include "app/WindowPlacement.h"
@@ -51,13 +51,15 @@ int main(int argc, char *argv[])
         // did not close normally is offered back first.
         const QString recovery = tess::TForm1::recoveryFolder();
         tess::runGuarded(Form1.dialogs(), [&] { Form1.startRecovery(recovery); });
-        QTimer::singleShot(0, &Form1, [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.offerRecovery(recovery); }); });
+        QTimer::singleShot(0, &Form1,
+                           [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.offerRecovery(recovery); }); });
         // File names are taken by their bytes, also those that are not UTF-8.
         QStringList paths;
         for (int k = 1; k < argc; ++k)
             paths << tess::fileNameFromBytes(argv[k]);
         if (!paths.isEmpty())
-            QTimer::singleShot(0, &Form1, [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.WMDropFiles(paths); }); });
+            QTimer::singleShot(0, &Form1,
+                               [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.WMDropFiles(paths); }); });
         QApplication::exec();
         tess::savePlacement(Form1, settings);
     });

@@ -24,9 +24,11 @@ inline QString fileNameFromBytes(QByteArrayView bytes)
     QString name;
     for (qsizetype i = 0; i < bytes.size();) {
         const auto lead = uint8_t(bytes[i]);
-        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                              : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                                                               : 0;
+        const qsizetype length = lead < 0x80                    ? 1
+                                 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                 : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                : 0;
         if (length > 0 && i + length <= bytes.size() && bytes.sliced(i, length).isValidUtf8()) {
             name += QString::fromUtf8(bytes.sliced(i, length));
             i += length;

@@ -27,8 +27,7 @@ inline void adviseHugePages(const void *data, size_t bytes)
 
 // Gives a vector room for count elements, advised for huge pages when it needs new memory; what the
 // vector held is dropped then, as every caller writes all of it.
-template <class T>
-void reserveHugePages(std::vector<T> &buffer, size_t count)
+template <class T> void reserveHugePages(std::vector<T> &buffer, size_t count)
 {
     if (buffer.capacity() >= count)
         return;

@@ -178,7 +178,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
         FileOutcome outcome{{}, {}, before, {}};
         const std::string shown = shownText(file).toStdString(); // the name as messages show it
-        std::string clumpWarnings; // told after the picture's own warnings
+        std::string clumpWarnings;                               // told after the picture's own warnings
         // The picture as decoded, kept while further channels of the file are still to come.
         RgbRaster decoded;
         const bool severalChannels = options.channels.size() > 1;
@@ -282,8 +282,8 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     const int jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     const BatchProgress told{[&](qsizetype k) { progress.show(k, options.images.size(), options.images[k]); },
                              [&] { progress.clear(); }};
-    const int status =
-        runInOrder(options.images, start, jobs, analyse, out, err, told, objectsFile.is_open() ? &objectsFile : nullptr);
+    const int status = runInOrder(options.images, start, jobs, analyse, out, err, told,
+                                  objectsFile.is_open() ? &objectsFile : nullptr);
     if (objectsFile.is_open()) {
         objectsFile.close();
         requireWritten(objectsFile, "the table of objects to " + options.objects.toStdString());

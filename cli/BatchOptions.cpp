@@ -7,8 +7,8 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -30,8 +30,7 @@ struct Definitions {
                                  QStringLiteral("T")};
     QCommandLineOption passes{QStringLiteral("passes"), QStringLiteral("Labelling passes, 1 3 5 7 or 9 (default 5)."),
                               QStringLiteral("N")};
-    QCommandLineOption minPos{QStringLiteral("min-pos"),
-                              QStringLiteral("Lower size slider (default 0)."),
+    QCommandLineOption minPos{QStringLiteral("min-pos"), QStringLiteral("Lower size slider (default 0)."),
                               QStringLiteral("P")};
     QCommandLineOption maxPos{QStringLiteral("max-pos"),
                               QStringLiteral("Upper size slider, pulled back from its right end "
@@ -51,7 +50,8 @@ struct Definitions {
                                  QStringLiteral("Fixed-size mode with mean cell size M, no sweeps "
                                                 "(default off)."),
                                  QStringLiteral("M")};
-    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("One JSON object per image per line instead of CSV.")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("One JSON object per image per line instead of CSV.")};
     QCommandLineOption sizes{QStringLiteral("sizes"),
                              QStringLiteral("Add accepted_sizes, the accepted cell sizes in label order.")};
     QCommandLineOption jobs{QStringLiteral("jobs"),
@@ -71,8 +71,9 @@ struct Definitions {
                        "and range_source (suggested or given).")};
     QCommandLineOption autoThreshold{
         QStringLiteral("auto-threshold"),
-        QStringLiteral("Detect each image at the triangle threshold of its detection values instead of --threshold. Adds "
-                       "the --provenance columns (threshold is the one used) and threshold_source (triangle).")};
+        QStringLiteral(
+            "Detect each image at the triangle threshold of its detection values instead of --threshold. Adds "
+            "the --provenance columns (threshold is the one used) and threshold_source (triangle).")};
     QCommandLineOption outlines{
         QStringLiteral("outlines"),
         QStringLiteral("Write into DIR, per image, NAME-outlines.png: the picture with its objects outlined, green "
@@ -83,18 +84,20 @@ struct Definitions {
         QStringLiteral("Write one CSV row per object to FILE: file, label, size, bounding box, centroid and whether "
                        "it was counted."),
         QStringLiteral("FILE")};
-    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.setApplicationDescription(
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
-                       "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
-                       "A size slider at position P stands for trunc(1.001^P) pixels."));
+                           "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
+                           "A size slider at position P stands for trunc(1.001^P) pixels."));
         parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, minSize, maxSize, fixedMean, json, sizes,
                            provenance, autoRange, autoThreshold, outlines, objects, jobs, help, version});
-        parser.addPositionalArgument(QStringLiteral("IMAGE"), QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
+        parser.addPositionalArgument(QStringLiteral("IMAGE"),
+                                     QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
     }
 };
@@ -110,7 +113,11 @@ int wholeNumber(const QString &text, const QString &option, int low, int high)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high)
-        throw Error(QStringLiteral("--%1 takes a whole number from %2 to %3, not '%4'").arg(option).arg(low).arg(high).arg(text));
+        throw Error(QStringLiteral("--%1 takes a whole number from %2 to %3, not '%4'")
+                        .arg(option)
+                        .arg(low)
+                        .arg(high)
+                        .arg(text));
     return value;
 }
 
@@ -118,7 +125,8 @@ int choice(const QString &text, const QString &option, const QStringList &choice
 {
     const qsizetype index = choices.indexOf(text);
     if (index < 0)
-        throw Error(QStringLiteral("--%1 takes one of %2, not '%3'").arg(option, choices.join(QStringLiteral(", ")), text));
+        throw Error(
+            QStringLiteral("--%1 takes one of %2, not '%3'").arg(option, choices.join(QStringLiteral(", ")), text));
     return int(index);
 }
 
@@ -143,9 +151,9 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     if (parser.isSet(d.threshold))
         o.analysis.threshold = wholeNumber(parser.value(d.threshold), QStringLiteral("threshold"), 0, 255);
     if (parser.isSet(d.passes))
-        o.analysis.passItem = choice(parser.value(d.passes), QStringLiteral("passes"),
-                                     {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
-                                      QStringLiteral("9")});
+        o.analysis.passItem = choice(
+            parser.value(d.passes), QStringLiteral("passes"),
+            {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("9")});
     if (parser.isSet(d.minPos))
         o.minPosition = wholeNumber(parser.value(d.minPos), QStringLiteral("min-pos"), 0, MaxPosition);
     if (parser.isSet(d.maxPos))

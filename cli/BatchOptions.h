@@ -12,29 +12,29 @@ namespace tess::cli {
 
 // What the command line asks for.
 struct BatchOptions {
-    AnalysisSettings analysis;        // channel, mode, threshold, passes, fixed mean (C locale)
+    AnalysisSettings analysis; // channel, mode, threshold, passes, fixed mean (C locale)
     // Every channel to count, in the order given (the first is analysis.channel): one record per
     // file and channel, the channels of a file one after the other.
     std::vector<Channel> channels = {Channel::Red};
-    int minPosition = 0;              // lower size slider
-    std::optional<int> maxPosition;   // upper size slider pulled back; none: at its right end
-    std::optional<double> fixedMean;  // fixed-size mode with this mean
+    int minPosition = 0;             // lower size slider
+    std::optional<int> maxPosition;  // upper size slider pulled back; none: at its right end
+    std::optional<double> fixedMean; // fixed-size mode with this mean
     bool json = false;
     bool sizes = false;
-    int jobs = 0;                     // files analysed at once; 0: one per processor core
-    bool provenance = false;          // add the settings used and the objects outside the size range
-    bool autoRange = false;           // count each image with the single-cell range its sizes suggest
-    bool autoThreshold = false;       // detect each image at the triangle threshold of its detection values
-    QString outlines;                 // folder for the outline pictures; empty: none
-    QString objects;                  // file for the table of objects; empty: none
+    int jobs = 0;               // files analysed at once; 0: one per processor core
+    bool provenance = false;    // add the settings used and the objects outside the size range
+    bool autoRange = false;     // count each image with the single-cell range its sizes suggest
+    bool autoThreshold = false; // detect each image at the triangle threshold of its detection values
+    QString outlines;           // folder for the outline pictures; empty: none
+    QString objects;            // file for the table of objects; empty: none
     QStringList images;
 };
 
 // The outcome of reading the command line: options to run with, or a text to print and an exit status.
 struct ParsedCommandLine {
     std::optional<BatchOptions> options;
-    QString output;      // --help or --version text, for standard output
-    QString error;       // what was wrong, for standard error, followed by the usage
+    QString output; // --help or --version text, for standard output
+    QString error;  // what was wrong, for standard error, followed by the usage
     int exitStatus = 0;
 };
 

@@ -46,7 +46,6 @@ std::string jsonString(const QString &text)
     return out + "\"";
 }
 
-
 // The fields in their printed order: key, JSON text, CSV text.
 struct Field {
     const char *key;
@@ -80,17 +79,17 @@ std::vector<Field> fields(const BatchRecord &r)
         const std::string fixedMean = optional(p.fixedMean, number);
         const auto whole = [](auto value) { return std::to_string(value); };
         out.insert(out.end(), {
-            {"path", jsonString(p.path), csvField(p.path)},
-            {"mode", jsonString(p.mode), p.mode.toStdString()},
-            {"threshold", whole(p.threshold), whole(p.threshold)},
-            {"passes", whole(p.passes), whole(p.passes)},
-            {"min_pos", whole(p.minPosition), whole(p.minPosition)},
-            {"max_pos", whole(p.maxPosition), whole(p.maxPosition)},
-            {"fixed_mean", fixedMean.empty() ? "null" : fixedMean, fixedMean},
-            {"objects_below", whole(p.objectsBelow), whole(p.objectsBelow)},
-            {"objects_above", whole(p.objectsAbove), whole(p.objectsAbove)},
-            {"clump_pixels", whole(p.clumpPixels), whole(p.clumpPixels)},
-        });
+                                  {"path", jsonString(p.path), csvField(p.path)},
+                                  {"mode", jsonString(p.mode), p.mode.toStdString()},
+                                  {"threshold", whole(p.threshold), whole(p.threshold)},
+                                  {"passes", whole(p.passes), whole(p.passes)},
+                                  {"min_pos", whole(p.minPosition), whole(p.minPosition)},
+                                  {"max_pos", whole(p.maxPosition), whole(p.maxPosition)},
+                                  {"fixed_mean", fixedMean.empty() ? "null" : fixedMean, fixedMean},
+                                  {"objects_below", whole(p.objectsBelow), whole(p.objectsBelow)},
+                                  {"objects_above", whole(p.objectsAbove), whole(p.objectsAbove)},
+                                  {"clump_pixels", whole(p.clumpPixels), whole(p.clumpPixels)},
+                              });
         if (p.thresholdSource)
             out.push_back({"threshold_source", jsonString(*p.thresholdSource), p.thresholdSource->toStdString()});
         if (p.rangeSource)

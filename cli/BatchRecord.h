@@ -12,8 +12,8 @@ namespace tess::cli {
 // What --provenance adds: the settings the image was analysed with and the objects the size range
 // left out, as the window's "Analyses" sheet gives them.
 struct ProvenanceFields {
-    QString path;      // absolute
-    QString mode;      // diff, single or sum
+    QString path; // absolute
+    QString mode; // diff, single or sum
     int threshold = 0;
     int passes = 0;
     int minPosition = 0;

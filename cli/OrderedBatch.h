@@ -32,7 +32,7 @@ struct FileOutcome {
     std::string record;
     std::string error;
     SizeSliders after;
-    std::string messages; // what the decoders said (Qt's messages) while the file was analysed
+    std::string messages;     // what the decoders said (Qt's messages) while the file was analysed
     std::string warning = {}; // the lines that warn of a picture far darker than its range, or of clumps
     std::string objects = {}; // the image's rows of the table of objects (--objects)
     bool outOfMemory = false;

@@ -29,8 +29,8 @@ const char *const MeanTexts[] = {"", "1", "2.5", "0,5", "1e-300", "abc", "-3", "
 QString scratchFile(const char *extension)
 {
     // One scratch file per extension in memory-backed storage where there is one.
-    static const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                            : QDir::tempPath();
+    static const QString folder =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     return QStringLiteral("%1/tessarine-fuzz-%2.%3")
         .arg(folder)
         .arg(QCoreApplication::applicationPid())

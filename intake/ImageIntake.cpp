@@ -16,11 +16,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +70,7 @@ void refuseNotRegular(const QString &path, const QByteArray &native)
     const QString shown = QDir::toNativeSeparators(path);
     if (S_ISDIR(status.st_mode))
         throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(shown));
-    const QString kind = S_ISFIFO(status.st_mode)                            ? QStringLiteral("a named pipe")
+    const QString kind = S_ISFIFO(status.st_mode)                             ? QStringLiteral("a named pipe")
                          : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? QStringLiteral("a device")
                          : S_ISSOCK(status.st_mode)                           ? QStringLiteral("a socket")
                                                                               : QStringLiteral("a special file");
@@ -124,8 +124,8 @@ void routeTiffMessage(const char *module, const char *format, va_list arguments)
 {
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
-    const QString name = decodingPath ? QDir::toNativeSeparators(*decodingPath)
-                                      : QString::fromLocal8Bit(module ? module : "");
+    const QString name =
+        decodingPath ? QDir::toNativeSeparators(*decodingPath) : QString::fromLocal8Bit(module ? module : "");
     qWarning().noquote() << QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(text));
 }
 
@@ -205,7 +205,8 @@ DecodedPicture decodePicture(const QString &path)
     const DecodingPath naming(path);
     const MappedFile file(path);
     if (file.bytes.isEmpty())
-        throw Error(QStringLiteral("The file \"%1\" is empty: it holds no picture.").arg(QDir::toNativeSeparators(path)));
+        throw Error(
+            QStringLiteral("The file \"%1\" is empty: it holds no picture.").arg(QDir::toNativeSeparators(path)));
     const PictureFile picture{path, file.bytes};
     DecodedPicture decoded;
     if (decoder == "png") {
@@ -246,7 +247,8 @@ QImage hugePageImage(int width, int height, QImage::Format format)
     if (!memory)
         throw std::bad_alloc();
     adviseHugePages(memory, bytes);
-    return QImage(memory, width, height, lineBytes, format, [](void *p) { std::free(p); }, memory);
+    return QImage(
+        memory, width, height, lineBytes, format, [](void *p) { std::free(p); }, memory);
 }
 
 QImage picturePreview(const RgbRaster &rgb)

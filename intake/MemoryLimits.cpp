@@ -90,7 +90,8 @@ uint64_t processMemoryRoom()
     const QByteArray status = fileText(QStringLiteral("/proc/self/status"));
     room = std::min(room, limitRoom(RLIMIT_AS, procKilobytes(status, "VmSize")));
     room = std::min(room, limitRoom(RLIMIT_DATA, procKilobytes(status, "VmData")));
-    room = std::min(room, controlGroupRoom(fileText(QStringLiteral("/proc/self/cgroup")), QStringLiteral("/sys/fs/cgroup")));
+    room = std::min(room,
+                    controlGroupRoom(fileText(QStringLiteral("/proc/self/cgroup")), QStringLiteral("/sys/fs/cgroup")));
     return room;
 }
 

@@ -2,9 +2,9 @@
 // The common kinds take the faster way of PngWholeStream first.
 #include "IntakeReaders.h"
 
-#include "base/Error.h"
 #include "PngWholeStream.h"
 #include "SampleScale.h"
+#include "base/Error.h"
 
 #include <QDir>
 
@@ -189,8 +189,8 @@ void readPngRows(const PictureFile &file, DecodedPicture &out, SignificantBits u
             throw Error(QStringLiteral("Not a PNG file: \"%1\"").arg(QDir::toNativeSeparators(file.path)));
         if (source.endedEarly)
             refuseDataEndsEarly(file.path);
-        throw Error(QStringLiteral("%1: \"%2\"")
-                        .arg(QString::fromLatin1(source.message), QDir::toNativeSeparators(file.path)));
+        throw Error(
+            QStringLiteral("%1: \"%2\"").arg(QString::fromLatin1(source.message), QDir::toNativeSeparators(file.path)));
     }
     // Samples above the declared range: the file stores its samples scaled up to 16 bits, as PNG asks
     // of a picture with an sBIT chunk, and the chunk only tells the bits of the source. Such a picture

@@ -40,12 +40,23 @@ bool takenHeader(const uint8_t *data, uint32_t length, Header &header)
         depth != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0)
         return false;
     switch (header.colourType) {
-    case 0: header.channels = 1; return true; // grey
-    case 2: header.channels = 3; return true; // RGB
-    case 3: header.channels = 1; return true; // palette
-    case 4: header.channels = 2; return true; // grey and alpha
-    case 6: header.channels = 4; return true; // RGB and alpha
-    default: return false;
+    case 0:
+        header.channels = 1;
+        return true; // grey
+    case 2:
+        header.channels = 3;
+        return true; // RGB
+    case 3:
+        header.channels = 1;
+        return true; // palette
+    case 4:
+        header.channels = 2;
+        return true; // grey and alpha
+    case 6:
+        header.channels = 4;
+        return true; // RGB and alpha
+    default:
+        return false;
     }
 }
 
@@ -62,8 +73,7 @@ inline uint8_t paeth(int a, int b, int c)
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-template <int Bpp>
-void unfilterPaeth(uint8_t *row, const uint8_t *above, size_t rowBytes)
+template <int Bpp> void unfilterPaeth(uint8_t *row, const uint8_t *above, size_t rowBytes)
 {
     for (int i = 0; i < Bpp && size_t(i) < rowBytes; ++i)
         row[i] = uint8_t(row[i] + above[i]);
@@ -71,15 +81,13 @@ void unfilterPaeth(uint8_t *row, const uint8_t *above, size_t rowBytes)
         row[i] = uint8_t(row[i] + paeth(row[i - Bpp], above[i], above[i - Bpp]));
 }
 
-template <int Bpp>
-void unfilterSub(uint8_t *row, size_t rowBytes)
+template <int Bpp> void unfilterSub(uint8_t *row, size_t rowBytes)
 {
     for (size_t i = Bpp; i < rowBytes; ++i)
         row[i] = uint8_t(row[i] + row[i - Bpp]);
 }
 
-template <int Bpp>
-void unfilterAverage(uint8_t *row, const uint8_t *above, size_t rowBytes)
+template <int Bpp> void unfilterAverage(uint8_t *row, const uint8_t *above, size_t rowBytes)
 {
     for (int i = 0; i < Bpp && size_t(i) < rowBytes; ++i)
         row[i] = uint8_t(row[i] + above[i] / 2);
@@ -87,8 +95,7 @@ void unfilterAverage(uint8_t *row, const uint8_t *above, size_t rowBytes)
         row[i] = uint8_t(row[i] + (unsigned(row[i - Bpp]) + above[i]) / 2);
 }
 
-template <int Bpp>
-bool unfilter(uint8_t filter, uint8_t *row, const uint8_t *above, size_t rowBytes)
+template <int Bpp> bool unfilter(uint8_t filter, uint8_t *row, const uint8_t *above, size_t rowBytes)
 {
     switch (filter) {
     case 0:

@@ -2,10 +2,10 @@
 // TIFF that the direct reader leaves to Qt).
 #include "IntakeReaders.h"
 
-#include "base/Error.h"
 #include "DecoderDataChecks.h"
 #include "SampleScale.h"
 #include "TruncationChecks.h"
+#include "base/Error.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -40,8 +40,8 @@ void convertToRgb(const QImage &picture, bool drawOverBlack, RgbRaster &rgb)
         const int rows = std::min(BandRows, height - top);
         const QImage band = readDirectly ? QImage() : picture.copy(0, top, width, rows).convertToFormat(direct);
         for (int r = 0; r < rows; ++r) {
-            const auto *source = reinterpret_cast<const QRgb *>(readDirectly ? picture.constScanLine(top + r)
-                                                                             : band.constScanLine(r));
+            const auto *source =
+                reinterpret_cast<const QRgb *>(readDirectly ? picture.constScanLine(top + r) : band.constScanLine(r));
             uint8_t *target = rgb.row(uint32_t(top + r));
             for (int c = 0; c < width; ++c) {
                 const QRgb p = source[c];

@@ -23,10 +23,10 @@ QString darkPictureWarning(const QString &path, uint32_t brightest, const Sample
 {
     if (uint64_t(brightest) * 16 >= uint64_t(range.maximum) + 1)
         return {};
-    const QString from = range.declaredBy.isEmpty()
-                             ? QStringLiteral("the full 16-bit range 0 to %1, as the file declares no other")
-                                   .arg(range.maximum)
-                             : QStringLiteral("the range 0 to %1 declared by %2").arg(range.maximum).arg(range.declaredBy);
+    const QString from =
+        range.declaredBy.isEmpty()
+            ? QStringLiteral("the full 16-bit range 0 to %1, as the file declares no other").arg(range.maximum)
+            : QStringLiteral("the range 0 to %1 declared by %2").arg(range.maximum).arg(range.declaredBy);
     const uint32_t reached = SampleScale::scaled(brightest, range.maximum);
     return QStringLiteral("\"%1\" is dark: its brightest sample is %2, scaled from %3, so its 8-bit picture holds "
                           "values 0 to %4 only and few or no cells may be detected. Save the picture as 8-bit with its "

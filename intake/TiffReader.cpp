@@ -3,9 +3,9 @@
 // are dropped and the stored colour is kept as it is, associated or not.
 #include "IntakeReaders.h"
 
-#include "base/Error.h"
 #include "SampleScale.h"
 #include "TruncationChecks.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -267,8 +267,8 @@ void refuseMissingData(TIFF *tiff, const PictureFile &file)
 
 [[noreturn]] void refuseWithMessage(const TiffSource &source, const PictureFile &file)
 {
-    const QString reason = source.firstError.isEmpty() ? QStringLiteral("The data cannot be read as a TIFF picture")
-                                                        : source.firstError;
+    const QString reason =
+        source.firstError.isEmpty() ? QStringLiteral("The data cannot be read as a TIFF picture") : source.firstError;
     throw Error(QStringLiteral("%1: \"%2\"").arg(reason, QDir::toNativeSeparators(file.path)));
 }
 

@@ -199,8 +199,7 @@ struct GifWalk {
 
 // Walks the blocks of a GIF that come before its first picture; onExtension sees each extension
 // block at its introducer before its sub-blocks are passed over.
-template <typename OnExtension>
-GifWalk walkToFirstFrame(const Bytes &b, OnExtension onExtension)
+template <typename OnExtension> GifWalk walkToFirstFrame(const Bytes &b, OnExtension onExtension)
 {
     const uint32_t flags = b.byte(10);
     qsizetype at = 13;

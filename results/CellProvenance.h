@@ -34,11 +34,11 @@ struct CellProvenance {
     DetectionMode mode = DetectionMode::Difference;
     int threshold = 0;
     bool triangleThreshold = false; // the threshold was the triangle threshold of the picture (--auto-threshold)
-    bool suggestedRange = false; // the range was the one the image's sizes suggested (--auto-range)
-    int passes = 1;             // labelling passes of the passes item: 1, 3, 5, 7 or 9
-    int lowerPosition = 0;      // size sliders as the range was taken from them
+    bool suggestedRange = false;    // the range was the one the image's sizes suggested (--auto-range)
+    int passes = 1;                 // labelling passes of the passes item: 1, 3, 5, 7 or 9
+    int lowerPosition = 0;          // size sliders as the range was taken from them
     int upperPosition = 0;
-    uint32_t minCellSize = 0;   // accepted: minCellSize < size < maxCellSize
+    uint32_t minCellSize = 0; // accepted: minCellSize < size < maxCellSize
     uint32_t maxCellSize = 0;
     std::optional<double> fixedMean; // the fixed-size mode was on, with this mean
     double detectedPixels = 0;
@@ -48,11 +48,11 @@ struct CellProvenance {
     uint32_t objectsBelow = 0;
     uint32_t objectsAbove = 0;
     uint64_t clumpPixels = 0;
-    QString effectiveText;      // the effective number of cells as general text
+    QString effectiveText; // the effective number of cells as general text
     uint32_t excludedByHand = 0;
     uint32_t removedObjects = 0; // removed from the count by Shift+click, with their pixels
     uint64_t removedPixels = 0;
-    QString tableText;          // the text the command wrote into the cell
+    QString tableText; // the text the command wrote into the cell
     // The file as it was analysed, to tell a later re-analysis whether it is still the same file:
     // its size in bytes (-1 when not known, as in records made before it was kept) and its last
     // modification (UTC).

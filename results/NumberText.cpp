@@ -2,8 +2,8 @@
 
 #include "analysis/Error.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -22,8 +22,8 @@ Decimal roundToSignificant(long double value, int significant)
 {
     // to_chars rounds correctly and, unlike printf, ignores the process locale.
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific,
-                                   significant - 1).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, significant - 1).ptr;
     *end = '\0';
     Decimal d;
     const char *p = buffer;
@@ -131,7 +131,9 @@ long double textToFloat(const QString &text, QChar decimalSeparator)
     plain.reserve(size_t(trimmed.size()));
     int i = 0;
     const int n = int(trimmed.size());
-    const auto isDigit = [&](int k) { return k < n && trimmed[k] >= QLatin1Char('0') && trimmed[k] <= QLatin1Char('9'); };
+    const auto isDigit = [&](int k) {
+        return k < n && trimmed[k] >= QLatin1Char('0') && trimmed[k] <= QLatin1Char('9');
+    };
     if (i < n && (trimmed[i] == QLatin1Char('+') || trimmed[i] == QLatin1Char('-')))
         plain += char(trimmed[i++].unicode());
     int mantissaDigits = 0;

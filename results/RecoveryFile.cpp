@@ -40,8 +40,8 @@ RecoveryFile::RecoveryFile(const QString &folder)
     filePath = QDir(folder).filePath(name);
     lock = makeLock(filePath);
     if (!lock->tryLock(0))
-        throw Error(QStringLiteral("The recovery file \"%1\" could not be locked.")
-                        .arg(QDir::toNativeSeparators(filePath)));
+        throw Error(
+            QStringLiteral("The recovery file \"%1\" could not be locked.").arg(QDir::toNativeSeparators(filePath)));
 }
 
 RecoveryFile::~RecoveryFile() = default;
@@ -62,8 +62,8 @@ void RecoveryFile::remove()
 
 QStringList RecoveryFile::orphans(const QString &folder)
 {
-    QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("recovery-*.") + ResultsFileSuffix}, QDir::Files,
-                                                     QDir::Time);
+    QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("recovery-*.") + ResultsFileSuffix}, QDir::Files, QDir::Time);
     QStringList found;
     for (const QFileInfo &file : files) {
         const auto lock = makeLock(file.filePath());

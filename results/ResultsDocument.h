@@ -19,8 +19,8 @@ namespace tess {
 
 // The fraction formula of the six check boxes and the ticks of the series list.
 struct FormulaChoice {
-    std::array<bool, 3> numerator = {false, false, false};   // CheckBox2, CheckBox4, CheckBox6
-    std::array<bool, 3> denominator = {false, false, false}; // CheckBox3, CheckBox5, CheckBox7
+    std::array<bool, 3> numerator = {false, false, false};               // CheckBox2, CheckBox4, CheckBox6
+    std::array<bool, 3> denominator = {false, false, false};             // CheckBox3, CheckBox5, CheckBox7
     std::array<bool, ResultTableCount> shown = {true, true, true, true}; // CheckListBox1
     bool operator==(const FormulaChoice &) const = default;
 };
@@ -101,8 +101,7 @@ public:
 signals:
     // Cells of one table (value cells, or its header row) changed, within the given bounds; for the
     // fraction table also a change of whether a cell is one-sided.
-    void cellsChanged(tess::ResultTable table, bool header, int firstColumn, int firstRow, int lastColumn,
-                      int lastRow);
+    void cellsChanged(tess::ResultTable table, bool header, int firstColumn, int firstRow, int lastColumn, int lastRow);
     // The series were rebuilt by a refresh (also one that ended in an error).
     void refreshed();
     // The formula choice changed (by setFormula or by an opened file).

@@ -362,8 +362,8 @@ ResultsFileContents openResultsFile(const QString &path, QChar decimalSeparator)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("\"%1\" could not be opened: %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw Error(
+            QStringLiteral("\"%1\" could not be opened: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
     // A results file is a few hundred kilobytes; anything far larger is not one.
     constexpr qint64 Limit = qint64(64) << 20;
     if (file.size() > Limit)

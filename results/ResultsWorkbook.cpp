@@ -125,8 +125,7 @@ void writeAnalysesSheet(lxw_workbook *workbook, const AnalysesSheet &analyses, c
 // The sixth sheet: a row per table and column with the header's X and the column's n, mean, SD and
 // SEM as numbers; a figure that is undefined stays empty, and a column holding a text that is not a
 // number says so instead of giving figures of part of its values.
-void writeSummarySheet(lxw_workbook *workbook, const ResultsTables &tables, QChar decimalSeparator,
-                       const QString &path)
+void writeSummarySheet(lxw_workbook *workbook, const ResultsTables &tables, QChar decimalSeparator, const QString &path)
 {
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Summary");
     if (!sheet)
@@ -134,9 +133,7 @@ void writeSummarySheet(lxw_workbook *workbook, const ResultsTables &tables, QCha
     const QStringList headers = summaryHeaders();
     for (int c = 0; c < headers.size(); ++c)
         writeValue(sheet, 0, lxw_col_t(c), headers[c], path);
-    const auto number = [](const std::optional<double> &value) {
-        return value ? SheetValue(*value) : SheetValue();
-    };
+    const auto number = [](const std::optional<double> &value) { return value ? SheetValue(*value) : SheetValue(); };
     lxw_row_t row = 1;
     for (const SummaryRow &summary : resultsSummary(tables, decimalSeparator)) {
         const ColumnSummary &s = summary.summary;
@@ -184,9 +181,8 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
     }
     // A note shows on its cell as a spreadsheet shows a comment.
     for (const CellNote &note : analyses.notes) {
-        const lxw_error result =
-            worksheet_write_comment(sheets[size_t(note.cell.table)], lxw_row_t(note.cell.row + 1),
-                                    lxw_col_t(note.cell.column), note.text.toUtf8().constData());
+        const lxw_error result = worksheet_write_comment(sheets[size_t(note.cell.table)], lxw_row_t(note.cell.row + 1),
+                                                         lxw_col_t(note.cell.column), note.text.toUtf8().constData());
         if (result != LXW_NO_ERROR)
             throw writeError(path, QString::fromUtf8(lxw_strerror(result)));
     }
@@ -204,7 +200,7 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
 
 QStringList summaryHeaders()
 {
-    return {QStringLiteral("Table"), QStringLiteral("Column"), QStringLiteral("X"),  QStringLiteral("n"),
+    return {QStringLiteral("Table"), QStringLiteral("Column"), QStringLiteral("X"),   QStringLiteral("n"),
             QStringLiteral("Mean"),  QStringLiteral("SD"),     QStringLiteral("SEM"), QStringLiteral("Note")};
 }
 

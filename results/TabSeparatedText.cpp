@@ -60,7 +60,8 @@ std::vector<QStringList> fromTabSeparated(const QString &text)
             row << cell;
             cell.clear();
             ++i;
-        } else if (ch == QLatin1Char('\n') || (ch == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))) {
+        } else if (ch == QLatin1Char('\n') ||
+                   (ch == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))) {
             row << cell;
             cell.clear();
             rows.push_back(row);

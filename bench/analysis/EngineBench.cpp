@@ -50,8 +50,8 @@ int openCvCellsOnce(int kind, uint32_t side)
 
 void setPixelCounter(benchmark::State &s, uint32_t side)
 {
-    s.counters["per_pixel"] = benchmark::Counter(double(side) * side,
-                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    s.counters["per_pixel"] = benchmark::Counter(double(side) * side, benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
 }
 
 // Accepted range 10 < s < 997, as the sliders at positions 2304 and 6909 give it.

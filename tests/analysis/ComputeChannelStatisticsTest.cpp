@@ -193,7 +193,8 @@ TEST(ComputeChannelStatistics, FilterOfWideRowsMatchesPixelByPixel)
     state.MaxCellSize = 12;
     LabelRaster labels;
     labels.resize(70, 3);
-    const std::pair<uint32_t, uint32_t> placed[] = {{0, 1}, {15, 2}, {16, 3}, {47, 4}, {69, 1}, {100, 2}, {139, 9}, {209, 4}};
+    const std::pair<uint32_t, uint32_t> placed[] = {{0, 1},  {15, 2},  {16, 3},  {47, 4},
+                                                    {69, 1}, {100, 2}, {139, 9}, {209, 4}};
     for (const auto &[index, label] : placed)
         labels.labels[index] = label;
     // whole chunks of one object: rejected (size 40) in row 1, kept (size 12, the upper bound) in row 2

@@ -51,7 +51,8 @@ TEST(FastVsLiteral, RandomBinaryPictures)
         const uint32_t w = side(random), h = side(random);
         const double p = densities[i % 6];
         const int passItem = item(random);
-        SCOPED_TRACE(testing::Message() << "case " << i << ": " << w << " x " << h << " p " << p << " item " << passItem);
+        SCOPED_TRACE(testing::Message() << "case " << i << ": " << w << " x " << h << " p " << p << " item "
+                                        << passItem);
         expectSameAsLiteral(randomBinary(w, h, p, random), DetectionMode::Single, Channel::Red, 30, passItem);
         if (HasFatalFailure())
             return;

@@ -1,5 +1,5 @@
-#include "analysis/Error.h"
 #include "analysis/LoadWorkingImage.h"
+#include "analysis/Error.h"
 #include "support/TestImages.h"
 
 #include <QDir>
@@ -86,8 +86,8 @@ TEST_F(LoadWorkingImageTest, EveryListedExtensionInAnyCase)
     const struct {
         const char *name;
         const char *format;
-    } files[] = {{"a.bmp", "bmp"},   {"b.JPG", "jpeg"}, {"c.jpeg", "jpeg"}, {"d.tif", "tiff"}, {"e.TIFF", "tiff"},
-                 {"f.png", "png"},   {"g.ico", "ico"},  {"h.webp", "webp"}};
+    } files[] = {{"a.bmp", "bmp"},   {"b.JPG", "jpeg"}, {"c.jpeg", "jpeg"}, {"d.tif", "tiff"},
+                 {"e.TIFF", "tiff"}, {"f.png", "png"},  {"g.ico", "ico"},   {"h.webp", "webp"}};
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
         const QString file = save(picture, QString::fromLatin1(f.name), f.format);
@@ -110,7 +110,8 @@ TEST_F(LoadWorkingImageTest, RefusalsNameTheirCauseAndChangeNothing)
         {writeBytes(QStringLiteral("scan.raw"), "x"), QStringLiteral("Unknown picture file extension (.raw)")},
         {writeBytes(QStringLiteral("noextension"), "x"), QStringLiteral("Unknown picture file extension (.)")},
         {missing, QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing)},
-        {writeBytes(QStringLiteral("broken.bmp"), "BM this is not a bitmap"), QStringLiteral("Bitmap image is not valid")},
+        {writeBytes(QStringLiteral("broken.bmp"), "BM this is not a bitmap"),
+         QStringLiteral("Bitmap image is not valid")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -118,7 +119,8 @@ TEST_F(LoadWorkingImageTest, RefusalsNameTheirCauseAndChangeNothing)
     }
     for (const char *name : {"drawing.emf", "drawing.WMF"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(refusal(writeBytes(QString::fromLatin1(name), "x")).startsWith(QStringLiteral("Cannot assign a metafile")));
+        EXPECT_TRUE(
+            refusal(writeBytes(QString::fromLatin1(name), "x")).startsWith(QStringLiteral("Cannot assign a metafile")));
     }
     const QString brokenJpeg = refusal(writeBytes(QStringLiteral("broken.jpg"), "not a jpeg"));
     EXPECT_FALSE(brokenJpeg.isEmpty());

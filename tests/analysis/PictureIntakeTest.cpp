@@ -82,7 +82,8 @@ TEST_F(PictureIntakeTest, FilesCutShortAreRefusedOrCompleteNeverInvented)
         const std::vector<uint8_t> expected = std::get<0>(complete);
         const qsizetype step = std::max<qsizetype>(1, whole.size() / 60);
         for (qsizetype length = 0; length < whole.size(); length += step) {
-            SCOPED_TRACE(QStringLiteral("%1 cut to %2 of %3 bytes").arg(name).arg(length).arg(whole.size()).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 cut to %2 of %3 bytes").arg(name).arg(length).arg(whole.size()).toStdString());
             const QString cut = path(QStringLiteral("cut.") + QFileInfo(name).suffix());
             test::writeFile(cut, whole.left(length));
             auto result = load(cut);
@@ -123,9 +124,20 @@ TEST_F(PictureIntakeTest, CutBitmapsOfTheReportAreRefusedAndTheStateKept)
 TEST_F(PictureIntakeTest, CraftedFailuresOfTheSeeds)
 {
     const QDir seeds(QStringLiteral(TESSARINE_SEEDS));
-    const char *cut[] = {"cut-idat.png", "cut-header.png", "cut-strips.tif", "cut-twelve-bit.tif", "cut.jpg",
-                         "cut-progressive.jpg", "cut-end-marker-back.jpg", "cut.gif", "cut-pixels-framed.gif",
-                         "cut.webp", "cut.ico", "cut-rle8.bmp", "first-60-bytes.bmp", "half.bmp"};
+    const char *cut[] = {"cut-idat.png",
+                         "cut-header.png",
+                         "cut-strips.tif",
+                         "cut-twelve-bit.tif",
+                         "cut.jpg",
+                         "cut-progressive.jpg",
+                         "cut-end-marker-back.jpg",
+                         "cut.gif",
+                         "cut-pixels-framed.gif",
+                         "cut.webp",
+                         "cut.ico",
+                         "cut-rle8.bmp",
+                         "first-60-bytes.bmp",
+                         "half.bmp"};
     for (const char *name : cut) {
         SCOPED_TRACE(name);
         const QString file = seeds.filePath(QString::fromLatin1(name));
@@ -143,7 +155,8 @@ TEST_F(PictureIntakeTest, CraftedFailuresOfTheSeeds)
     }
     // A fuzz finding: a TIFF of 20 x 18 pixels declaring tiles of 12 GB, refused before any allocation.
     const QString tiles = path(QStringLiteral("tiles.tif"));
-    test::writeFile(tiles, test::fileBytes(seeds.filePath(QStringLiteral("../regressions/tiff-tiles-of-12-gb"))).mid(8));
+    test::writeFile(tiles,
+                    test::fileBytes(seeds.filePath(QStringLiteral("../regressions/tiff-tiles-of-12-gb"))).mid(8));
     EXPECT_EQ(refusal(tiles), QStringLiteral("The TIFF picture \"%1\" is 20 x 18 pixels but declares tiles of 16 x "
                                              "268435472 pixels; it cannot be read.")
                                   .arg(tiles));
@@ -189,7 +202,8 @@ TEST_F(PictureIntakeTest, BitmapsDecodedWithUnwrittenPixelsAreRefused)
 TEST_F(PictureIntakeTest, TiffRowsShorterThanQtReadsAreRefused)
 {
     const QString file = path(QStringLiteral("one-sample.tif"));
-    test::writeFile(file, test::fileBytes(QStringLiteral(TESSARINE_SEEDS "/../regressions/tiff-rgb16-one-sample")).mid(8));
+    test::writeFile(file,
+                    test::fileBytes(QStringLiteral(TESSARINE_SEEDS "/../regressions/tiff-rgb16-one-sample")).mid(8));
     EXPECT_EQ(refusal(file), QStringLiteral("The TIFF picture \"%1\" declares 1 sample(s) of 16 bits per pixel, too "
                                             "few for its colours: its rows would be read only in part, so it "
                                             "cannot be analysed.")
@@ -254,7 +268,7 @@ TEST_F(PictureIntakeTest, GifBackgroundFromAnUnreadTableIsRefused)
     EXPECT_EQ(refusal(smaller), ownTableMessage.arg(smaller));
     const QString found = path(QStringLiteral("found.gif"));
     test::writeFile(found, test::fileBytes(QStringLiteral(TESSARINE_SEEDS "/../regressions/"
-                                                          "gif-first-frame-own-table-background"))
+                                                                          "gif-first-frame-own-table-background"))
                                .mid(8));
     EXPECT_EQ(refusal(found), ownTableMessage.arg(found));
 
@@ -269,9 +283,9 @@ TEST_F(PictureIntakeTest, GifBackgroundFromAnUnreadTableIsRefused)
     test::writeFile(screenTable, gifPicture(1, 1, 2, 2, false));
     const std::vector<uint8_t> framed = pixels(screenTable);
     ASSERT_EQ(framed.size(), 4u * 3u * 3u);
-    EXPECT_EQ(framed[0], 0x20);                // background around the frame
-    EXPECT_EQ(framed[3 * (4 + 2)], 0xFF);      // the frame's second pixel, white
-    EXPECT_EQ(framed[3 * (2 * 4 + 3)], 0x20);  // background again
+    EXPECT_EQ(framed[0], 0x20);               // background around the frame
+    EXPECT_EQ(framed[3 * (4 + 2)], 0xFF);     // the frame's second pixel, white
+    EXPECT_EQ(framed[3 * (2 * 4 + 3)], 0x20); // background again
 
     QByteArray notGif = gifPicture(0, 0, 4, 3, true);
     notGif.replace(0, 3, "XIF");
@@ -357,7 +371,8 @@ TEST_F(PictureIntakeTest, TiffAlphaIsDroppedAndTheStoredColourKept)
         ASSERT_EQ(expected.size(), 12u);
         EXPECT_EQ((std::vector<uint8_t>(expected.begin(), expected.begin() + 3)), (std::vector<uint8_t>{200, 50, 100}));
         for (const Alpha alpha : {Alpha::Associated, Alpha::Unassociated}) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, " << (alpha == Alpha::Associated ? "associated" : "unassociated"));
+            SCOPED_TRACE(testing::Message()
+                         << bits << " bits, " << (alpha == Alpha::Associated ? "associated" : "unassociated"));
             const QString file = path(QStringLiteral("alpha%1-%2.tif").arg(bits).arg(int(alpha)));
             test::writeTiff(file, 2, 2, bits, 4, alpha, withAlpha(colours, scale));
             EXPECT_EQ(pixels(file), expected);
@@ -377,7 +392,8 @@ TEST_F(PictureIntakeTest, FullRangeSixteenBitsAsBefore)
     for (const auto &kind : kinds) {
         std::vector<uint16_t> samples(size_t(16 * 16 * kind.channels));
         for (size_t k = 0; k < samples.size(); ++k)
-            samples[k] = k % size_t(kind.channels) == 3 || (kind.channels == 2 && k % 2 == 1) ? 65535 : uint16_t(sample(random));
+            samples[k] =
+                k % size_t(kind.channels) == 3 || (kind.channels == 2 && k % 2 == 1) ? 65535 : uint16_t(sample(random));
         samples[0] = 0;
         samples[1] = 65535;
         samples[2] = 128;
@@ -512,9 +528,8 @@ TEST_F(PictureIntakeTest, DarkPictureWarningText)
     EXPECT_EQ(pixels(eight), (std::vector<uint8_t>{0, 0, 0, 1, 1, 1}));
     EXPECT_TRUE(bitmaps.PictureWarning.contains(QStringLiteral("brightest sample is 255")));
     const QString declared = path(QStringLiteral("eight-declared.tif"));
-    test::writeTiff(declared, 2, 1, 16, 1, Alpha::None, {0, 255}, [](tiff *t) {
-        TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, "ImageJ=1.54f\nmin=0.0\nmax=255.0\n");
-    });
+    test::writeTiff(declared, 2, 1, 16, 1, Alpha::None, {0, 255},
+                    [](tiff *t) { TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, "ImageJ=1.54f\nmin=0.0\nmax=255.0\n"); });
     EXPECT_EQ(pixels(declared), (std::vector<uint8_t>{0, 0, 0, 255, 255, 255}));
     EXPECT_TRUE(bitmaps.PictureWarning.isEmpty());
 
@@ -522,8 +537,8 @@ TEST_F(PictureIntakeTest, DarkPictureWarningText)
     const QString sbit = path(QStringLiteral("dark-sbit.png"));
     test::writePng(sbit, 2, 1, 0, 16, {0, 200}, 12);
     pixels(sbit);
-    EXPECT_TRUE(bitmaps.PictureWarning.contains(
-        QStringLiteral("brightest sample is 200, scaled from the range 0 to 4095 declared by the PNG sBIT chunk (12 bits)")))
+    EXPECT_TRUE(bitmaps.PictureWarning.contains(QStringLiteral(
+        "brightest sample is 200, scaled from the range 0 to 4095 declared by the PNG sBIT chunk (12 bits)")))
         << bitmaps.PictureWarning.toStdString();
 
     // The brightest sample at 1/16 of the range is not warned about; an 8-bit picture never is.

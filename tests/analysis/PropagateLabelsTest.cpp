@@ -1,5 +1,5 @@
-#include "analysis/DetectAndLabel.h"
 #include "analysis/PropagateLabels.h"
+#include "analysis/DetectAndLabel.h"
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +44,8 @@ TEST(PropagateLabels, WorkedExamples)
         std::vector<uint32_t> cells;
     };
     const Case cases[] = {
-        {&ring, 0, {6, 3}}, {&ring, 1, {8, 1}},  {&ring, 2, {9}},       {&ring, 4, {9}},
-        {&hook, 0, {5, 4, 2}}, {&hook, 1, {7, 4}}, {&hook, 2, {9, 2}}, {&hook, 3, {11}},
-        {&wide, 3, {14, 2, 2}}, {&wide, 4, {16, 2}},
+        {&ring, 0, {6, 3}}, {&ring, 1, {8, 1}}, {&ring, 2, {9}},  {&ring, 4, {9}},        {&hook, 0, {5, 4, 2}},
+        {&hook, 1, {7, 4}}, {&hook, 2, {9, 2}}, {&hook, 3, {11}}, {&wide, 3, {14, 2, 2}}, {&wide, 4, {16, 2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.pattern->front() << " item " << c.passItem);

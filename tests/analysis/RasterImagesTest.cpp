@@ -51,7 +51,7 @@ TEST(RasterImages, ShrunkPicturesTakeSpreadPixels)
                 SCOPED_TRACE(testing::Message() << r << ", " << c);
                 const uint32_t label = labels.at(rows[r], columns[c]);
                 const uint8_t *bgr = rgb.row(rows[r]) + 3 * columns[c];
-                const QRgb expected = &picture == &pictures[2]                   ? qRgb(bgr[2], bgr[1], bgr[0])
+                const QRgb expected = &picture == &pictures[2]                 ? qRgb(bgr[2], bgr[1], bgr[0])
                                       : &picture == &pictures[1] && label == 3 ? DimmedObject
                                                                                : 0xFF000000u | label;
                 EXPECT_EQ(picture.pixel(c, r), expected);

@@ -10,7 +10,15 @@ TEST(SizeScale, PositionsStandForTruncatedPowers)
     const struct {
         int position;
         uint32_t size;
-    } cases[] = {{0, 1}, {693, 1}, {694, 2}, {2304, 10}, {4607, 99}, {6909, 997}, {13869, 1047660}, {22200, 4294967295u}, {1000000, 4294967295u}};
+    } cases[] = {{0, 1},
+                 {693, 1},
+                 {694, 2},
+                 {2304, 10},
+                 {4607, 99},
+                 {6909, 997},
+                 {13869, 1047660},
+                 {22200, 4294967295u},
+                 {1000000, 4294967295u}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.position);
         EXPECT_EQ(sizeForPosition(c.position), c.size);

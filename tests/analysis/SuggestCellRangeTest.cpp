@@ -1,8 +1,8 @@
+#include "analysis/SuggestCellRange.h"
 #include "analysis/ComputeChannelStatistics.h"
 #include "analysis/DetectAndLabel.h"
 #include "analysis/PropagateLabels.h"
 #include "analysis/SizeScale.h"
-#include "analysis/SuggestCellRange.h"
 
 #include "support/SyntheticBiofilm.h"
 #include "support/TestImages.h"
@@ -172,10 +172,10 @@ TEST(SuggestCellRange, WarnsOfAcceptedClumpsOnlyWhenTheyRaiseTheMean)
         uint32_t min, max;
         bool warned;
     } cases[] = {
-        {1, 76755, true},   // the default range of a 1024 x 1024 picture takes both clumps
-        {1, 500, false},    // one clump of 400 pixels raises the mean by 7.6 %: within 10 %
-        {60, 140, false},   // a sound hand-made range
-        {1, 161, false},    // everything below two cells
+        {1, 76755, true}, // the default range of a 1024 x 1024 picture takes both clumps
+        {1, 500, false},  // one clump of 400 pixels raises the mean by 7.6 %: within 10 %
+        {60, 140, false}, // a sound hand-made range
+        {1, 161, false},  // everything below two cells
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.max);

@@ -10,11 +10,11 @@
 
 #include "analysis/SizeScale.h"
 
+#include "app/ResultsGrid.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;
@@ -45,8 +45,7 @@ struct Window : test::ShownWindow {
     {
         auto *view = control<ImageView>(form, "Image2");
         QTest::mouseClick(view, Qt::LeftButton, keys, at);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        keys);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, keys);
         QApplication::sendEvent(view, &dbl);
         QTest::mouseRelease(view, Qt::LeftButton, keys, at);
     }
@@ -328,8 +327,12 @@ void AnalysisCommandsTest::fixedSizeMode_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("mean");
     QTest::addColumn<QString>("table");
-    QTest::newRow("decimal point") << "en_US" << "57.5" << "20.000";
-    QTest::newRow("decimal comma") << "de_DE" << "57,5" << "20,000";
+    QTest::newRow("decimal point") << "en_US"
+                                   << "57.5"
+                                   << "20.000";
+    QTest::newRow("decimal comma") << "de_DE"
+                                   << "57,5"
+                                   << "20,000";
 }
 
 void AnalysisCommandsTest::fixedSizeMode()
@@ -355,7 +358,7 @@ void AnalysisCommandsTest::fixedSizeMode()
     QCOMPARE(w.stats("Edit1", "Edit2", "Edit3", "Edit4"), QStringList({"1150", "", mean, "20"}));
     QCOMPARE(cellText(w.grid("StringGrid3"), 0, 0), table);
     QVERIFY(control<ImageView>(w.form, "Image2")->picture().isNull()); // the label view is left as it was
-    QCOMPARE(w.form.Image3Labels.width, 60u);                           // the kept copy is replaced
+    QCOMPARE(w.form.Image3Labels.width, 60u);                          // the kept copy is replaced
 }
 
 void AnalysisCommandsTest::fixedSizeModeWithoutAMean()

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Unit1.h"
 
+#include "app/ResultsGrid.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include "app/ResultsGrid.h"
 #include <QTemporaryDir>
 
 #include <functional>

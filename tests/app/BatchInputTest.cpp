@@ -6,8 +6,8 @@
 #include "app/GridCells.h"
 #include "app/ImageView.h"
 
-#include <QCheckBox>
 #include "app/ResultsGrid.h"
+#include <QCheckBox>
 #include <QTimer>
 #include <QtTest>
 

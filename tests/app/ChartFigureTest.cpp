@@ -197,9 +197,9 @@ void ChartFigureTest::figureFilesOpenWithTheChartsShape()
     QVERIFY(content.contains("Sub-populations of cells"));
     QVERIFY(content.contains("Effective cells"));
 
-
-    QCOMPARE(figureBasePath(QStringLiteral("/home/u/Documents/Tessarine/Tessarine results 2026-12-15 14-03-27 (2).xlsx")),
-             QStringLiteral("/home/u/Documents/Tessarine/Tessarine results 2026-12-15 14-03-27 (2)"));
+    QCOMPARE(
+        figureBasePath(QStringLiteral("/home/u/Documents/Tessarine/Tessarine results 2026-12-15 14-03-27 (2).xlsx")),
+        QStringLiteral("/home/u/Documents/Tessarine/Tessarine results 2026-12-15 14-03-27 (2)"));
 }
 
 void ChartFigureTest::figureThatCannotBeWrittenNamesTheFile()

@@ -7,10 +7,10 @@
 
 #include "base/FileName.h"
 
+#include "app/ResultsGrid.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;
@@ -55,8 +55,10 @@ void DropTest::twoImagesAreHandledInOrder_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("plain") << "a.bmp" << "b.bmp";
-    QTest::newRow("spaces") << "my cells 1.bmp" << "my cells 2.BMP";
+    QTest::newRow("plain") << "a.bmp"
+                           << "b.bmp";
+    QTest::newRow("spaces") << "my cells 1.bmp"
+                            << "my cells 2.BMP";
     QTest::newRow("non-ASCII") << QString::fromUtf8("Zellen ä.bmp") << QString::fromUtf8("細胞 ø.bmp");
 }
 
@@ -170,7 +172,7 @@ void DropTest::aDropOverFilledCellsAsksOnce()
     const QString kept = QStringLiteral("99.000");
     if (filled) {
         setCellText(grid, 2, 6, kept);
-        setCellText(grid, 2, 9, kept); // the last filled row of the column
+        setCellText(grid, 2, 9, kept);  // the last filled row of the column
         setCellText(grid, 3, 20, kept); // another column does not count
     }
 
@@ -200,7 +202,6 @@ void DropTest::aDropOverFilledCellsAsksOnce()
         QCOMPARE(questions.size(), filled ? 1 : 0);
     }
 }
-
 
 // A Latin-1 name ("caf\xe9.bmp") comes percent-encoded byte by byte: the picture is opened by those
 // bytes, and a message names it with U+FFFD in place of the byte.

@@ -7,6 +7,7 @@
 #include "app/ImageView.h"
 #include "app/RadioGroup.h"
 
+#include "app/ResultsGrid.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
-#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;

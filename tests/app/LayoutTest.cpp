@@ -4,10 +4,10 @@
 #include "app/ImageView.h"
 #include "app/SplitterBar.h"
 
+#include "app/ResultsGrid.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;

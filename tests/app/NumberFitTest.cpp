@@ -9,11 +9,11 @@
 #include "app/SplitterBar.h"
 #include "app/WindowPlacement.h"
 
+#include "app/ResultsGrid.h"
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSlider>
-#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;
@@ -69,15 +69,24 @@ void NumberFitTest::aTooWideTextIsShrunkCutOrHidden_data()
     QTest::addColumn<QString>("roomOf");
     QTest::addColumn<bool>("smallest");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("fits") << "58.000" << "58.000" << false << "58.000";
-    QTest::newRow("shrunk") << "58.000" << "58.000" << true << "58.000";
-    QTest::newRow("fraction cut") << "58.000" << "58.0\u2026" << true << "58.0\u2026";
-    QTest::newRow("all fraction cut") << "58.000" << "58\u2026" << true << "58\u2026";
-    QTest::newRow("exponent kept") << "1.945E004" << "1.9\u2026E004" << true << "1.9\u2026E004";
-    QTest::newRow("whole part too wide") << "1.945E004" << "###" << false << "###";
-    QTest::newRow("integer too wide") << "19446" << "###" << false << "###";
-    QTest::newRow("decimal comma") << "12,477" << "12\u2026" << true << "12\u2026";
-    QTest::newRow("a word") << "abcdefgh" << "abcd\u2026" << true << "abc\u2026";
+    QTest::newRow("fits") << "58.000"
+                          << "58.000" << false << "58.000";
+    QTest::newRow("shrunk") << "58.000"
+                            << "58.000" << true << "58.000";
+    QTest::newRow("fraction cut") << "58.000"
+                                  << "58.0\u2026" << true << "58.0\u2026";
+    QTest::newRow("all fraction cut") << "58.000"
+                                      << "58\u2026" << true << "58\u2026";
+    QTest::newRow("exponent kept") << "1.945E004"
+                                   << "1.9\u2026E004" << true << "1.9\u2026E004";
+    QTest::newRow("whole part too wide") << "1.945E004"
+                                         << "###" << false << "###";
+    QTest::newRow("integer too wide") << "19446"
+                                      << "###" << false << "###";
+    QTest::newRow("decimal comma") << "12,477"
+                                   << "12\u2026" << true << "12\u2026";
+    QTest::newRow("a word") << "abcdefgh"
+                            << "abcd\u2026" << true << "abc\u2026";
 }
 
 void NumberFitTest::aTooWideTextIsShrunkCutOrHidden()
@@ -121,8 +130,8 @@ void NumberFitTest::designSizeCellsNeverMisreadAValue()
         for (int row = 0; row < texts.size(); ++row) {
             setCellText(grid, 0, row, texts[row]);
             const CellTextFit fit = shownInCell(grid, 0, row);
-            QVERIFY2(honest(texts[row], fit), qPrintable(QStringLiteral("%1 %2 shows %3").arg(
-                                                  QString::fromLatin1(name), texts[row], fit.text)));
+            QVERIFY2(honest(texts[row], fit),
+                     qPrintable(QStringLiteral("%1 %2 shows %3").arg(QString::fromLatin1(name), texts[row], fit.text)));
         }
     }
     // Before, "1.945E004" showed as "1.94" in a 19-pixel column.

@@ -7,12 +7,12 @@
 
 #include "results/AnalysesSheet.h"
 
+#include "app/ResultsGrid.h"
 #include <QAction>
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QSlider>
-#include "app/ResultsGrid.h"
 #include <QToolTip>
 #include <QUrl>
 #include <QtTest>
@@ -29,7 +29,6 @@ struct Files {
     QTemporaryDir dir;
     QString cells(int count) { return test::saveCells(dir, QStringLiteral("cells%1.bmp").arg(count), 30, 20, count); }
 };
-
 
 struct Window : test::ShownWindow {
     const CellProvenance *record(ResultTable table, int column, int row)
@@ -79,7 +78,8 @@ struct ExportFolder {
     {
         QStringList paths;
         // The workbooks; each has its figure files beside it.
-        for (const QFileInfo &file : QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name))
+        for (const QFileInfo &file :
+             QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name))
             paths << file.filePath();
         return paths;
     }
@@ -278,7 +278,7 @@ void ProvenanceWindowTest::pasteFillsOnlyEditableGrids()
     QTest::keyClick(green, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(cellText(green, 6, 99), QStringLiteral("1.5"));
     QCOMPARE(w.errors.notices, QStringList({"3 pasted cell(s) lay beyond the edge of the table and were left "
-                                             "out, among them: 3, 4."}));
+                                            "out, among them: 3, 4."}));
 
     // The header takes a row as typing would, and the other headers follow it as they follow a typed edit.
     QApplication::clipboard()->setText(QStringLiteral("10\t20\t30\n"));

@@ -7,11 +7,11 @@
 #include "app/ImageView.h"
 #include "app/SplitterBar.h"
 
+#include "app/ResultsGrid.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include "app/ResultsGrid.h"
 #include <QToolTip>
 #include <QtTest>
 
@@ -45,8 +45,8 @@ void ReadableWindowTest::gridTextsAreClippedAndWholeOnHover()
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (const char *name : {ValueGrids[0], ValueGrids[1], ValueGrids[2], ValueGrids[3], HeaderGrids[0],
-                             HeaderGrids[1], HeaderGrids[2], HeaderGrids[3]}) {
+    for (const char *name : {ValueGrids[0], ValueGrids[1], ValueGrids[2], ValueGrids[3], HeaderGrids[0], HeaderGrids[1],
+                             HeaderGrids[2], HeaderGrids[3]}) {
         auto *grid = control<ResultsGrid>(form, name);
         QVERIFY2(grid->textElideMode() == Qt::ElideNone, name);
         QVERIFY2(!grid->wordWrap(), name);
@@ -118,8 +118,8 @@ void ReadableWindowTest::formulaBoxesAnswerAClickAnywhere()
     for (const char *name : {"CheckBox2", "CheckBox4", "CheckBox6", "CheckBox3", "CheckBox5", "CheckBox7"}) {
         auto *box = control<QCheckBox>(form, name);
         // Neighbours in a row overlap by a few pixels in the design: the left part of each box is its own.
-        for (const QPoint at : {box->rect().center(), box->rect().bottomLeft() + QPoint(3, -2),
-                                box->rect().topLeft() + QPoint(3, 2)})
+        for (const QPoint at :
+             {box->rect().center(), box->rect().bottomLeft() + QPoint(3, -2), box->rect().topLeft() + QPoint(3, 2)})
             QVERIFY2(form.childAt(box->mapTo(&form, at)) == box, name);
     }
 }

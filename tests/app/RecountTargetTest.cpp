@@ -90,12 +90,12 @@ void RecountTargetTest::theUserChoosesWhereTheValueGoes_data()
         const char *names[] = {"re-analysis", "re-applied range", "recount"};
         const char *name = names[int(command)];
         const QString value = QString::fromLatin1(newValue(command));
-        QTest::addRow("%s, own cell", name) << int(command) << RecountChoice::OwnCell
-                                            << QStringList({"3.000", "4.000", value});
-        QTest::addRow("%s, replace", name) << int(command) << RecountChoice::Replace
-                                           << QStringList({value, "4.000", "5.000"});
-        QTest::addRow("%s, cancel", name) << int(command) << RecountChoice::Cancel
-                                          << QStringList({"3.000", "4.000", "5.000"});
+        QTest::addRow("%s, own cell", name)
+            << int(command) << RecountChoice::OwnCell << QStringList({"3.000", "4.000", value});
+        QTest::addRow("%s, replace", name)
+            << int(command) << RecountChoice::Replace << QStringList({value, "4.000", "5.000"});
+        QTest::addRow("%s, cancel", name)
+            << int(command) << RecountChoice::Cancel << QStringList({"3.000", "4.000", "5.000"});
     }
 }
 

@@ -67,9 +67,10 @@ QString exportedFractions(const QString &workbook)
     QProcess python;
     python.setProcessChannelMode(QProcess::MergedChannels);
     python.start(QStringLiteral(TESSARINE_PYTHON),
-                 {QStringLiteral("-c"), QStringLiteral("import openpyxl, sys\n"
-                                                       "sheet = openpyxl.load_workbook(sys.argv[1])['Sheet4']\n"
-                                                       "print([sheet.cell(2, 2).value, sheet.cell(1, 2).value])\n"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl, sys\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1])['Sheet4']\n"
+                                 "print([sheet.cell(2, 2).value, sheet.cell(1, 2).value])\n"),
                   workbook});
     python.waitForFinished(60000);
     return QString::fromUtf8(python.readAll()).trimmed();
@@ -97,9 +98,12 @@ void ResultsDocumentWindowTest::noStaleFraction_data()
     QTest::addColumn<Points>("points");
     QTest::addColumn<QString>("sheet4");
     // (Red + Green) / Red with red 58 and green 0 in column 1, row 0, under header 2.
-    QTest::newRow("typed value") << "type" << "2" << Points({{2, 2}}) << "[2, 2]";
-    QTest::newRow("cleared values") << "clear" << "" << Points() << "[None, 2]";
-    QTest::newRow("header") << "header" << "1" << Points({{72, 1}}) << "[1, 72]";
+    QTest::newRow("typed value") << "type"
+                                 << "2" << Points({{2, 2}}) << "[2, 2]";
+    QTest::newRow("cleared values") << "clear"
+                                    << "" << Points() << "[None, 2]";
+    QTest::newRow("header") << "header"
+                            << "1" << Points({{72, 1}}) << "[1, 72]";
 }
 
 void ResultsDocumentWindowTest::noStaleFraction()

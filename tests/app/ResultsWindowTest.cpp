@@ -7,7 +7,9 @@
 #include "app/ResultsExport.h"
 #include "app/SubpopulationChart.h"
 
+#include "app/ResultsGrid.h"
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -16,9 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include "app/ResultsGrid.h"
 #include <QTimer>
-#include <QCategoryAxis>
 #include <QXYSeries>
 #include <QtTest>
 
@@ -30,7 +30,6 @@ using tess::test::TemporaryHome;
 namespace {
 
 using Points = QList<QPointF>;
-
 
 struct Window : test::ShownWindow {
     QString text(const char *name, int column, int row) { return cellText(grid(name), column, row); }
@@ -92,8 +91,12 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart_data()
     QTest::addColumn<QString>("red");
     QTest::addColumn<QString>("green");
     QTest::addColumn<QString>("fraction");
-    QTest::newRow("decimal point") << QLocale::c() << "30.000" << "10.000" << "0.75";
-    QTest::newRow("decimal comma") << QLocale(QLocale::German) << "30,000" << "10,000" << "0,75";
+    QTest::newRow("decimal point") << QLocale::c() << "30.000"
+                                   << "10.000"
+                                   << "0.75";
+    QTest::newRow("decimal comma") << QLocale(QLocale::German) << "30,000"
+                                   << "10,000"
+                                   << "0,75";
 }
 
 void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
@@ -373,8 +376,7 @@ void ResultsWindowTest::everyExportIsANewWorkbook()
     QCOMPARE(w.text("StringGrid6", 3, 0), QStringLiteral("4"));
     // Each workbook has the chart beside it as a figure, under the same name.
     QCOMPARE(QDir(home.exports()).entryList(QDir::Files).size(), 6);
-    const QFileInfoList files =
-        QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    const QFileInfoList files = QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
     QCOMPARE(files.size(), 2);
     for (const QFileInfo &file : files) {
         QVERIFY(file.fileName().startsWith(QStringLiteral("Tessarine results ")));

@@ -84,7 +84,9 @@ void SizeViewTest::viewAndBatchCommandAgree()
                  .arg(plain[QStringLiteral("objects_above")].toInt())
                  .arg(plain[QStringLiteral("max_cell_size")].toInt()));
     QVERIFY(button->text().startsWith(QStringLiteral("Clumps counted as cells: try ")));
-    QVERIFY(control<QLabel>(w.form, "SizeWarning")->text().startsWith(QStringLiteral("Clumps are counted as single cells: the cell-size range 1 to ")));
+    QVERIFY(control<QLabel>(w.form, "SizeWarning")
+                ->text()
+                .startsWith(QStringLiteral("Clumps are counted as single cells: the cell-size range 1 to ")));
 
     // One click takes the suggested range: the same numbers as --auto-range, and no warning.
     control<QPushButton>(w.form, "UseSuggestedRange")->click();
@@ -107,7 +109,8 @@ void SizeViewTest::viewAndBatchCommandAgree()
     const QJsonObject automatic = cliRecord({QStringLiteral("--auto-threshold"), picture});
     control<QPushButton>(w.form, "UseSuggestedThreshold")->click();
     QCOMPARE(control<QSlider>(w.form, "TrackBar1")->value(), automatic[QStringLiteral("threshold")].toInt());
-    QCOMPARE(control<QLineEdit>(w.form, "Edit5")->text(), QString::number(automatic[QStringLiteral("detected")].toInt()));
+    QCOMPARE(control<QLineEdit>(w.form, "Edit5")->text(),
+             QString::number(automatic[QStringLiteral("detected")].toInt()));
 }
 
 void SizeViewTest::typedSizesTakeTheBatchCommandsPositions()
@@ -118,7 +121,8 @@ void SizeViewTest::typedSizesTakeTheBatchCommandsPositions()
     auto *maxSize = control<QLineEdit>(w.form, "MaxSizeInPixels");
     for (const int size : {4, 27, 997, 1000, 5000}) {
         const QString typed = QString::number(size);
-        const QJsonObject r = cliRecord({QStringLiteral("--min-size"), typed, QStringLiteral("--max-size"), typed, picture});
+        const QJsonObject r =
+            cliRecord({QStringLiteral("--min-size"), typed, QStringLiteral("--max-size"), typed, picture});
         minSize->setText(typed);
         QTest::keyClick(minSize, Qt::Key_Return);
         maxSize->setText(typed);

@@ -30,8 +30,7 @@ TextRoom textRoom(QWidget *control)
     if (auto *label = qobject_cast<QLabel *>(control)) {
         TextRoom t{label->text(), label->contentsRect()};
         const int advance = metrics.horizontalAdvance(t.text);
-        t.left = label->alignment() & Qt::AlignHCenter ? t.room.left() + (t.room.width() - advance) / 2
-                                                        : t.room.left();
+        t.left = label->alignment() & Qt::AlignHCenter ? t.room.left() + (t.room.width() - advance) / 2 : t.room.left();
         return t;
     }
     if (auto *box = qobject_cast<QGroupBox *>(control)) {
@@ -53,8 +52,8 @@ TextRoom textRoom(QWidget *control)
         return {button->text(), contents,
                 contents.left() + (contents.width() - metrics.horizontalAdvance(button->text())) / 2};
     }
-    const auto element = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
-                                                             : QStyle::SE_CheckBoxContents;
+    const auto element =
+        qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
     const QRect contents = button->style()->subElementRect(element, &option, button);
     return {button->text(), contents, contents.left()};
 }
@@ -99,10 +98,10 @@ QString whyCut(QWidget *control, const QRect &run, const TextRoom &t)
         QWidget *parent = w->parentWidget();
         r.translate(w->pos());
         const auto *panel = qobject_cast<const QFrame *>(parent);
-        const QRect visible = panel && !qobject_cast<const QScrollArea *>(parent) && parent->metaObject() ==
-                                                                                        &QFrame::staticMetaObject
-                                  ? parent->contentsRect()
-                                  : parent->rect();
+        const QRect visible =
+            panel && !qobject_cast<const QScrollArea *>(parent) && parent->metaObject() == &QFrame::staticMetaObject
+                ? parent->contentsRect()
+                : parent->rect();
         if (r.left() < visible.left() || r.right() > visible.right())
             return QStringLiteral("clipped by %1").arg(parent->objectName());
         bool later = false;

@@ -34,9 +34,9 @@ void ViewsTest::transparentViewLeavesOutTheBottomLeftColour()
     view.setPicture(twoByTwo());
     const QImage shown = view.rendered().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown.size(), QSize(20, 10));
-    QCOMPARE(qAlpha(shown.pixel(2, 2)), 0);           // black, left out wherever it is
+    QCOMPARE(qAlpha(shown.pixel(2, 2)), 0); // black, left out wherever it is
     QCOMPARE(qAlpha(shown.pixel(3, 8)), 0);
-    QCOMPARE(shown.pixel(15, 2), qRgb(255, 0, 0));    // stretched: each source pixel covers 10 x 5
+    QCOMPARE(shown.pixel(15, 2), qRgb(255, 0, 0)); // stretched: each source pixel covers 10 x 5
     QCOMPARE(shown.pixel(19, 9), qRgb(255, 255, 255));
 }
 

@@ -6,10 +6,10 @@
 #include "app/ImageView.h"
 #include "app/SplitterBar.h"
 
+#include "app/ResultsGrid.h"
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
-#include "app/ResultsGrid.h"
 #include <QtTest>
 
 using namespace tess;

@@ -7,13 +7,13 @@
 
 #include "cli/BatchCommand.h"
 
+#include "app/ResultsGrid.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSlider>
 #include <QLineEdit>
-#include "app/ResultsGrid.h"
+#include <QSlider>
 #include <QtTest>
 
 #include <sstream>

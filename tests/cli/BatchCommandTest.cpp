@@ -21,7 +21,6 @@
 namespace tess::cli {
 namespace {
 
-
 std::vector<QJsonObject> jsonRecords(const std::string &text)
 {
     std::vector<QJsonObject> records;
@@ -87,8 +86,10 @@ TEST_F(BatchCommandTest, DefaultRecordsOfTheSamples)
     std::getline(lines, header);
     std::getline(lines, a);
     std::getline(lines, b);
-    EXPECT_EQ(a.substr(a.find(',') + 1), "320,240,red,1384,130,1,76755,58,23.862068965517242,58,23.8620689655172,58,58.000");
-    EXPECT_EQ(b.substr(b.find(',') + 1), "320,240,red,2077,187,1,76755,90,23.07777777777778,90,23.0777777777778,90,90.000");
+    EXPECT_EQ(a.substr(a.find(',') + 1),
+              "320,240,red,1384,130,1,76755,58,23.862068965517242,58,23.8620689655172,58,58.000");
+    EXPECT_EQ(b.substr(b.find(',') + 1),
+              "320,240,red,2077,187,1,76755,90,23.07777777777778,90,23.0777777777778,90,90.000");
 }
 
 TEST_F(BatchCommandTest, JsonRecordWithSizes)
@@ -132,9 +133,8 @@ TEST_F(BatchCommandTest, ProvenanceAddsSettingsAndObjectsOutsideTheRange)
 
     const Output csv = run({QStringLiteral("--provenance"), QStringLiteral("--sizes"), QStringLiteral("--fixed-mean"),
                             QStringLiteral("7.5"), QStringLiteral("--mode"), QStringLiteral("sum"),
-                            QStringLiteral("--passes"),
-                            QStringLiteral("9"), QStringLiteral("--threshold"), QStringLiteral("40"),
-                            QStringLiteral("--min-pos"), QStringLiteral("694"), file});
+                            QStringLiteral("--passes"), QStringLiteral("9"), QStringLiteral("--threshold"),
+                            QStringLiteral("40"), QStringLiteral("--min-pos"), QStringLiteral("694"), file});
     EXPECT_EQ(csv.status, 0);
     std::istringstream lines(csv.out);
     std::string header, record;
@@ -229,8 +229,8 @@ TEST_F(BatchCommandTest, SizesInPixels)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        const Output o = run(QStringList{QStringLiteral("--json"), QStringLiteral("--sizes")} + c.arguments +
-                             QStringList{red});
+        const Output o =
+            run(QStringList{QStringLiteral("--json"), QStringLiteral("--sizes")} + c.arguments + QStringList{red});
         ASSERT_EQ(o.status, 0) << o.err;
         const std::vector<QJsonObject> records = jsonRecords(o.out);
         ASSERT_EQ(records.size(), 1u);
@@ -287,7 +287,8 @@ TEST_F(BatchCommandTest, SizeScaleCarriesOverAsInADrop)
 TEST_F(BatchCommandTest, JobsPrintWhatOneJobPrints)
 {
     const QString samples = QStringLiteral(TESSARINE_SAMPLES);
-    const QStringList sampleFiles = {samples + QStringLiteral("/biofilm-a.png"), samples + QStringLiteral("/biofilm-b.png"),
+    const QStringList sampleFiles = {samples + QStringLiteral("/biofilm-a.png"),
+                                     samples + QStringLiteral("/biofilm-b.png"),
                                      samples + QStringLiteral("/biofilm-c.png")};
     const QString large = blank(100, 100, QStringLiteral("large.png"));
     const QString small = blank(10, 10, QStringLiteral("small.png"));
@@ -299,12 +300,14 @@ TEST_F(BatchCommandTest, JobsPrintWhatOneJobPrints)
         ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
         cut.write(whole.read(60));
     }
-    const QStringList mixed = {small,  dir.filePath(QStringLiteral("missing.png")), large, broken, small,
-                               cells(), dir.filePath(QStringLiteral("x.raw")),     large, small, broken, large};
-    const QStringList optionSets[] = {{}, {QStringLiteral("--json"), QStringLiteral("--sizes")},
-                                      {QStringLiteral("--max-pos"), QStringLiteral("4607")},
-                                      {QStringLiteral("--min-pos"), QStringLiteral("694"), QStringLiteral("--passes"),
-                                       QStringLiteral("9")}};
+    const QStringList mixed = {small,   dir.filePath(QStringLiteral("missing.png")), large, broken, small,
+                               cells(), dir.filePath(QStringLiteral("x.raw")),       large, small,  broken,
+                               large};
+    const QStringList optionSets[] = {
+        {},
+        {QStringLiteral("--json"), QStringLiteral("--sizes")},
+        {QStringLiteral("--max-pos"), QStringLiteral("4607")},
+        {QStringLiteral("--min-pos"), QStringLiteral("694"), QStringLiteral("--passes"), QStringLiteral("9")}};
     for (const QStringList &files : {sampleFiles, mixed})
         for (const QStringList &options : optionSets) {
             const Output one = run(QStringList{QStringLiteral("--jobs"), QStringLiteral("1")} + options + files);
@@ -335,9 +338,10 @@ TEST_F(BatchCommandTest, GreyPictureInTheDifferenceModeIsWarnedOf)
     const QString file = save(grey, QStringLiteral("grey.png"));
     const Output diff = run({file});
     EXPECT_EQ(diff.status, 0);
-    EXPECT_EQ(diff.err, "tessarine-cli: warning: \"" + file.toStdString() +
-                            "\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects nothing in it. "
-                            "Choose the mode \"R,G,B > T\" (batch command: --mode single) to count its bright cells.\n");
+    EXPECT_EQ(diff.err,
+              "tessarine-cli: warning: \"" + file.toStdString() +
+                  "\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects nothing in it. "
+                  "Choose the mode \"R,G,B > T\" (batch command: --mode single) to count its bright cells.\n");
     EXPECT_EQ(run({QStringLiteral("--mode"), QStringLiteral("single"), file}).err, "");
 }
 
@@ -350,8 +354,8 @@ QByteArray cmykTiffWithUnknownTag()
             b.append(char(uint8_t(value >> (8 * k))));
     };
     put(8, 4);
-    const uint32_t entries[][3] = {{256, 3, 1}, {257, 3, 1},   {258, 3, 8}, {262, 3, 5},  {273, 4, 122},
-                                   {277, 3, 4}, {278, 3, 1},   {279, 4, 4}, {65000, 3, 0}};
+    const uint32_t entries[][3] = {{256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {262, 3, 5},  {273, 4, 122},
+                                   {277, 3, 4}, {278, 3, 1}, {279, 4, 4}, {65000, 3, 0}};
     put(9, 2);
     for (const auto &e : entries) {
         put(e[0], 2);
@@ -385,8 +389,9 @@ TEST_F(BatchCommandTest, LibraryMessagesNameTheFileInOrder)
     EXPECT_NE(one.err.find("tessarine-cli: " + empty.toStdString() + ": The file \"" + empty.toStdString() +
                            "\" is empty: it holds no picture.\n"),
               std::string::npos);
-    EXPECT_NE(one.err.find("tessarine-cli: " + text.toStdString() + ": Not a PNG file: \"" + text.toStdString() + "\"\n"),
-              std::string::npos);
+    EXPECT_NE(
+        one.err.find("tessarine-cli: " + text.toStdString() + ": Not a PNG file: \"" + text.toStdString() + "\"\n"),
+        std::string::npos);
     for (const char *jobs : {"2", "4"}) {
         SCOPED_TRACE(jobs);
         const Output many = run(QStringList{QStringLiteral("--jobs"), QLatin1String(jobs)} + files);
@@ -403,7 +408,8 @@ TEST_F(BatchCommandTest, NamedPipeIsRefusedWhateverTheJobs)
     const QString file = cells();
     for (const char *jobs : {"1", "2"}) {
         SCOPED_TRACE(jobs);
-        const Output o = run({QStringLiteral("--json"), QStringLiteral("--jobs"), QLatin1String(jobs), file, fifo, file});
+        const Output o =
+            run({QStringLiteral("--json"), QStringLiteral("--jobs"), QLatin1String(jobs), file, fifo, file});
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(jsonRecords(o.out).size(), 2u);
         EXPECT_EQ(o.err, "tessarine-cli: " + fifo.toStdString() + ": Cannot open file \"" + fifo.toStdString() +
@@ -456,9 +462,9 @@ TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
         for (const QRect &r : {QRect(20, 1, 3, 3), QRect(5, 20, 6, 6)})
             painter.fillRect(r, QColor(10, 180, 30));
     }
-    const QStringList files = {samples + QStringLiteral("/biofilm-a.png"), save(two, QStringLiteral("two.png")),
+    const QStringList files = {samples + QStringLiteral("/biofilm-a.png"),  save(two, QStringLiteral("two.png")),
                                dir.filePath(QStringLiteral("missing.png")), blank(10, 10, QStringLiteral("small.png")),
-                               dir.filePath(QStringLiteral("x.raw")), samples + QStringLiteral("/biofilm-c.png")};
+                               dir.filePath(QStringLiteral("x.raw")),       samples + QStringLiteral("/biofilm-c.png")};
     const auto lines = [](const std::string &text) {
         std::vector<std::string> result;
         std::istringstream in(text);
@@ -466,11 +472,11 @@ TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
             result.push_back(line + "\n");
         return result;
     };
-    const QStringList optionSets[] = {{},
-                                      {QStringLiteral("--json"), QStringLiteral("--sizes"), QStringLiteral("--provenance")},
-                                      {QStringLiteral("--provenance"), QStringLiteral("--max-pos"), QStringLiteral("3300")},
-                                      {QStringLiteral("--mode"), QStringLiteral("single"), QStringLiteral("--fixed-mean"),
-                                       QStringLiteral("2.5")}};
+    const QStringList optionSets[] = {
+        {},
+        {QStringLiteral("--json"), QStringLiteral("--sizes"), QStringLiteral("--provenance")},
+        {QStringLiteral("--provenance"), QStringLiteral("--max-pos"), QStringLiteral("3300")},
+        {QStringLiteral("--mode"), QStringLiteral("single"), QStringLiteral("--fixed-mean"), QStringLiteral("2.5")}};
     const QStringList channelLists[] = {{QStringLiteral("red"), QStringLiteral("green")},
                                         {QStringLiteral("blue"), QStringLiteral("red"), QStringLiteral("green")}};
     for (const QStringList &options : optionSets)
@@ -492,8 +498,9 @@ TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
             for (const char *jobs : {"1", "3"}) {
                 SCOPED_TRACE(testing::Message() << options.join(QLatin1Char(' ')).toStdString() << " --channel "
                                                 << channels.join(QLatin1Char(',')).toStdString() << " --jobs " << jobs);
-                const Output several = run(options + QStringList{QStringLiteral("--channel"), channels.join(QLatin1Char(',')),
-                                                                 QStringLiteral("--jobs"), QLatin1String(jobs)} +
+                const Output several = run(options +
+                                           QStringList{QStringLiteral("--channel"), channels.join(QLatin1Char(',')),
+                                                       QStringLiteral("--jobs"), QLatin1String(jobs)} +
                                            files);
                 EXPECT_EQ(several.status, 1);
                 EXPECT_EQ(several.out, expected);
@@ -510,7 +517,8 @@ TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
         QStringList arguments;
         const char *message;
     } cases[] = {
-        {{QStringLiteral("--threshold"), QStringLiteral("256"), file}, "--threshold takes a whole number from 0 to 255, not '256'"},
+        {{QStringLiteral("--threshold"), QStringLiteral("256"), file},
+         "--threshold takes a whole number from 0 to 255, not '256'"},
         {{QStringLiteral("--threshold"), QStringLiteral("-1"), file}, "--threshold takes a whole number"},
         {{QStringLiteral("--threshold"), QStringLiteral("x"), file}, "--threshold takes a whole number"},
         {{QStringLiteral("--passes"), QStringLiteral("4"), file}, "--passes takes one of 1, 3, 5, 7, 9, not '4'"},
@@ -524,12 +532,15 @@ TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
          "--min-size and --min-pos cannot be used together"},
         {{QStringLiteral("--max-pos"), QStringLiteral("5"), QStringLiteral("--max-size"), QStringLiteral("4"), file},
          "--max-size and --max-pos cannot be used together"},
-        {{QStringLiteral("--fixed-mean"), QStringLiteral("2,5"), file}, "--fixed-mean takes a number such as 57.5, not '2,5'"},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("2,5"), file},
+         "--fixed-mean takes a number such as 57.5, not '2,5'"},
         {{QStringLiteral("--channel"), QStringLiteral("purple"), file}, "--channel takes one of red, green, blue"},
         {{QStringLiteral("--channel"), QStringLiteral("red,pink"), file},
          "--channel takes one of red, green, blue, not 'pink'"},
-        {{QStringLiteral("--channel"), QStringLiteral("red,,green"), file}, "--channel takes one of red, green, blue, not ''"},
-        {{QStringLiteral("--channel"), QStringLiteral("green,red,green"), file}, "--channel names green more than once"},
+        {{QStringLiteral("--channel"), QStringLiteral("red,,green"), file},
+         "--channel takes one of red, green, blue, not ''"},
+        {{QStringLiteral("--channel"), QStringLiteral("green,red,green"), file},
+         "--channel names green more than once"},
         {{QStringLiteral("--mode"), QStringLiteral("max"), file}, "--mode takes one of diff, single, sum"},
         {{QStringLiteral("--jobs"), QStringLiteral("0"), file}, "--jobs takes a whole number from 1 to 256, not '0'"},
         {{QStringLiteral("--bogus"), file}, "Unknown option 'bogus'"},
@@ -550,9 +561,9 @@ TEST_F(BatchCommandTest, HelpAndVersion)
 {
     const Output help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
-    for (const char *text : {"--channel", "(default red)", "(default diff)", "(default 30)", "(default 5)",
-                             "(default 0)", "--max-pos", "--min-size", "--max-size", "strictly between",
-                             "--fixed-mean", "--json", "--sizes"})
+    for (const char *text :
+         {"--channel", "(default red)", "(default diff)", "(default 30)", "(default 5)", "(default 0)", "--max-pos",
+          "--min-size", "--max-size", "strictly between", "--fixed-mean", "--json", "--sizes"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     const Output version = run({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);

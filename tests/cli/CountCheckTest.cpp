@@ -136,9 +136,8 @@ TEST_F(CountCheckTest, OutlineColoursFollowTheTableOfObjects)
     const QString file = path;
     EXPECT_EQ(QString::fromUtf8(table.readAll()).toStdString(),
               "file,label,size,left,top,right,bottom,centroid_x,centroid_y,class,in_range\n" + file.toStdString() +
-                  ",1,1,0,0,0,0,0.00,0.00,too_small,0\n" + file.toStdString() +
-                  ",2,9,2,1,4,3,3.00,2.00,accepted,1\n" + file.toStdString() +
-                  ",3,36,6,1,11,6,8.50,3.50,too_large,0\n" + file.toStdString() +
+                  ",1,1,0,0,0,0,0.00,0.00,too_small,0\n" + file.toStdString() + ",2,9,2,1,4,3,3.00,2.00,accepted,1\n" +
+                  file.toStdString() + ",3,36,6,1,11,6,8.50,3.50,too_large,0\n" + file.toStdString() +
                   ",4,12,1,8,12,8,6.50,8.00,accepted,1\n");
     const QImage outlines(dir.filePath(QStringLiteral("shapes-outlines.png")));
     ASSERT_FALSE(outlines.isNull());
@@ -165,9 +164,9 @@ TEST_F(CountCheckTest, TableOfObjectsIsTheSameWithAnyNumberOfJobs)
     }
     const auto table = [&](int jobs) {
         const QString objects = dir.filePath(QStringLiteral("objects-%1.csv").arg(jobs));
-        const Output o = run(QStringList{QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("--objects"),
-                                         objects} +
-                             images);
+        const Output o =
+            run(QStringList{QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("--objects"), objects} +
+                images);
         EXPECT_EQ(o.status, 0);
         QFile f(objects);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));

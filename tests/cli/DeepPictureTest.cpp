@@ -15,7 +15,6 @@
 namespace tess::cli {
 namespace {
 
-
 // 64 x 64 samples of 100 with two 5 x 5 cells at 3000 and 2500; in RGB the cells are red.
 std::vector<uint16_t> twoCells(int channels)
 {

@@ -37,7 +37,8 @@ TEST(FileNameBytes, ThePictureIsReadAndNamedWithReplacementCharacters)
     // The names reach the command as bytes, as a shell hands them over.
     ::setenv("TESSARINE_PICTURE", picture.constData(), 1);
     ::setenv("TESSARINE_MISSING", missing.constData(), 1);
-    const QByteArray command = QByteArray("cd ") + folder + " && '" TESSARINE_CLI "' --outlines outlines --provenance " +
+    const QByteArray command = QByteArray("cd ") + folder +
+                               " && '" TESSARINE_CLI "' --outlines outlines --provenance " +
                                "\"$TESSARINE_PICTURE\" \"$TESSARINE_MISSING\" > out.csv 2> err.txt";
     const int status = std::system(command.constData());
     ::unsetenv("TESSARINE_PICTURE");
@@ -51,8 +52,9 @@ TEST(FileNameBytes, ThePictureIsReadAndNamedWithReplacementCharacters)
     ASSERT_GE(records.size(), 2);
     EXPECT_TRUE(records[1].startsWith(shownPicture + QStringLiteral(",8,8,red,64,"))) << records[1].toStdString();
     EXPECT_TRUE(records[1].contains(QStringLiteral(",") + shownPicture + QStringLiteral(","))) << "the provenance path";
-    EXPECT_EQ(contents(dir.filePath(QStringLiteral("err.txt"))),
-              QStringLiteral("tessarine-cli: %1: Cannot open file \"%1\". No such file or directory\n").arg(shownMissing));
+    EXPECT_EQ(
+        contents(dir.filePath(QStringLiteral("err.txt"))),
+        QStringLiteral("tessarine-cli: %1: Cannot open file \"%1\". No such file or directory\n").arg(shownMissing));
     struct stat outline = {};
     EXPECT_EQ(::stat((folder + "/outlines/caf\xe9-outlines.png").constData(), &outline), 0);
 }

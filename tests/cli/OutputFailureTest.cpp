@@ -60,8 +60,8 @@ TEST(OutputFailure, TheBatchStopsAndSaysWhyWhateverTheJobs)
         FullDevice full;
         std::ostream out(&full);
         std::ostringstream err;
-        const int status = runCommandLine(QStringList{QStringLiteral("--jobs"), QString::fromLatin1(jobs)} + files,
-                                          out, err, false);
+        const int status =
+            runCommandLine(QStringList{QStringLiteral("--jobs"), QString::fromLatin1(jobs)} + files, out, err, false);
         EXPECT_EQ(status, OutputFailedStatus);
         EXPECT_EQ(err.str(), FullMessage);
     }
@@ -88,8 +88,8 @@ TEST(OutputFailure, StandardOutputOntoDevFull)
         GTEST_SKIP() << "no /dev/full";
     QTemporaryDir dir;
     const QStringList files = pictures(dir, 3);
-    for (const QStringList &arguments : {files, QStringList{QStringLiteral("--json")} + files,
-                                         QStringList{QStringLiteral("--help")}}) {
+    for (const QStringList &arguments :
+         {files, QStringList{QStringLiteral("--json")} + files, QStringList{QStringLiteral("--help")}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         const ProcessRun run = runCommand(arguments, QStringLiteral("/dev/full"));
         EXPECT_EQ(run.status, OutputFailedStatus);

@@ -51,7 +51,8 @@ TEST(BitmapFields, WidenedAsGreyLevels)
         std::vector<uint8_t> bgr;
     } cases[] = {
         {"555.bmp", sixteenBitBitmap(0x7FFF, uint16_t(16 << 10 | 8 << 5 | 1)), {255, 255, 255, 8, 66, 132}},
-        {"565.bmp", sixteenBitBitmap(0xFFFF, uint16_t(16 << 11 | 32 << 5 | 1), {0xF800, 0x07E0, 0x001F}),
+        {"565.bmp",
+         sixteenBitBitmap(0xFFFF, uint16_t(16 << 11 | 32 << 5 | 1), {0xF800, 0x07E0, 0x001F}),
          {255, 255, 255, 8, 130, 132}},
     };
     for (const auto &c : cases) {

@@ -29,9 +29,9 @@ TEST(HeaderSize, EveryFormatAndNoneForBrokenHeaders)
         const char *name;
         QSize size;
     } cases[] = {
-        {"a.png", QSize(7, 5)},  {"a.tif", QSize(9, 4)},     {"rgb.tiff", QSize(3, 11)},
-        {"a.bmp", QSize(6, 2)},  {"a.jpg", QSize(6, 2)},     {"broken.png", QSize()},
-        {"broken.tif", QSize()}, {"empty.gif", QSize()},     {"missing.png", QSize()},
+        {"a.png", QSize(7, 5)},  {"a.tif", QSize(9, 4)}, {"rgb.tiff", QSize(3, 11)},
+        {"a.bmp", QSize(6, 2)},  {"a.jpg", QSize(6, 2)}, {"broken.png", QSize()},
+        {"broken.tif", QSize()}, {"empty.gif", QSize()}, {"missing.png", QSize()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 // The PNG read whole (libdeflate, unfiltered here) gives libpng's pixels, byte for byte, for every kind
 // it takes, leaves every other kind and every damaged file to libpng, and so keeps libpng's messages.
-#include "intake/IntakeReaders.h"
 #include "intake/PngWholeStream.h"
+#include "intake/IntakeReaders.h"
 #include "support/PictureFiles.h"
 
 #include "base/Error.h"
@@ -24,9 +24,9 @@ struct PngKind {
     int colourType;
     int bits;
     bool interlaced;
-    int filters;   // libpng's filter choice: one filter, or all for its per-row heuristic
+    int filters;     // libpng's filter choice: one filter, or all for its per-row heuristic
     size_t idatSize; // libpng's compression buffer: small values split the data into many IDAT chunks
-    bool taken;    // read whole, not left to libpng
+    bool taken;      // read whole, not left to libpng
 };
 
 // Random samples (so that every filter wins some rows); for palette pictures a palette shorter than
@@ -56,9 +56,9 @@ QByteArray writtenPng(const PngKind &kind, uint32_t width, uint32_t height)
     }
     png_write_info(png, info);
     const int channels = kind.colourType == 0 || kind.colourType == 3 ? 1
-                         : kind.colourType == 2                        ? 3
-                         : kind.colourType == 4                        ? 2
-                                                                       : 4;
+                         : kind.colourType == 2                       ? 3
+                         : kind.colourType == 4                       ? 2
+                                                                      : 4;
     const size_t rowBytes = (size_t(width) * size_t(channels) * size_t(kind.bits) + 7) / 8;
     std::vector<uint8_t> image(rowBytes * height);
     // Smooth ramps with noise, as in a micrograph, and some flat stretches.

@@ -31,8 +31,8 @@ QByteArray bitmap(int width, int height, int bits, uint32_t compression, const Q
     const uint32_t offset = 14 + 40 + uint32_t(table.size());
     QByteArray file = "BM" + little(offset + uint32_t(data.size()), 4) + little(0, 4) + little(offset, 4);
     file += little(40, 4) + little(uint32_t(width), 4) + little(uint32_t(height), 4) + little(1, 2) +
-            little(uint32_t(bits), 2) + little(compression, 4) + little(uint32_t(data.size()), 4) +
-            little(2835, 4) + little(2835, 4) + little(4, 4) + little(0, 4);
+            little(uint32_t(bits), 2) + little(compression, 4) + little(uint32_t(data.size()), 4) + little(2835, 4) +
+            little(2835, 4) + little(4, 4) + little(0, 4);
     return file + table + data;
 }
 
@@ -98,7 +98,8 @@ TEST(RunLengthBitmap, RunsIntoTheRowPaddingReadAsTheUncompressedTwin)
         std::vector<uint8_t> indexes(size_t(c.width * c.height));
         for (size_t i = 0; i < indexes.size(); ++i)
             indexes[i] = uint8_t(i / 2 % 4);
-        const QString plain = dir.filePath(QStringLiteral("plain.bmp")), coded = dir.filePath(QStringLiteral("rle.bmp"));
+        const QString plain = dir.filePath(QStringLiteral("plain.bmp")),
+                      coded = dir.filePath(QStringLiteral("rle.bmp"));
         test::writeFile(plain, bitmap(c.width, c.height, c.bits, 0, uncompressed(c.width, c.height, c.bits, indexes)));
         test::writeFile(coded, bitmap(c.width, c.height, c.bits, c.bits == 8 ? 1 : 2,
                                       runLength(c.width, c.height, c.bits, indexes, c.absolute)));

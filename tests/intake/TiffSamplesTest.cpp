@@ -30,8 +30,7 @@ struct Page {
     std::function<void(TIFF *)> moreTags = {};
 };
 
-template <typename Sample>
-std::vector<uint8_t> bytesOf(const std::vector<Sample> &samples)
+template <typename Sample> std::vector<uint8_t> bytesOf(const std::vector<Sample> &samples)
 {
     std::vector<uint8_t> bytes(samples.size() * sizeof(Sample));
     std::memcpy(bytes.data(), samples.data(), bytes.size());
@@ -77,8 +76,8 @@ void writePages(const QString &path, const std::vector<Page> &pages)
                     std::vector<uint8_t> tile(tileRowBytes * p.tile, 0);
                     for (uint32_t r = 0; r < p.tile && y + r < p.height; ++r) {
                         const size_t columns = std::min(p.tile, p.width - x) * perPixel * sampleBytes;
-                        std::memcpy(tile.data() + r * tileRowBytes, plane + (y + r) * rowBytes + x * perPixel * sampleBytes,
-                                    columns);
+                        std::memcpy(tile.data() + r * tileRowBytes,
+                                    plane + (y + r) * rowBytes + x * perPixel * sampleBytes, columns);
                     }
                     ASSERT_GE(TIFFWriteTile(t, tile.data(), x, y, 0, s), 0);
                 }
@@ -152,17 +151,18 @@ TEST_F(TiffSamplesTest, FloatingPointSamplesByTheirRange)
                                   [](TIFF *t) { TIFFSetField(t, TIFFTAG_SMAXSAMPLEVALUE, 3000.0); }}});
     expectPixels("rgb.tif", {255, 128, 0, 255, 0, 0});
     const std::vector<float> fractions{0.0f, 0.5f, 1.0f, 0.25f};
-    writePages(path("grey.tif"), {{4, 1, 32, 1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, false, 0,
-                                   bytesOf(fractions)}});
+    writePages(path("grey.tif"),
+               {{4, 1, 32, 1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, false, 0, bytesOf(fractions)}});
     expectPixels("grey.tif", greyPixels({0, 128, 255, 64}));
     const std::vector<double> wide{0.0, 3000.0};
     writePages(path("wide.tif"), {{2, 1, 64, 1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP, false, 0, bytesOf(wide)}});
-    EXPECT_EQ(std::get<QString>(decode(path("wide.tif"))),
-              QStringLiteral("The TIFF picture \"%1\" holds floating-point samples up to 3000 and declares no range for "
-                             "them, so they cannot be turned into brightness levels. Save it with 16-bit integer "
-                             "samples, or declare its range (TIFF tag SMaxSampleValue, or max= in an ImageJ "
-                             "description).")
-                  .arg(path("wide.tif")));
+    EXPECT_EQ(
+        std::get<QString>(decode(path("wide.tif"))),
+        QStringLiteral("The TIFF picture \"%1\" holds floating-point samples up to 3000 and declares no range for "
+                       "them, so they cannot be turned into brightness levels. Save it with 16-bit integer "
+                       "samples, or declare its range (TIFF tag SMaxSampleValue, or max= in an ImageJ "
+                       "description).")
+            .arg(path("wide.tif")));
 }
 
 // "0 is white" is inverted within the declared range, not the 16-bit one.
@@ -209,8 +209,8 @@ TEST_F(TiffSamplesTest, ChannelStacksAndOtherPages)
             p.moreTags = [description](TIFF *t) { setDescription(t, description); };
         return p;
     };
-    writePages(path("two.tif"), {grey({10, 20}, "ImageJ=1.54f\nimages=2\nchannels=2\nmode=composite\n"),
-                                 grey({30, 40})});
+    writePages(path("two.tif"),
+               {grey({10, 20}, "ImageJ=1.54f\nimages=2\nchannels=2\nmode=composite\n"), grey({30, 40})});
     expectPixels("two.tif", {0, 30, 10, 0, 40, 20});
     writePages(path("three.tif"), {grey({10, 20}, "ImageJ=1.54f\nimages=6\nchannels=3\nslices=2\n"), grey({30, 40}),
                                    grey({50, 60}), grey({1, 1}), grey({1, 1}), grey({1, 1})});

@@ -1,5 +1,5 @@
-#include "results/AnalysesSheet.h"
 #include "results/CellProvenance.h"
+#include "results/AnalysesSheet.h"
 
 #include "ResultsTestText.h"
 

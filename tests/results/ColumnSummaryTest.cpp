@@ -145,7 +145,8 @@ TEST(ColumnSummary, EveryColumnOfEveryTable)
 TEST(ColumnSummary, TextForATooltip)
 {
     const std::vector<double> values = {1, 2, 6};
-    EXPECT_EQ(summaryText(summarizeColumn(values), Comma), s("n = 3\nMean = 3\nSD = 2,64575131106459\nSEM = 1,52752523165195"));
+    EXPECT_EQ(summaryText(summarizeColumn(values), Comma),
+              s("n = 3\nMean = 3\nSD = 2,64575131106459\nSEM = 1,52752523165195"));
     const std::vector<double> one = {12.5};
     EXPECT_EQ(summaryText(summarizeColumn(one), Point), s("n = 1\nMean = 12.5\nSD = -\nSEM = -"));
     EXPECT_EQ(summaryText(summarizeColumn({}), Point), s("n = 0\nMean = -\nSD = -\nSEM = -"));

@@ -1,5 +1,5 @@
-#include "analysis/Error.h"
 #include "results/NumberText.h"
+#include "analysis/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +45,11 @@ TEST(NumberText, TableText)
         long double value;
         const char *text;
     } cases[] = {
-        {0.5, "0.500"},        {0.012345, "0.012"},    {1.23456, "1.235"},      {12.3456, "12.350"},
-        {123.456, "123.500"},  {1234.56, "1235.000"},  {9999.4, "9999.000"},    {12345.6, "1.235E004"},
-        {10000, "1E004"},      {9999.5, "1E004"},      {20, "20.000"},          {0, "0.000"},
-        {0.0004, "0.000"},     {0.0006, "0.001"},      {0.99996, "1.000"},      {9.9996, "10.000"},
-        {-3.25, "-3.250"},     {-12345.6, "-1.235E004"}, {1.5e100L, "1.5E100"}, {0.75, "0.750"},
+        {0.5, "0.500"},       {0.012345, "0.012"},      {1.23456, "1.235"},    {12.3456, "12.350"},
+        {123.456, "123.500"}, {1234.56, "1235.000"},    {9999.4, "9999.000"},  {12345.6, "1.235E004"},
+        {10000, "1E004"},     {9999.5, "1E004"},        {20, "20.000"},        {0, "0.000"},
+        {0.0004, "0.000"},    {0.0006, "0.001"},        {0.99996, "1.000"},    {9.9996, "10.000"},
+        {-3.25, "-3.250"},    {-12345.6, "-1.235E004"}, {1.5e100L, "1.5E100"}, {0.75, "0.750"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -74,7 +74,7 @@ TEST(NumberText, TextToFloatRefusesWithTheConversionMessage)
     const struct {
         const char *text;
         QChar separator;
-    } cases[] = {{"", Point},   {"abc", Point}, {"0.75", Comma}, {"1,5", Point}, {"1e", Point},
+    } cases[] = {{"", Point},    {"abc", Point}, {"0.75", Comma}, {"1,5", Point}, {"1e", Point},
                  {"--1", Point}, {"1 2", Point}, {"inf", Point},  {"nan", Point}, {"1e99999", Point}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -98,8 +98,9 @@ TEST(ResultsDocumentTest, AOneSidedFractionIsMarkedAndAnnounced)
     EXPECT_EQ(d.series().oneSidedFractions, QList<bool>({false}));
 
     std::vector<DocumentCell> announced;
-    QObject::connect(&d, &ResultsDocument::cellsChanged,
-                     [&](ResultTable t, bool h, int c0, int r0, int, int) { announced.push_back({t, c0, r0, h}); });
+    QObject::connect(&d, &ResultsDocument::cellsChanged, [&](ResultTable t, bool h, int c0, int r0, int, int) {
+        announced.push_back({t, c0, r0, h});
+    });
     d.clear({value(RedTable, 2, 5)});
     EXPECT_EQ(fraction(d, 2, 5), s("1"));
     EXPECT_EQ(d.oneSidedFractions().emptyTerms(2, 5), channelBit(RedTable));
@@ -280,15 +281,13 @@ TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)
          "\"r\" is not a Tessarine results file, or it is damaged: it names no Tessarine results format."},
         {"no tables", edited([](QJsonObject &r) { r.remove(s("tables")); }),
          "\"r\" is not a Tessarine results file, or it is damaged: \"tables\" is missing."},
-        {"threshold out of range",
-         edited([](QJsonObject &r) {
+        {"threshold out of range", edited([](QJsonObject &r) {
              QJsonObject settings = r[s("settings")].toObject();
              settings[s("threshold")] = 256;
              r[s("settings")] = settings;
          }),
          "\"r\" is not a Tessarine results file, or it is damaged: \"threshold\" is out of range."},
-        {"a record's file stamp is no time",
-         edited([](QJsonObject &r) {
+        {"a record's file stamp is no time", edited([](QJsonObject &r) {
              QJsonArray records = r[s("records")].toArray();
              QJsonObject record = records[0].toObject();
              record[s("fileModified")] = s("yesterday");

@@ -25,8 +25,8 @@
 #include <cstdio>
 #include <optional>
 
-#include <sys/mount.h>
 #include <string>
+#include <sys/mount.h>
 
 namespace tess {
 namespace {
@@ -191,7 +191,8 @@ void addSummary(const ResultsTables &tables, QChar separator, QJsonObject &expec
         if (readable) {
             cells.append(QJsonArray{row, 8, s("empty"), QJsonValue()});
         } else {
-            cells.append(QJsonArray{row, 8, s("text"), s("'%1' is not a valid floating point value").arg(summary.unreadable)});
+            cells.append(
+                QJsonArray{row, 8, s("text"), s("'%1' is not a valid floating point value").arg(summary.unreadable)});
             ++unreadable;
         }
         ++row;
@@ -267,7 +268,7 @@ TEST(ResultsWorkbook, SummarySheetHoldsTheFiguresAsNumbers)
                     const QString &text = tables.values[size_t(k)].text(c, r);
                     if (!text.isEmpty())
                         cells.append(text == s("n/a") ? QJsonArray{r + 2, c + 1, s("text"), text}
-                                                       : QJsonArray{r + 2, c + 1, s("number"), text.toDouble()});
+                                                      : QJsonArray{r + 2, c + 1, s("number"), text.toDouble()});
                 }
             }
             addExpectedSheet(expected, s("Sheet%1").arg(k + 1), cells);
@@ -278,10 +279,10 @@ TEST(ResultsWorkbook, SummarySheetHoldsTheFiguresAsNumbers)
         // The red column 0 row, spelt out: X 0.5, n 3, mean 93, SD sqrt(1489), SEM sqrt(1489 / 3).
         QJsonArray cells = expected[s("cells")].toArray();
         QJsonArray summary = cells.last().toArray();
-        const QJsonArray firstRow{QJsonArray{2, 3, s("number"), 0.5}, QJsonArray{2, 4, s("number"), 3},
-                                  QJsonArray{2, 5, s("number"), 93},
-                                  QJsonArray{2, 6, s("number"), QString::number(std::sqrt(1489.0), 'g', 16).toDouble()},
-                                  QJsonArray{2, 7, s("number"), QString::number(std::sqrt(1489.0 / 3), 'g', 16).toDouble()}};
+        const QJsonArray firstRow{
+            QJsonArray{2, 3, s("number"), 0.5}, QJsonArray{2, 4, s("number"), 3}, QJsonArray{2, 5, s("number"), 93},
+            QJsonArray{2, 6, s("number"), QString::number(std::sqrt(1489.0), 'g', 16).toDouble()},
+            QJsonArray{2, 7, s("number"), QString::number(std::sqrt(1489.0 / 3), 'g', 16).toDouble()}};
         for (const QJsonValue &cell : firstRow)
             EXPECT_TRUE(summary.contains(cell)) << QJsonDocument(cell.toArray()).toJson().toStdString();
         const QString path = folder.filePath(s("results.xlsx"));
@@ -297,10 +298,10 @@ TEST(ResultsWorkbook, OneSidedFractionsAreNoted)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ResultsTables tables;
-    tables.values[GreenTable].setText(1, 2, s("4"));  // no red: Green / (Red + Green) = 1
-    tables.values[RedTable].setText(3, 0, s("2,5"));  // no green: 0
+    tables.values[GreenTable].setText(1, 2, s("4")); // no red: Green / (Red + Green) = 1
+    tables.values[RedTable].setText(3, 0, s("2,5")); // no green: 0
     tables.values[GreenTable].setText(3, 1, s("1"));
-    tables.values[RedTable].setText(3, 1, s("3"));    // both: 0.25, no note
+    tables.values[RedTable].setText(3, 1, s("3")); // both: 0.25, no note
     RefreshSettings settings;
     settings.decimalSeparator = Comma;
     settings.numerator = {false, true, false};
@@ -325,14 +326,15 @@ TEST(ResultsWorkbook, OneSidedFractionsAreNoted)
     QProcess python;
     python.setProcessChannelMode(QProcess::MergedChannels);
     python.start(s(TESSARINE_PYTHON),
-                 {s("-c"), s("import openpyxl, sys\n"
-                             "book = openpyxl.load_workbook(sys.argv[1])\n"
-                             "sheet = book['Sheet4']\n"
-                             "for row in sheet.iter_rows():\n"
-                             "    for cell in row:\n"
-                             "        if cell.comment: print(cell.coordinate, cell.value, cell.comment.text)\n"
-                             "for row in book['Analyses'].iter_rows(values_only=True):\n"
-                             "    print(row[:2], row[-1])\n"),
+                 {s("-c"),
+                  s("import openpyxl, sys\n"
+                    "book = openpyxl.load_workbook(sys.argv[1])\n"
+                    "sheet = book['Sheet4']\n"
+                    "for row in sheet.iter_rows():\n"
+                    "    for cell in row:\n"
+                    "        if cell.comment: print(cell.coordinate, cell.value, cell.comment.text)\n"
+                    "for row in book['Analyses'].iter_rows(values_only=True):\n"
+                    "    print(row[:2], row[-1])\n"),
                   path});
     ASSERT_TRUE(python.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n'));
@@ -475,7 +477,8 @@ TEST(ResultsWorkbook, AFullDiskIsToldInPlainWords)
     }
     const QString mountPoint = folder.filePath(s("full"));
     QDir().mkpath(mountPoint);
-    const bool mounted = ::mount("tessarine-test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=4k") == 0;
+    const bool mounted =
+        ::mount("tessarine-test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=4k") == 0;
     struct Unmount {
         bool mounted;
         QByteArray at;

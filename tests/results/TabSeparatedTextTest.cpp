@@ -21,7 +21,9 @@ TEST(TabSeparatedText, ReadsWhatSpreadsheetsWrite)
         {"line break at the end", "1\t2\n3\t4\n", {{"1", "2"}, {"3", "4"}}},
         {"CR LF", "1,5\t\r\n\t4\r\n", {{"1,5", ""}, {"", "4"}}},
         {"empty rows kept inside", "1\n\n2\n", {{"1"}, {""}, {"2"}}},
-        {"quoted cells", "\"a\tb\"\t\"say \"\"hi\"\"\"\n\"two\nlines\"\tx", {{"a\tb", "say \"hi\""}, {"two\nlines", "x"}}},
+        {"quoted cells",
+         "\"a\tb\"\t\"say \"\"hi\"\"\"\n\"two\nlines\"\tx",
+         {{"a\tb", "say \"hi\""}, {"two\nlines", "x"}}},
         {"a quote inside a cell stays", "5\"\t6", {{"5\"", "6"}}},
         {"nothing", "", {}},
     };

@@ -33,7 +33,8 @@ std::vector<size_t> cellPixels(double x0, double y0, double x1, double y1, doubl
 
 class Painter {
 public:
-    Painter(const BiofilmRecipe &recipe) : recipe(recipe), random(recipe.seed), occupied(size_t(recipe.width) * recipe.height, 0)
+    Painter(const BiofilmRecipe &recipe)
+        : recipe(recipe), random(recipe.seed), occupied(size_t(recipe.width) * recipe.height, 0)
     {
     }
 
@@ -163,7 +164,8 @@ Biofilm makeBiofilm(const BiofilmRecipe &recipe)
     std::uniform_int_distribution<int> speck(1, 2);
     for (int k = 0; k < recipe.debris; ++k) {
         const double x = xs(random), y = ys(random);
-        const std::vector<size_t> pixels = cellPixels(x, y, x, y, 0.9 + speck(random) * 0.5, recipe.width, recipe.height);
+        const std::vector<size_t> pixels =
+            cellPixels(x, y, x, y, 0.9 + speck(random) * 0.5, recipe.width, recipe.height);
         if (!painter.free(pixels, 2, -1))
             continue;
         for (const size_t p : pixels)

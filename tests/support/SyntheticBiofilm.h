@@ -11,22 +11,22 @@ namespace tess::test {
 struct BiofilmRecipe {
     uint32_t width = 768;
     uint32_t height = 768;
-    bool rods = true;          // rods (capsules of about 7 x 15 pixels) or cocci (discs of about 8 pixels across)
-    int singles = 300;         // cells standing alone
-    int clumps = 30;           // clumps of minClump to maxClump touching cells
+    bool rods = true;  // rods (capsules of about 7 x 15 pixels) or cocci (discs of about 8 pixels across)
+    int singles = 300; // cells standing alone
+    int clumps = 30;   // clumps of minClump to maxClump touching cells
     int minClump = 2;
     int maxClump = 30;
-    int debris = 40;           // small bright specks of 3 to 12 pixels that are no cells
-    int noisePixels = 300;     // isolated bright pixels
+    int debris = 40;       // small bright specks of 3 to 12 pixels that are no cells
+    int noisePixels = 300; // isolated bright pixels
     unsigned seed = 1;
 };
 
 // A generated picture and what it truly holds.
 struct Biofilm {
     RgbRaster rgb;
-    int cells = 0;             // every cell drawn, alone or in a clump
+    int cells = 0; // every cell drawn, alone or in a clump
     int cellsInClumps = 0;
-    double meanCellArea = 0;   // pixels per cell drawn
+    double meanCellArea = 0; // pixels per cell drawn
 };
 
 Biofilm makeBiofilm(const BiofilmRecipe &recipe);
