@@ -241,14 +241,22 @@ QSize pictureHeaderSize(const QString &path)
 
 QImage hugePageImage(int width, int height, QImage::Format format)
 {
+    // An empty picture is a null image, which would never hand its buffer back.
+    if (width <= 0 || height <= 0)
+        return QImage();
     const qsizetype lineBytes = ((qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
     const size_t bytes = size_t(lineBytes) * size_t(height);
     auto *memory = static_cast<uchar *>(std::malloc(std::max<size_t>(bytes, 1)));
     if (!memory)
         throw std::bad_alloc();
     adviseHugePages(memory, bytes);
-    return QImage(
+    QImage image(
         memory, width, height, lineBytes, format, [](void *p) { std::free(p); }, memory);
+    if (image.isNull()) { // refused by QImage (too large for it): the buffer stays ours
+        std::free(memory);
+        throw std::bad_alloc();
+    }
+    return image;
 }
 
 QImage picturePreview(const RgbRaster &rgb)
