@@ -6,6 +6,7 @@
 #include "analysis/AnalyseImage.h"
 #include "analysis/Error.h"
 #include "intake/ImageIntake.h"
+#include "results/NumberText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,12 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     tess::AnalysisSettings settings;
     settings.mode = tess::DetectionMode(data[Mode] % 3);
-    settings.channel = data[ChannelAndFlags] % 3;
+    settings.channel = tess::Channel(data[ChannelAndFlags] % 3);
     settings.fixedSizes = (data[ChannelAndFlags] & 0x10) != 0;
-    settings.decimalSeparator = (data[ChannelAndFlags] & 0x20) != 0 ? QLatin1Char(',') : QLatin1Char('.');
+    const QChar separator = (data[ChannelAndFlags] & 0x20) != 0 ? QLatin1Char(',') : QLatin1Char('.');
     settings.threshold = data[Threshold];
     settings.passItem = data[Passes] % 5;
-    settings.fixedMeanText = QString::fromLatin1(MeanTexts[data[MeanText] % std::size(MeanTexts)]);
+    // The fixed mean as the window reads it from its mean-size box.
+    settings.readFixedMean = [text = QString::fromLatin1(MeanTexts[data[MeanText] % std::size(MeanTexts)]), separator] {
+        return double(tess::textToFloat(text, separator));
+    };
     // Slider positions as the batch command sets them: a lower position and an upper end.
     tess::PlainSlider lower(255, data[LowerPosition] * 4);
     const int upperEnd = 255 + data[UpperPosition] * 4;
