@@ -63,6 +63,7 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
     statistics.fixedModeMayApply = true;
     statistics.fixedSizes = settings.fixedSizes;
     statistics.readFixedMean = settings.readFixedMean;
+    statistics.filterRaster = settings.filterLabels;
     ComputeChannelStatistics(state, bitmaps.LabelBitmap, statistics, out,
                              settings.keepUnfilteredLabels ? &bitmaps.LabelCopyBitmap : nullptr);
 }

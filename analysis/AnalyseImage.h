@@ -26,6 +26,10 @@ struct AnalysisSettings {
     // Keep the label raster as it was before the size filter (CopyUnfilteredLabels), for a later
     // re-application of a size range. A caller that never re-applies one saves a raster's memory.
     bool keepUnfilteredLabels = true;
+    // Blank the labels outside the size range in LabelBitmap. The window leaves the raster as
+    // labelled (keepUnfilteredLabels off, as the raster is then that copy) and applies the range when
+    // a command needs the filtered raster (LabelViews).
+    bool filterLabels = true;
     // Work out the triangle threshold of the picture for the mode and channel before detecting
     // (SuggestedThreshold), and with autoThreshold detect at it instead of at threshold.
     bool suggestThreshold = false;

@@ -22,10 +22,14 @@ void takeMean(double mean, ChannelStatistics &out)
 
 void filterLabelsBySize(const AnalysisState &state, LabelRaster &labels, LabelRaster *unfilteredCopy)
 {
-    const uint32_t low = state.MinCellSize;
-    const uint32_t high = state.MaxCellSize;
-    const uint32_t *sizes = state.LabelSizes.data();
-    const size_t labelSlots = state.LabelSizes.size();
+    filterLabelsBySize(labels, state.LabelSizes, state.MinCellSize, state.MaxCellSize, unfilteredCopy);
+}
+
+void filterLabelsBySize(LabelRaster &labels, const std::vector<uint32_t> &labelSizes, uint32_t low, uint32_t high,
+                        LabelRaster *unfilteredCopy)
+{
+    const uint32_t *sizes = labelSizes.data();
+    const size_t labelSlots = labelSizes.size();
     if (unfilteredCopy)
         unfilteredCopy->reshape(labels.width, labels.height);
     for (uint32_t r = 0; r < labels.height; ++r) {
@@ -95,7 +99,10 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
         ch.MeanCellSize = ch.CellCount > 0 ? sum / double(ch.CellCount) : 0.0;
         out.counted = true;
         out.cellCount = ch.CellCount;
-        filterLabelsBySize(state, labels, unfilteredCopy);
+        if (settings.filterRaster)
+            filterLabelsBySize(state, labels, unfilteredCopy);
+        else if (unfilteredCopy)
+            *unfilteredCopy = labels;
         out.filtered = true;
     }
     takeMean(ch.MeanCellSize, out);

@@ -15,10 +15,14 @@ struct StatisticsSettings {
     // The mean cell size of the fixed-size mode, read only when that mode applies (the window reads the
     // channel's mean edit); throws tess::Error when there is no number to read.
     std::function<double()> readFixedMean;
+    // Blank the labels outside the range in the raster. A caller that applies the range itself when
+    // it needs the filtered raster (LabelViews) leaves the raster as labelled and saves the pass.
+    bool filterRaster = true;
 };
 
 // What a statistics run gives: the numbers of the channel's four edits and of its results cell, and
-// whether the label raster was filtered (the label view then shows it).
+// whether the size range was applied to the labels (the label view then shows them filtered; the
+// raster itself is filtered unless the settings left that to the caller).
 struct ChannelStatistics {
     bool ran = false;
     Channel channel = Channel::Red;
@@ -48,5 +52,8 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
 // (bounds included in the range) become background; a label without a size counts as size 0.
 // When unfilteredCopy is given, it receives each row before the row is filtered.
 void filterLabelsBySize(const AnalysisState &state, LabelRaster &labels, LabelRaster *unfilteredCopy = nullptr);
+// The same filter for a range and label sizes of its own.
+void filterLabelsBySize(LabelRaster &labels, const std::vector<uint32_t> &labelSizes, uint32_t low, uint32_t high,
+                        LabelRaster *unfilteredCopy = nullptr);
 
 } // namespace tess

@@ -76,6 +76,27 @@ QImage labelImageWithDimmed(const LabelRaster &shownRaster, const LabelRaster &k
     return image;
 }
 
+QImage labelImageOfRange(const LabelRaster &unfiltered, const std::vector<uint32_t> &labelSizes, uint32_t low,
+                         uint32_t high, uint32_t largestSide)
+{
+    const Shown shown(unfiltered.width, unfiltered.height, largestSide);
+    QImage image = hugePageImage(int(shown.columns.size()), int(shown.rows.size()), QImage::Format_RGB32);
+    const size_t labelSlots = labelSizes.size();
+    const uint32_t *columns = shown.columns.data();
+    for (size_t r = 0; r < shown.rows.size(); ++r) {
+        const uint32_t *source = unfiltered.row(shown.rows[r]);
+        auto *target = reinterpret_cast<QRgb *>(image.scanLine(int(r)));
+        for (size_t c = 0; c < shown.columns.size(); ++c) {
+            const uint32_t label = source[columns[c]];
+            const uint32_t size = label < labelSlots ? labelSizes[label] : 0;
+            const bool inRange = low <= size && size <= high;
+            const bool dimmed = !inRange && label != 0 && size != 0;
+            target[c] = dimmed ? DimmedObject : labelColour(inRange ? label : 0);
+        }
+    }
+    return image;
+}
+
 QImage rgbImage(const RgbRaster &rgb, uint32_t largestSide)
 {
     const Shown shown(rgb.width, rgb.height, largestSide);

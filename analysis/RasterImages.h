@@ -28,6 +28,12 @@ inline constexpr QRgb DimmedObject = 0xFF505050;
 QImage labelImageWithDimmed(const LabelRaster &shown, const LabelRaster &kept, const std::vector<uint32_t> &labelSizes,
                             uint32_t largestSide = WholeRaster);
 
+// The same picture drawn from the unfiltered raster alone, with the range low..high (bounds in the
+// range) applied as filterLabelsBySize applies it to labelSizes: what labelImageWithDimmed draws for
+// the filtered raster and the unfiltered one, without the filtered raster.
+QImage labelImageOfRange(const LabelRaster &unfiltered, const std::vector<uint32_t> &labelSizes, uint32_t low,
+                         uint32_t high, uint32_t largestSide = WholeRaster);
+
 // The image being analysed as a picture.
 QImage rgbImage(const RgbRaster &rgb, uint32_t largestSide = WholeRaster);
 

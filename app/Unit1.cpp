@@ -123,8 +123,8 @@ void TForm1::FormCreate()
     // The header rows read "1" to "7" as the results document starts.
     for (int i = 0; i < 4; ++i)
         CheckListBox1->item(i)->setCheckState(Qt::Checked);
-    Image2->setPicture(labelImage(Image2Labels, LargestViewPicture));
-    Image3->setPicture(labelImage(Image3Labels, LargestViewPicture));
+    Image2->setPicture(Labels.shownPicture(State.LabelSizes, LargestViewPicture));
+    Image3->setPicture(labelImage(Labels.kept(), LargestViewPicture));
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "analysis/AnalyseImage.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/ComputeChannelStatistics.h"
+#include "analysis/LabelViews.h"
 #include "analysis/Rasters.h"
 #include "analysis/SuggestCellRange.h"
 #include "analysis/WorkingBitmaps.h"
@@ -133,10 +134,9 @@ public:
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
     QRect designBounds(const QWidget *control) const;
 
-    // The shared analysis state of the run and the label rasters behind Image2 and Image3.
+    // The shared analysis state of the run and the label rasters behind Image2 (shown) and Image3 (kept).
     AnalysisState State;
-    LabelRaster Image2Labels;
-    LabelRaster Image3Labels;
+    LabelViews Labels;
 
     // The results: tables, headers, formula and the records of the values, with their undo history.
     // The grids and the chart show it.
@@ -289,9 +289,6 @@ private:
     CellRangeSuggestion lastSuggestion;
     QString lastClumpWarning;
     QString thresholdFor; // channel and mode of the last analysis, for its suggested threshold
-    // Image2 shows the raster of the image whose unfiltered labels Image3 keeps (not after a
-    // fixed-size analysis, which leaves Image2 as it was): objects the range left out are drawn dimmed.
-    bool image2Current = false;
     // Says on the label view what the last press on it did, until the next press or analysis.
     void showImage2Note(const QString &text);
 

@@ -86,15 +86,15 @@ AnalysisSettings TForm1::readSettings(std::optional<Channel> channel) const
             return double(textToFloat(text, separator));
         };
     settings.suggestThreshold = true;
+    // The views keep the labels as detected and apply the range when a command needs it (LabelViews).
+    settings.keepUnfilteredLabels = false;
+    settings.filterLabels = false;
     return settings;
 }
 
 void TForm1::showLabels()
 {
-    const bool dimmed = image2Current && Image3Labels.width == Image2Labels.width &&
-                        Image3Labels.height == Image2Labels.height && !Image2Labels.empty();
-    Image2->setPicture(dimmed ? labelImageWithDimmed(Image2Labels, Image3Labels, State.LabelSizes, LargestViewPicture)
-                              : labelImage(Image2Labels, LargestViewPicture));
+    Image2->setPicture(Labels.shownPicture(State.LabelSizes, LargestViewPicture));
     Image2->repaint();
 }
 
@@ -178,8 +178,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
         Image4->setPicture(bitmaps.Picture);
         Image1->setPicture(rgbImage(bitmaps.RgbBitmap, LargestViewPicture));
         Image1->repaint();
-        // The stages after this one read only the labels: the image's memory goes before the copy
-        // of the unfiltered labels is taken, so that the window needs little more than the batch command.
+        // The stages after this one read only the labels: the image's memory goes at once.
         bitmaps.RgbBitmap = RgbRaster();
     };
     const CommandInput noInput(this);
@@ -195,14 +194,14 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
             thresholdFor =
                 QStringLiteral("%1, %2").arg(channelName(*settings.channel), detectionModeName(settings.mode));
         ChannelStatistics statistics;
-        // The views take the rasters over; the next analysis makes new ones in the working bitmaps.
+        // The views take the labels over; the next analysis makes new ones in the working bitmaps.
         const auto keepRasters = [&] {
             if (!statistics.ran)
                 return;
-            Image3Labels = std::move(bitmaps.LabelCopyBitmap);
-            image2Current = statistics.filtered;
             if (statistics.filtered)
-                Image2Labels = std::move(bitmaps.LabelBitmap);
+                Labels.analysed(std::move(bitmaps.LabelBitmap), State);
+            else
+                Labels.keptOnly(std::move(bitmaps.LabelBitmap));
         };
         try {
             if (targets.size() == 1) {
@@ -337,8 +336,7 @@ void TForm1::Button3Click()
     AnalysisStep step(Document, commandName(AnalysisCommand::ReappliedRange));
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
-    image2Current = true;
-    ReapplyCellRange(State, Image3Labels, Image2Labels, lower, upper, chosenChannel(), statistics);
+    ReapplyCellRange(State, Labels.kept(), Labels.shownToRemake(), lower, upper, chosenChannel(), statistics);
     showStatistics(statistics, {QPoint(target->column, target->row)});
     step.finish();
     sizesChanged();
@@ -349,14 +347,15 @@ void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
     const bool secondPress = std::exchange(doubleClickPress, false);
     // The explanation of the last press stays on show until this one.
     image2Note->hide();
-    const auto at = pixelUnder(position.x(), position.y(), Image2->width(), Image2->height(), Image2Labels);
+    LabelRaster &shown = Labels.shown();
+    const auto at = pixelUnder(position.x(), position.y(), Image2->width(), Image2->height(), shown);
     if (!at)
         return;
     const auto cellText = [](const MarkedCell &cell) {
         return QStringLiteral("X=%1;Y=%2;C=%3;Size=%4").arg(cell.column).arg(cell.row).arg(cell.label).arg(cell.size);
     };
     if (shift.testFlag(Qt::ShiftModifier) && !secondPress) {
-        const auto toggled = ToggleRemovedCell(State, Image2Labels, *at, image2Current ? &Image3Labels : nullptr);
+        const auto toggled = ToggleRemovedCell(State, shown, *at, Labels.current() ? &Labels.kept() : nullptr);
         if (!toggled)
             return;
         image2Hint = cellText(toggled->cell) + QLatin1Char('\n') +
@@ -368,7 +367,7 @@ void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
         showLabels();
         return;
     }
-    const auto cell = MarkCell(State, Image2Labels, *at);
+    const auto cell = MarkCell(State, shown, *at);
     if (!cell)
         return;
     Provenance.cellExcluded();
@@ -385,7 +384,8 @@ void TForm1::Image2DblClick()
     // The second press comes within this same event; a handler called on its own clears the flag later.
     QTimer::singleShot(0, this, [this] { doubleClickPress = false; });
     // A raster left from an image of another size (after a fixed-size analysis) is not recomputed.
-    const bool matches = Image2Labels.width == State.ImageWidth && Image2Labels.height == State.ImageHeight;
+    const LabelRaster &shown = Labels.shown();
+    const bool matches = shown.width == State.ImageWidth && shown.height == State.ImageHeight;
     if (CheckBox1->isChecked() || !matches)
         return;
     const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow());
@@ -394,7 +394,7 @@ void TForm1::Image2DblClick()
     Provenance.beginCommand(AnalysisCommand::Recount);
     AnalysisStep step(Document, commandName(AnalysisCommand::Recount));
     ChannelStatistics statistics;
-    RecomputeStatistics(State, Image2Labels, chosenChannel(), statistics);
+    RecomputeStatistics(State, Labels.shown(), chosenChannel(), statistics);
     showStatistics(statistics, {QPoint(target->column, target->row)});
     // Say what the clicks did: a plain click only leaves a cell out of the mean cell size.
     // Marks of an earlier image (ExcludedCellCount is reset by each analysis) are not reported.

@@ -5,6 +5,8 @@
 //
 //     window_drop FILE        the settings of bench/run-all's batch command: single detection on red,
 //                             threshold 30, sliders at 2304 and 6909, 5x
+//     window_drop --time FILE the same, and a second line: the wall and CPU seconds from the drop to
+//                             the painted value, the time a person waits once the window is up
 #include "app/GridCells.h"
 #include "app/RadioGroup.h"
 #include "app/ResultsGrid.h"
@@ -13,20 +15,38 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList arguments = QApplication::arguments().mid(1);
+    QStringList arguments = QApplication::arguments().mid(1);
+    const bool timed = !arguments.isEmpty() && arguments.front() == QStringLiteral("--time");
+    if (timed)
+        arguments.removeFirst();
     if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: window_drop FILE | --start-only\n");
+        std::fprintf(stderr, "usage: window_drop [--time] FILE | --start-only\n");
         return 2;
     }
     tess::TForm1 form;
@@ -42,8 +62,12 @@ int main(int argc, char **argv)
     form.show();
     // Leaving at once, without tearing the window down, as the batch command's figure has no window
     // to close either: what is timed is the start and the drop.
-    const auto leave = [](const QString &value) {
+    QElapsedTimer sinceDrop;
+    double cpuAtDrop = 0;
+    const auto leave = [&](const QString &value) {
         std::printf("%s\n", qPrintable(value));
+        if (timed && sinceDrop.isValid())
+            std::printf("%.4f %.4f\n", double(sinceDrop.nsecsElapsed()) / 1e9, cpuSeconds() - cpuAtDrop);
         std::fflush(stdout);
         std::_Exit(0);
     };
@@ -63,6 +87,8 @@ int main(int argc, char **argv)
         if (!target)
             target = &form;
         const QPoint at = target->mapFrom(&form, middle);
+        cpuAtDrop = cpuSeconds();
+        sinceDrop.start();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

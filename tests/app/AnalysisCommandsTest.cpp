@@ -231,7 +231,7 @@ void AnalysisCommandsTest::markingAndRecomputing()
     QCOMPARE(view->toolTip(), idle);
 
     w.press(w.overPixel(3, 3));
-    const uint32_t label = w.form.Image2Labels.at(3, 3);
+    const uint32_t label = w.form.Labels.shown().at(3, 3);
     QCOMPARE(label, MarkedLabel);
     QVERIFY(view->toolTip().startsWith(QStringLiteral("X=3;Y=3;C=")));
     QVERIFY(view->toolTip().endsWith(QStringLiteral(";Size=9")));
@@ -358,7 +358,7 @@ void AnalysisCommandsTest::fixedSizeMode()
     QCOMPARE(w.stats("Edit1", "Edit2", "Edit3", "Edit4"), QStringList({"1150", "", mean, "20"}));
     QCOMPARE(cellText(w.grid("StringGrid3"), 0, 0), table);
     QVERIFY(control<ImageView>(w.form, "Image2")->picture().isNull()); // the label view is left as it was
-    QCOMPARE(w.form.Image3Labels.width, 60u);                          // the kept copy is replaced
+    QCOMPARE(w.form.Labels.kept().width, 60u);                         // the kept copy is replaced
 }
 
 void AnalysisCommandsTest::fixedSizeModeWithoutAMean()

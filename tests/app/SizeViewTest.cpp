@@ -138,7 +138,7 @@ void SizeViewTest::objectsOutsideTheRangeAreDimmedAndCanBeRemoved()
     w.drop({picture});
     control<QPushButton>(w.form, "UseSuggestedRange")->click();
     // An object above the range: background in the shown raster, drawn dimmed.
-    const LabelRaster &kept = w.form.Image3Labels;
+    const LabelRaster &kept = w.form.Labels.kept();
     std::optional<RasterPoint> at;
     uint32_t label = 0;
     for (uint32_t r = 0; r < kept.height && !at; ++r)
@@ -151,7 +151,7 @@ void SizeViewTest::objectsOutsideTheRangeAreDimmedAndCanBeRemoved()
         }
     QVERIFY(at);
     const uint32_t size = w.form.State.labelSize(label);
-    QCOMPARE(w.form.Image2Labels.at(at->row, at->column), 0u);
+    QCOMPARE(w.form.Labels.shown().at(at->row, at->column), 0u);
     QCOMPARE(w.form.Image2->picture().pixel(int(at->column), int(at->row)), DimmedObject);
     const double total = w.form.State.RedPixelTotal;
 
@@ -159,10 +159,10 @@ void SizeViewTest::objectsOutsideTheRangeAreDimmedAndCanBeRemoved()
     w.form.Image2->resize(int(kept.width), int(kept.height));
     w.form.Image2MouseDown(QPoint(int(at->column), int(at->row)), Qt::ShiftModifier);
     QCOMPARE(w.form.State.RedPixelTotal, total - size);
-    QCOMPARE(w.form.Image2Labels.at(at->row, at->column), RemovedLabel);
+    QCOMPARE(w.form.Labels.shown().at(at->row, at->column), RemovedLabel);
     w.form.Image2DblClick();
     QCOMPARE(control<QLineEdit>(w.form, "Edit5")->text(), QString::number(total - size));
-    QCOMPARE(w.form.Image2Labels.at(at->row, at->column), RemovedLabel);
+    QCOMPARE(w.form.Labels.shown().at(at->row, at->column), RemovedLabel);
 }
 
 QTEST_MAIN(SizeViewTest)
