@@ -16,13 +16,13 @@ namespace tess {
 struct LabelRaster {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint32_t> labels;
+    HugePageVector<uint32_t> labels;
 
     void resize(uint32_t w, uint32_t h)
     {
         width = w;
         height = h;
-        reserveHugePages(labels, size_t(w) * h);
+        reserveFresh(labels, size_t(w) * h);
         labels.assign(size_t(w) * h, 0);
     }
     // Gives the raster the size without clearing it, for a stage that writes every pixel; the
@@ -32,7 +32,7 @@ struct LabelRaster {
         width = w;
         height = h;
         if (labels.size() != size_t(w) * h)
-            reserveHugePages(labels, size_t(w) * h);
+            reserveFresh(labels, size_t(w) * h);
         labels.resize(size_t(w) * h);
     }
     uint32_t *row(uint32_t r) { return labels.data() + size_t(r) * width; }

@@ -246,14 +246,11 @@ QImage hugePageImage(int width, int height, QImage::Format format)
         return QImage();
     const qsizetype lineBytes = ((qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
     const size_t bytes = size_t(lineBytes) * size_t(height);
-    auto *memory = static_cast<uchar *>(std::malloc(std::max<size_t>(bytes, 1)));
-    if (!memory)
-        throw std::bad_alloc();
-    adviseHugePages(memory, bytes);
+    auto *memory = static_cast<uchar *>(allocateLarge(bytes));
     QImage image(
-        memory, width, height, lineBytes, format, [](void *p) { std::free(p); }, memory);
+        memory, width, height, lineBytes, format, [](void *p) { releaseLarge(p); }, memory);
     if (image.isNull()) { // refused by QImage (too large for it): the buffer stays ours
-        std::free(memory);
+        releaseLarge(memory);
         throw std::bad_alloc();
     }
     return image;

@@ -249,9 +249,9 @@ bool readPngWholeStream(const PictureFile &file, DecodedPicture &out)
         at += size_t(length) + 12;
     }
     const uint8_t *idat = idats.front().data;
-    std::vector<uint8_t> gathered;
+    HugePageVector<uint8_t> gathered;
     if (idats.size() > 1) {
-        reserveHugePages(gathered, idatBytes);
+        gathered.reserve(idatBytes);
         for (const Span &span : idats)
             gathered.insert(gathered.end(), span.data, span.data + span.bytes);
         idat = gathered.data();
@@ -274,9 +274,8 @@ bool readPngWholeStream(const PictureFile &file, DecodedPicture &out)
     // read in the file's order; other kinds are inflated into a buffer of their own.
     const bool inPlace = header.colourType == 2;
     RgbRaster rgb;
-    std::vector<uint8_t> separate;
-    std::vector<uint8_t> &filtered = inPlace ? rgb.pixels : separate;
-    reserveHugePages(filtered, stride * header.height);
+    HugePageVector<uint8_t> separate;
+    HugePageVector<uint8_t> &filtered = inPlace ? rgb.pixels : separate;
     filtered.resize(stride * header.height);
     if (libdeflate_zlib_decompress(inflate.d, idat, idatBytes, filtered.data(), filtered.size(), nullptr) !=
         LIBDEFLATE_SUCCESS)

@@ -12,13 +12,13 @@ namespace tess {
 struct RgbRaster {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint8_t> pixels;
+    HugePageVector<uint8_t> pixels;
 
     void resize(uint32_t w, uint32_t h)
     {
         width = w;
         height = h;
-        reserveHugePages(pixels, size_t(w) * h * 3);
+        reserveFresh(pixels, size_t(w) * h * 3);
         pixels.assign(size_t(w) * h * 3, 0);
     }
     uint8_t *row(uint32_t r) { return pixels.data() + size_t(r) * width * 3; }

@@ -1,6 +1,6 @@
 // The window as a whole process, for timing against the batch command on the same picture: starts
 // the window, drops FILE on it as the file manager would, and exits as soon as the value is in the red
-// table and painted, printing it. With --start-only it exits once the window is shown, which gives
+// table and painted, printing it. With --start-only it exits once the window is shown and painted, which gives
 // the start-up share of the figure. Run with QT_QPA_PLATFORM=offscreen.
 //
 //     window_drop FILE        the settings of bench/run-all's batch command: single detection on red,
@@ -60,6 +60,11 @@ int main(int argc, char **argv)
     form.TrackBar3->setValue(6909);
     form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("5x")));
     form.show();
+    // The window is up and painted before the drop, as it is when a person drops a file on it; what
+    // is timed from the drop on is the drop alone.
+    QApplication::processEvents();
+    form.repaint();
+    QApplication::processEvents();
     // Leaving at once, without tearing the window down, as the batch command's figure has no window
     // to close either: what is timed is the start and the drop.
     QElapsedTimer sinceDrop;

@@ -99,7 +99,7 @@ TEST_F(LoadWorkingImageTest, EveryListedExtensionInAnyCase)
 TEST_F(LoadWorkingImageTest, RefusalsNameTheirCauseAndChangeNothing)
 {
     LoadWorkingImage(state, bitmaps, save(smallPicture(3, 2), QStringLiteral("first.png")));
-    const std::vector<uint8_t> pixels = bitmaps.RgbBitmap.pixels;
+    const HugePageVector<uint8_t> pixels = bitmaps.RgbBitmap.pixels;
     state.LabelSizes = {0, 6};
 
     const QString missing = path(QStringLiteral("gone.bmp"));

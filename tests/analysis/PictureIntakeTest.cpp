@@ -36,7 +36,7 @@ protected:
         } catch (const Error &e) {
             return e.message();
         }
-        return bitmaps.RgbBitmap.pixels;
+        return std::vector<uint8_t>(bitmaps.RgbBitmap.pixels.begin(), bitmaps.RgbBitmap.pixels.end());
     }
 
     std::vector<uint8_t> pixels(const QString &file)

@@ -85,7 +85,7 @@ std::variant<std::vector<uint8_t>, QString> decoded(void (*read)(const PictureFi
     } catch (const Error &e) {
         return e.message();
     }
-    return out.rgb.pixels;
+    return std::vector<uint8_t>(out.rgb.pixels.begin(), out.rgb.pixels.end());
 }
 
 bool takenWhole(const QByteArray &bytes)

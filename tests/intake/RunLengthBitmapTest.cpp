@@ -103,7 +103,7 @@ TEST(RunLengthBitmap, RunsIntoTheRowPaddingReadAsTheUncompressedTwin)
         test::writeFile(plain, bitmap(c.width, c.height, c.bits, 0, uncompressed(c.width, c.height, c.bits, indexes)));
         test::writeFile(coded, bitmap(c.width, c.height, c.bits, c.bits == 8 ? 1 : 2,
                                       runLength(c.width, c.height, c.bits, indexes, c.absolute)));
-        const std::vector<uint8_t> expected = decodePicture(plain).rgb.pixels;
+        const HugePageVector<uint8_t> expected = decodePicture(plain).rgb.pixels;
         ASSERT_EQ(expected.size(), indexes.size() * 3);
         for (size_t i = 0; i < indexes.size(); ++i)
             ASSERT_EQ(expected[3 * i + 2], Colours[indexes[i]][2]) << "pixel " << i;
@@ -115,7 +115,7 @@ TEST(RunLengthBitmap, RunsIntoTheRowPaddingReadAsTheUncompressedTwin)
 TEST(RunLengthBitmap, RunsWithinTheirRowsReadAsBefore)
 {
     const QString seed = QStringLiteral(TESSARINE_SEEDS "/rle8.bmp");
-    const std::vector<uint8_t> read = decodePicture(seed).rgb.pixels;
+    const HugePageVector<uint8_t> read = decodePicture(seed).rgb.pixels;
     ASSERT_FALSE(read.empty());
     EXPECT_EQ(read, test::qtDecodedBgr(seed));
 }

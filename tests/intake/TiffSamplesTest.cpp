@@ -95,7 +95,7 @@ Outcome decode(const QString &path)
 {
     try {
         DecodedPicture d = decodePicture(path);
-        return std::make_pair(d.rgb.pixels, d.warning);
+        return Picture(std::vector<uint8_t>(d.rgb.pixels.begin(), d.rgb.pixels.end()), d.warning);
     } catch (const Error &e) {
         return e.message();
     }

@@ -21,7 +21,7 @@ LabelRaster labels(const std::vector<std::string> &rows)
     }
     raster.width = width;
     raster.height = uint32_t(rows.size());
-    raster.labels = values;
+    raster.labels.assign(values.begin(), values.end());
     return raster;
 }
 
