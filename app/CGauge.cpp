@@ -31,12 +31,19 @@ void CGauge::showChange()
     if (percent == shownPercent)
         return;
     shownPercent = percent;
+    // A frame of a 60 Hz screen.
+    constexpr qint64 FrameMs = 16;
+    if (percent < 100 && sincePainted.isValid() && sincePainted.elapsed() < FrameMs) {
+        update();
+        return;
+    }
     ++repaints;
     repaint();
 }
 
 void CGauge::paintEvent(QPaintEvent *)
 {
+    sincePainted.start();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const int filled = int(qint64(width()) * qBound(0, shownPercent, 100) / 100);

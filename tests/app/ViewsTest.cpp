@@ -11,7 +11,7 @@ class ViewsTest : public QObject {
 private slots:
     void transparentViewLeavesOutTheBottomLeftColour();
     void opaqueViewDrawsEveryPixel();
-    void gaugeRepaintsOnlyWhenThePercentageChanges();
+    void gaugeRepaintsWhenThePercentageChangesAtMostOnceAFrame();
 };
 
 namespace {
@@ -51,7 +51,7 @@ void ViewsTest::opaqueViewDrawsEveryPixel()
     QCOMPARE(shown.pixel(15, 2), qRgb(255, 0, 0));
 }
 
-void ViewsTest::gaugeRepaintsOnlyWhenThePercentageChanges()
+void ViewsTest::gaugeRepaintsWhenThePercentageChangesAtMostOnceAFrame()
 {
     CGauge gauge;
     gauge.resize(400, 16);
@@ -62,7 +62,18 @@ void ViewsTest::gaugeRepaintsOnlyWhenThePercentageChanges()
     for (int row = 1; row <= 4096; ++row)
         gauge.setProgress(row);
     QCOMPARE(gauge.percentDone(), 100);
-    QCOMPARE(gauge.repaintCount() - before, 100);
+    // Not a repaint for each of the 100 steps of a loop that runs within a few frames; the last at once.
+    QVERIFY2(gauge.repaintCount() - before < 20, qPrintable(QString::number(gauge.repaintCount() - before)));
+    const QImage full = gauge.grab().toImage();
+    QCOMPARE(full.pixel(full.width() - 2, 1), qRgb(0, 0, 0));
+    // A slow stage: every change is painted at once.
+    gauge.setMaxValue(10);
+    const int slow = gauge.repaintCount();
+    for (int step = 1; step <= 3; ++step) {
+        QTest::qWait(40);
+        gauge.setProgress(step);
+    }
+    QCOMPARE(gauge.repaintCount() - slow, 3);
 }
 
 QTEST_MAIN(ViewsTest)
