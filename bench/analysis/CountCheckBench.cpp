@@ -36,7 +36,7 @@ const Analysed &analysed(uint32_t side)
         labels.resize(side, side);
         a.state.ImageWidth = a.state.ImageHeight = side;
         a.state.LabelSizes.assign(1, 0);
-        DetectAndLabel(a.state, rgb, labels, DetectionMode::Difference, 0, 30);
+        DetectAndLabel(a.state, rgb, labels, DetectionMode::Difference, Channel::Red, 30);
         PropagateLabels(a.state, labels, 2, false);
         PlainSlider lower(255, 0), upper(255, 255);
         UpdateSizeScale(a.state, lower, upper);
@@ -56,7 +56,7 @@ void Analysis(benchmark::State &s)
         state.ImageWidth = state.ImageHeight = side;
         state.LabelSizes.assign(1, 0);
         labels.reshape(side, side);
-        DetectAndLabel(state, rgb, labels, DetectionMode::Difference, 0, 30);
+        DetectAndLabel(state, rgb, labels, DetectionMode::Difference, Channel::Red, 30);
         PropagateLabels(state, labels, 2, false);
         PlainSlider lower(255, 0), upper(255, 255);
         UpdateSizeScale(state, lower, upper);
@@ -71,7 +71,8 @@ void ThresholdSuggestion(benchmark::State &s)
 {
     const RgbRaster &picture = analysed(uint32_t(s.range(0))).picture;
     for (auto _ : s)
-        benchmark::DoNotOptimize(triangleThreshold(detectionHistogram(picture, DetectionMode::Difference, 0)));
+        benchmark::DoNotOptimize(
+            triangleThreshold(detectionHistogram(picture, DetectionMode::Difference, Channel::Red)));
 }
 
 void SizeViewFacts(benchmark::State &s)

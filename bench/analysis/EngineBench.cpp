@@ -72,7 +72,7 @@ void Engine(benchmark::State &s)
         s.ResumeTiming();
         state.resetImageCounters();
         state.LabelSizes.assign(1, 0);
-        DetectAndLabel(state, rgb, labels, DetectionMode::Single, 0, 30);
+        DetectAndLabel(state, rgb, labels, DetectionMode::Single, Channel::Red, 30);
         PropagateLabels(state, labels, passItem, false);
         state.MinCellSize = 10;
         state.MaxCellSize = 997;

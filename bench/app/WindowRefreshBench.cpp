@@ -5,7 +5,7 @@
 #include "app/ResultsGrid.h"
 #include "app/Unit1.h"
 
-#include "analysis/NumberText.h"
+#include "results/NumberText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "results/ResultsFile.h"
 #include "results/ResultsWorkbook.h"
 
-#include "analysis/NumberText.h"
+#include "results/NumberText.h"
 
 #include <benchmark/benchmark.h>
 
