@@ -3,6 +3,8 @@
 #include "Error.h"
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 
 namespace tess {
 namespace {
@@ -29,14 +31,40 @@ struct WeightedSum {
     int operator()(int b, int g, int r) const { return (299 * r + 587 * g + 114 * b + 999) / 1000; }
 };
 
+// Neighbouring pixels of a picture mostly have the same value, and one counter taking them all waits
+// for each increment to land before the next: four counters, one for each pixel of a group of four,
+// count at once. They are 32-bit, added into the 64-bit counts before any of them can overflow.
 template <class Value> void count(const RgbRaster &rgb, Value value, DetectionHistogram &out)
 {
-    uint64_t *counts = out.counts.data() - DetectionHistogram::Lowest;
+    constexpr size_t Bins = std::tuple_size_v<decltype(out.counts)>;
+    std::array<std::array<uint32_t, Bins>, 4> lanes{};
+    const auto lane = [&](int k) { return lanes[size_t(k)].data() - DetectionHistogram::Lowest; };
+    uint32_t *const l0 = lane(0), *const l1 = lane(1), *const l2 = lane(2), *const l3 = lane(3);
+    const auto addLanes = [&] {
+        for (auto &counts : lanes) {
+            for (size_t i = 0; i < Bins; ++i)
+                out.counts[i] += counts[i];
+            counts.fill(0);
+        }
+    };
+    // Rows whose pixels a lane counts stay below 2^31 before the lanes are added.
+    const uint32_t rowsPerBlock =
+        std::max<uint32_t>(1, uint32_t((uint64_t(1) << 31) / std::max<uint32_t>(rgb.width, 1)));
+    const uint32_t groups = rgb.width / 4;
     for (uint32_t r = 0; r < rgb.height; ++r) {
         const uint8_t *px = rgb.row(r);
-        for (uint32_t c = 0; c < rgb.width; ++c, px += 3)
-            ++counts[value(px[0], px[1], px[2])];
+        for (uint32_t g = 0; g < groups; ++g, px += 12) {
+            ++l0[value(px[0], px[1], px[2])];
+            ++l1[value(px[3], px[4], px[5])];
+            ++l2[value(px[6], px[7], px[8])];
+            ++l3[value(px[9], px[10], px[11])];
+        }
+        for (uint32_t c = groups * 4; c < rgb.width; ++c, px += 3)
+            ++l0[value(px[0], px[1], px[2])];
+        if ((r + 1) % rowsPerBlock == 0)
+            addLanes();
     }
+    addLanes();
 }
 
 } // namespace

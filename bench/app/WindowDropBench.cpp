@@ -109,6 +109,9 @@ int main(int argc, char **argv)
         const QString value = tess::cellText(form.StringGrid4, 0, 0);
         if (value.isEmpty())
             return;
+        // Painted with everything else the command has changed so far and not yet painted, as the
+        // window's next paint would show it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         form.StringGrid4->repaint();
         leave(value);
     });

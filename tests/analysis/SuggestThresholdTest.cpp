@@ -18,7 +18,7 @@ TEST(SuggestThreshold, HistogramValuesDecideDetectionAsTheDetectorDoes)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
     RgbRaster rgb;
-    rgb.resize(64, 16);
+    rgb.resize(67, 16); // not a whole number of groups of four pixels: the last three are counted too
     for (uint8_t &b : rgb.pixels)
         b = uint8_t(byte(random));
     // The weighted sum that lands exactly on T = 90.
@@ -28,6 +28,10 @@ TEST(SuggestThreshold, HistogramValuesDecideDetectionAsTheDetectorDoes)
         for (int channel = 0; channel < 3; ++channel) {
             SCOPED_TRACE(int(mode) * 10 + channel);
             const DetectionHistogram h = detectionHistogram(rgb, mode, Channel(channel));
+            uint64_t total = 0;
+            for (const uint64_t n : h.counts)
+                total += n;
+            EXPECT_EQ(total, uint64_t(rgb.width) * rgb.height);
             for (const int t : {0, 30, 90, 200}) {
                 uint64_t above = 0, detected = 0;
                 for (size_t i = 0; i < h.counts.size(); ++i)
