@@ -11,6 +11,7 @@ class ViewsTest : public QObject {
 private slots:
     void transparentViewLeavesOutTheBottomLeftColour();
     void opaqueViewDrawsEveryPixel();
+    void stretchingSamplesAsQtsFastScaling();
     void gaugeRepaintsWhenThePercentageChangesAtMostOnceAFrame();
 };
 
@@ -49,6 +50,28 @@ void ViewsTest::opaqueViewDrawsEveryPixel()
     const QImage shown = view.rendered().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown.pixel(2, 2), qRgb(0, 0, 0));
     QCOMPARE(shown.pixel(15, 2), qRgb(255, 0, 0));
+}
+
+// Pictures of the window's two formats, shrunk and stretched to odd sizes: the same pixels as Qt's
+// fast scaling gives, and the picture of three bytes a pixel the same as its four-byte twin.
+void ViewsTest::stretchingSamplesAsQtsFastScaling()
+{
+    QImage picture(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y) % 256));
+    const QImage threeBytes = picture.convertToFormat(QImage::Format_BGR888);
+    for (const QSize size : {QSize(11, 7), QSize(100, 61), QSize(37, 23), QSize(50, 13)}) {
+        const QImage expected = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        for (const QImage &shown : {picture, threeBytes}) {
+            ImageView view;
+            view.resize(size);
+            view.setTransparent(false);
+            view.setPicture(shown);
+            const QImage drawn = view.rendered().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(drawn, expected.convertToFormat(QImage::Format_RGB32));
+        }
+    }
 }
 
 void ViewsTest::gaugeRepaintsWhenThePercentageChangesAtMostOnceAFrame()
