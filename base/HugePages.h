@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -74,12 +73,6 @@ template <class T> struct HugePageAllocator {
 };
 
 template <class T> using HugePageVector = std::vector<T, HugePageAllocator<T>>;
-
-// A buffer's elements against those of a plain vector.
-template <class T> bool operator==(const HugePageVector<T> &buffer, const std::vector<T> &other)
-{
-    return std::equal(buffer.begin(), buffer.end(), other.begin(), other.end());
-}
 
 // Gives a vector room for count elements; what it held is dropped when it needs new memory, as every
 // caller writes all of it.

@@ -1,5 +1,6 @@
 #include "analysis/DetectAndLabel.h"
 #include "analysis/Error.h"
+#include "support/BufferEquality.h"
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>

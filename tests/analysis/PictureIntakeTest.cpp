@@ -3,6 +3,7 @@
 // sizes are refused before decoding.
 #include "analysis/Error.h"
 #include "analysis/LoadWorkingImage.h"
+#include "support/BufferEquality.h"
 #include "support/PictureFiles.h"
 
 #include <QDir>

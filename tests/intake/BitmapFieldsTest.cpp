@@ -1,6 +1,7 @@
 // 16-bit BMP fields are widened as grey levels are: a field of b bits at its largest is 255, not the
 // 248 (5 bits) or 252 (6 bits) of shifting it to the top of the byte.
 #include "intake/ImageIntake.h"
+#include "support/BufferEquality.h"
 #include "support/PictureFiles.h"
 
 #include <QTemporaryDir>

@@ -3,6 +3,7 @@
 // read as before.
 #include "base/Error.h"
 #include "intake/ImageIntake.h"
+#include "support/BufferEquality.h"
 #include "support/PictureFiles.h"
 
 #include <QBuffer>

@@ -1,6 +1,7 @@
 // Run-length coded BMPs as encoders write them, coding each row with its padding to whole 32-bit
 // words: read pixel for pixel as their uncompressed twins.
 #include "intake/ImageIntake.h"
+#include "support/BufferEquality.h"
 #include "support/PictureFiles.h"
 
 #include <QTemporaryDir>
