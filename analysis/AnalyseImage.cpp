@@ -56,6 +56,7 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
     if (hooks.thresholded)
         hooks.thresholded();
     UpdateSizeScale(state, lower, upper);
+    state.SizeFit = fitCellSizeModel(state.LabelSizes);
     if (hooks.sized)
         hooks.sized(state);
     StatisticsSettings statistics;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/CellSizeModel.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -63,6 +65,9 @@ struct AnalysisState {
     // asked for (for the analysis's mode and channel).
     int ThresholdUsed = 0;
     std::optional<int> SuggestedThreshold;
+
+    // The object sizes of the last labelling fitted as single cells and clumps (CellSizeModel).
+    CellSizeFit SizeFit;
 
     uint32_t MinCellSize = 0;
     uint32_t MaxCellSize = 0;

@@ -104,6 +104,8 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
         else if (unfilteredCopy)
             *unfilteredCopy = labels;
         out.filtered = true;
+        const auto &model = state.SizeFit.model;
+        out.interval = effectiveCountInterval(ch.PixelTotal, ch.CellSizes, model ? &*model : nullptr);
     }
     takeMean(ch.MeanCellSize, out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisState.h"
+#include "analysis/CountInterval.h"
 #include "analysis/Rasters.h"
 
 #include <functional>
@@ -34,6 +35,8 @@ struct ChannelStatistics {
     std::optional<double> meanCellSize;
     // The effective number of cells, pixel total / mean in extended precision; none when the mean is 0.
     std::optional<long double> effectiveCells;
+    // Its 95 % interval, when cells were counted (CountInterval), with the state's size model.
+    std::optional<CountInterval> interval;
     bool filtered = false;
 };
 

@@ -1,6 +1,7 @@
 #include "SizeDistributionView.h"
 
 #include "analysis/SizeScale.h"
+#include "results/NumberText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,6 +58,27 @@ void SizeHistogram::paintEvent(QPaintEvent *)
                   right = std::max(left + 1, x(double(i + 1) * d.binPositions) - 1);
         painter.fillRect(QRect(QPoint(left, plot.bottom() - h + 1), QPoint(right, plot.bottom())), QColor(60, 90, 200));
     }
+    // The model's objects of each bar's width, on the bars' height scale.
+    if (const auto &model = shown.suggestion.model) {
+        const double barWidth = d.binPositions * std::log(1.001);
+        const auto curve = [&](int k) {
+            QPolygonF line;
+            for (int px = plot.left(); px <= plot.right(); px += 2) {
+                const double position = double(px - plot.left()) * positions / plot.width();
+                const double expected = model->density(k, std::pow(1.001, position)) * barWidth;
+                line << QPointF(px, plot.bottom() - unit * std::sqrt(expected));
+            }
+            return line;
+        };
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(230, 120, 0), 1));
+        for (int k = 2; k <= model->clumpOrders(); ++k)
+            if (model->weights[size_t(k)] * model->objects >= 0.5)
+                painter.drawPolyline(curve(k));
+        painter.setPen(QPen(QColor(0, 140, 0), 2));
+        painter.drawPolyline(curve(1));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     // The suggested range as dashed lines, the mean single-cell size as a solid one.
     if (shown.suggestion.range) {
         painter.setPen(QPen(QColor(200, 120, 0), 1, Qt::DashLine));
@@ -80,6 +102,30 @@ void SizeHistogram::paintEvent(QPaintEvent *)
     painter.drawText(plot.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignTop, QStringLiteral("pixels per object"));
 }
 
+namespace {
+// The size model's single cell with its 95 % interval, the clumps' share and the count's interval.
+QString modelText(const SizeViewFacts &facts)
+{
+    if (!facts.analysed)
+        return QString();
+    const QLocale locale;
+    QStringList lines;
+    if (const auto &m = facts.suggestion.model) {
+        const double mean = m->meanCellSize(), half = 1.96 * m->meanCellSizeError();
+        lines << QStringLiteral("Single cell by the size model (green curve; clumps orange): %1 pixels, 95 % %2 "
+                                "to %3; %4 % of the pixels in clumps")
+                     .arg(locale.toString(mean, 'f', 1), locale.toString(mean - half, 'f', 1),
+                          locale.toString(mean + half, 'f', 1), locale.toString(100 * m->clumpPixelShare, 'f', 0));
+    } else {
+        lines << QStringLiteral("No size model: %1.").arg(facts.suggestion.failure);
+    }
+    if (facts.interval)
+        lines << QStringLiteral("Effective cells, 95 % interval: %1")
+                     .arg(intervalText(facts.interval->low, facts.interval->high, locale.decimalPoint().at(0)));
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
 SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("SizeDistributionView"));
@@ -96,6 +142,7 @@ SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt
     counts = label("SizeCounts");
     clumps = label("SizeClumpShare");
     mean = label("SizeMean");
+    model = label("SizeModel");
     warning = label("SizeWarning");
     warning->setStyleSheet(QStringLiteral("color: #a00000;"));
     suggestion = label("SizeSuggestion");
@@ -132,6 +179,7 @@ SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt
     layout->addWidget(counts);
     layout->addWidget(clumps);
     layout->addWidget(mean);
+    layout->addWidget(model);
     layout->addWidget(warning);
     layout->addLayout(suggestions);
     layout->addLayout(typed);
@@ -171,6 +219,7 @@ void SizeDistributionView::setFacts(const SizeViewFacts &facts)
     mean->setText(facts.analysed ? QStringLiteral("Mean single-cell size (red line): %1 pixels")
                                        .arg(QLocale().toString(d.meanCellSize, 'f', 1))
                                  : QString());
+    model->setText(modelText(facts));
     warning->setText(facts.clumpWarning);
     warning->setVisible(!facts.clumpWarning.isEmpty());
     if (facts.suggestion.range)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/CountInterval.h"
 #include "analysis/SizeDistribution.h"
 #include "analysis/SuggestCellRange.h"
 
@@ -23,12 +24,14 @@ struct SizeViewFacts {
     int lowerPosition = 0, upperPosition = 0;
     CellRangeSuggestion suggestion;
     std::optional<int> suggestedThreshold;
-    QString thresholdFor; // channel and mode the threshold was worked out for
-    QString clumpWarning; // empty when the range is sound
+    QString thresholdFor;                  // channel and mode the threshold was worked out for
+    QString clumpWarning;                  // empty when the range is sound
+    std::optional<CountInterval> interval; // of the effective count of the last analysis
 };
 
 // The histogram of object sizes on the sliders' log scale, the accepted range shaded, the mean
-// single-cell size and the suggested range marked.
+// single-cell size and the suggested range marked, and the fitted size model drawn over it: the single
+// cells as one curve, the clumps of two, three, ... cells as one each.
 class SizeHistogram : public QWidget {
     Q_OBJECT
 public:
@@ -60,7 +63,7 @@ private:
     void readTyped(QLineEdit *edit, void (SizeDistributionView::*typed)(uint32_t));
 
     SizeHistogram *histogram;
-    QLabel *counts, *clumps, *mean, *warning, *suggestion, *threshold;
+    QLabel *counts, *clumps, *mean, *model, *warning, *suggestion, *threshold;
     QPushButton *useRange, *useThreshold;
     QLineEdit *minSize, *maxSize;
 };

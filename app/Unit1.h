@@ -288,7 +288,8 @@ private:
 
     CellRangeSuggestion lastSuggestion;
     QString lastClumpWarning;
-    QString thresholdFor; // channel and mode of the last analysis, for its suggested threshold
+    std::optional<CountInterval> lastInterval; // of the effective count shown last
+    QString thresholdFor;                      // channel and mode of the last analysis, for its suggested threshold
     // Says on the label view what the last press on it did, until the next press or analysis.
     void showImage2Note(const QString &text);
 

@@ -120,6 +120,10 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vect
     show(controls.count, texts.countText);
     show(controls.mean, texts.meanText);
     show(controls.effective, texts.effectiveText);
+    lastInterval = statistics.interval;
+    if (texts.effectiveText)
+        controls.effective->setToolTip(
+            effectiveCountToolTip(*texts.effectiveText, statistics, State.SizeFit, decimalSeparator()));
     if (statistics.filtered)
         showLabels();
     const ResultsGrid *grid = controls.grid;

@@ -44,7 +44,7 @@ void TForm1::buildSizeView()
 
 void TForm1::sizesChanged()
 {
-    lastSuggestion = suggestCellRange(State.LabelSizes);
+    lastSuggestion = suggestCellRange(State.SizeFit, State.LabelSizes);
     lastClumpWarning.clear();
     if (const auto clumps = acceptedClumps(State, lastSuggestion))
         lastClumpWarning = QStringLiteral("Clumps are counted as single cells: ") +
@@ -75,6 +75,7 @@ void TForm1::updateSizeView()
     facts.suggestedThreshold = State.SuggestedThreshold;
     facts.thresholdFor = thresholdFor;
     facts.clumpWarning = lastClumpWarning;
+    facts.interval = lastInterval;
     SizeView->setFacts(facts);
 }
 

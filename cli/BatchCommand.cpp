@@ -118,6 +118,15 @@ BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptio
     r.tableText = texts.tableText.value_or(QString());
     if (options.sizes)
         r.acceptedSizes = state.channel(channel).CellSizes;
+    if (statistics.interval && statistics.counted) {
+        r.effectiveLow = statistics.interval->low;
+        r.effectiveHigh = statistics.interval->high;
+    }
+    if (const auto &model = state.SizeFit.model) {
+        r.singleCellMean = model->meanCellSize();
+        r.singleCellMeanError = model->meanCellSizeError();
+        r.clumpPixelShare = model->clumpPixelShare;
+    }
     return r;
 }
 
@@ -196,7 +205,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
                 hooks.loaded = [&](const RgbRaster &rgb) { picture = rgb; };
             if (!options.fixedMean)
                 hooks.sized = [&](AnalysisState &state) {
-                    suggestion = suggestCellRange(state.LabelSizes);
+                    suggestion = suggestCellRange(state.SizeFit, state.LabelSizes);
                     if (options.autoRange && suggestion.range) {
                         state.MinCellSize = suggestion.range->minSize;
                         state.MaxCellSize = suggestion.range->maxSize;

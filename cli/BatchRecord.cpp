@@ -1,6 +1,7 @@
 #include "BatchRecord.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace tess::cli {
 namespace {
@@ -94,6 +95,24 @@ std::vector<Field> fields(const BatchRecord &r)
             out.push_back({"threshold_source", jsonString(*p.thresholdSource), p.thresholdSource->toStdString()});
         if (p.rangeSource)
             out.push_back({"range_source", jsonString(*p.rangeSource), p.rangeSource->toStdString()});
+    }
+    // JSON has no infinity: an infinite upper bound is null there and "inf" in CSV.
+    const auto bound = [&](const std::optional<double> &v) -> Field {
+        if (!v)
+            return {"", "null", ""};
+        if (std::isinf(*v))
+            return {"", "null", "inf"};
+        return {"", number(*v), number(*v)};
+    };
+    const std::pair<const char *, const std::optional<double> *> model[] = {
+        {"effective_low", &r.effectiveLow},        {"effective_high", &r.effectiveHigh},
+        {"single_cell_mean", &r.singleCellMean},   {"single_cell_mean_se", &r.singleCellMeanError},
+        {"clump_pixel_share", &r.clumpPixelShare},
+    };
+    for (const auto &[key, value] : model) {
+        Field f = bound(*value);
+        f.key = key;
+        out.push_back(std::move(f));
     }
     return out;
 }

@@ -45,6 +45,11 @@ struct BatchRecord {
     QString effectiveText;
     QString tableText;
     std::optional<ProvenanceFields> provenance;
+    // The effective count's 95 % interval (the upper bound may be infinite), and of the size model: the
+    // mean single-cell size, its standard error and the share of the objects' pixels in clumps. Printed
+    // after every other field but the accepted sizes; empty (null) where there is none.
+    std::optional<double> effectiveLow, effectiveHigh;
+    std::optional<double> singleCellMean, singleCellMeanError, clumpPixelShare;
     std::optional<std::vector<uint32_t>> acceptedSizes;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <functional>
 
 namespace tess {
@@ -41,6 +42,11 @@ template <typename T> SheetValue optionalNumber(const std::optional<T> &value)
     return value ? SheetValue(double(*value)) : SheetValue(std::monostate());
 }
 
+SheetValue finiteOrEmpty(const std::optional<double> &value)
+{
+    return value && std::isfinite(*value) ? SheetValue(*value) : SheetValue(std::monostate());
+}
+
 const std::vector<Column> &columns()
 {
     using S = const RowSource &;
@@ -74,6 +80,10 @@ const std::vector<Column> &columns()
         {"Excluded by hand", [](S s) -> SheetValue { return double(s.record.excludedByHand); }},
         {"Removed from count", [](S s) -> SheetValue { return double(s.record.removedObjects); }},
         {"Removed pixels", [](S s) -> SheetValue { return double(s.record.removedPixels); }},
+        {"Effective cells, 95 % low", [](S s) { return optionalNumber(s.record.effectiveLow); }},
+        {"Effective cells, 95 % high", [](S s) { return finiteOrEmpty(s.record.effectiveHigh); }},
+        {"Single-cell mean (model)", [](S s) { return optionalNumber(s.record.singleCellMean); }},
+        {"Single-cell mean SE (model)", [](S s) { return finiteOrEmpty(s.record.singleCellMeanError); }},
         {"Note", [](S) -> SheetValue { return std::monostate(); }},
     };
     return all;

@@ -78,6 +78,14 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
     const StatisticsTexts texts = statisticsTexts(statistics, decimalSeparator);
     p.effectiveText = texts.effectiveText.value_or(QString());
     p.tableText = texts.tableText.value_or(QString());
+    if (statistics.interval && !settings.fixedSizes) {
+        p.effectiveLow = statistics.interval->low;
+        p.effectiveHigh = statistics.interval->high;
+    }
+    if (state.SizeFit.model) {
+        p.singleCellMean = state.SizeFit.model->meanCellSize();
+        p.singleCellMeanError = state.SizeFit.model->meanCellSizeError();
+    }
     return p;
 }
 
@@ -122,6 +130,8 @@ QString analysisLines(const CellProvenance &p, QChar separator)
                      .arg(p.removedObjects)
                      .arg(p.removedPixels);
     lines << QStringLiteral("Effective cells %1").arg(p.effectiveText);
+    if (p.effectiveLow && p.effectiveHigh)
+        lines << QStringLiteral("95 % interval %1").arg(intervalText(*p.effectiveLow, *p.effectiveHigh, separator));
     switch (p.fileCheck) {
     case FileCheck::Gone:
         lines << QStringLiteral("Not re-analysed: the file is gone");

@@ -53,6 +53,11 @@ struct CellProvenance {
     uint32_t removedObjects = 0; // removed from the count by Shift+click, with their pixels
     uint64_t removedPixels = 0;
     QString tableText; // the text the command wrote into the cell
+    // The effective count's 95 % interval (CountInterval; the upper bound may be infinite), none in the
+    // fixed-size mode or with fewer than two cells; and the mean single-cell size of the fitted size
+    // model with its standard error, none where the model could not be fitted.
+    std::optional<double> effectiveLow, effectiveHigh;
+    std::optional<double> singleCellMean, singleCellMeanError;
     // The file as it was analysed, to tell a later re-analysis whether it is still the same file:
     // its size in bytes (-1 when not known, as in records made before it was kept) and its last
     // modification (UTC).

@@ -168,4 +168,15 @@ long double textToFloat(const QString &text, QChar decimalSeparator)
     return value;
 }
 
+QString intervalText(double low, double high, QChar decimalSeparator)
+{
+    const auto bound = [&](double v) {
+        if (std::isinf(v))
+            return QStringLiteral("infinity");
+        const double rounded = std::abs(v) >= 100 ? std::round(v) : std::round(v * 10) / 10;
+        return generalText(rounded, decimalSeparator);
+    };
+    return QStringLiteral("%1 to %2").arg(bound(low), bound(high));
+}
+
 } // namespace tess

@@ -71,6 +71,17 @@ QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
     o[QStringLiteral("fileModified")] =
         p.fileModified.isValid() ? QJsonValue(p.fileModified.toString(Qt::ISODateWithMs)) : QJsonValue();
     o[QStringLiteral("fileCheck")] = QLatin1String(FileCheckNames[int(p.fileCheck)]);
+    // The interval and the size model came later and are written only where there are any; an infinite
+    // upper bound is null beside a lower one.
+    if (p.effectiveLow) {
+        o[QStringLiteral("effectiveLow")] = *p.effectiveLow;
+        o[QStringLiteral("effectiveHigh")] =
+            p.effectiveHigh && std::isfinite(*p.effectiveHigh) ? QJsonValue(*p.effectiveHigh) : QJsonValue();
+    }
+    if (p.singleCellMean && p.singleCellMeanError) {
+        o[QStringLiteral("singleCellMean")] = *p.singleCellMean;
+        o[QStringLiteral("singleCellMeanError")] = *p.singleCellMeanError;
+    }
     return o;
 }
 
@@ -225,6 +236,15 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
         p.fileModified = in.time(v, "fileModified");
     if (const QJsonValue v = o.value(QLatin1String("fileCheck")); !v.isUndefined())
         p.fileCheck = FileCheck(in.oneOf(v, "fileCheck", FileCheckNames));
+    if (const QJsonValue v = o.value(QLatin1String("effectiveLow")); !v.isUndefined()) {
+        p.effectiveLow = in.number(v, "effectiveLow");
+        const QJsonValue high = o.value(QLatin1String("effectiveHigh"));
+        p.effectiveHigh = high.isUndefined() || high.isNull() ? INFINITY : in.number(high, "effectiveHigh");
+    }
+    if (const QJsonValue v = o.value(QLatin1String("singleCellMean")); !v.isUndefined()) {
+        p.singleCellMean = in.number(v, "singleCellMean");
+        p.singleCellMeanError = in.number(in.field(o, "singleCellMeanError"), "singleCellMeanError");
+    }
     return p;
 }
 

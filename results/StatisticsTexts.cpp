@@ -2,6 +2,10 @@
 
 #include "results/NumberText.h"
 
+#include <QStringList>
+
+#include <cmath>
+
 namespace tess {
 
 StatisticsTexts statisticsTexts(const ChannelStatistics &statistics, QChar decimalSeparator)
@@ -23,6 +27,26 @@ StatisticsTexts statisticsTexts(const ChannelStatistics &statistics, QChar decim
     texts.effectiveText = generalText(*statistics.effectiveCells, decimalSeparator);
     texts.tableText = tableText(*statistics.effectiveCells, decimalSeparator);
     return texts;
+}
+
+QString effectiveCountToolTip(const QString &effectiveText, const ChannelStatistics &statistics, const CellSizeFit &fit,
+                              QChar decimalSeparator)
+{
+    QStringList lines{effectiveText};
+    if (statistics.interval && statistics.counted)
+        lines << QStringLiteral("95 % interval: %1 cells")
+                     .arg(intervalText(statistics.interval->low, statistics.interval->high, decimalSeparator));
+    else if (!statistics.counted)
+        lines << QStringLiteral("No interval: the mean cell size is fixed.");
+    else
+        lines << QStringLiteral("No interval: fewer than two cells in the range.");
+    if (fit.model)
+        lines << QStringLiteral("Single cell (size model): %1 pixels, standard error %2")
+                     .arg(generalText(std::round(fit.model->meanCellSize() * 10) / 10, decimalSeparator),
+                          generalText(std::round(fit.model->meanCellSizeError() * 10) / 10, decimalSeparator));
+    else
+        lines << QStringLiteral("No size model: %1.").arg(fit.failure);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace tess

@@ -22,4 +22,9 @@ struct StatisticsTexts {
 
 StatisticsTexts statisticsTexts(const ChannelStatistics &statistics, QChar decimalSeparator);
 
+// What the pointer resting on the effective number shows: the number, its 95 % interval and the size
+// model's single-cell mean, or why there is no interval or model.
+QString effectiveCountToolTip(const QString &effectiveText, const ChannelStatistics &statistics, const CellSizeFit &fit,
+                              QChar decimalSeparator);
+
 } // namespace tess

@@ -113,29 +113,21 @@ TEST(SuggestCellRange, PairsOutnumberingSingleCellsDoNotPassForCells)
     EXPECT_NEAR(c.suggestedCount / c.truth.cells, 1.0, 0.05);
 }
 
-TEST(SuggestCellRange, NoSuggestionWhereNearlyAllCellsAreInClumps)
+TEST(SuggestCellRange, AFieldOfClumpsOfManyCellsPassesForLargeCells)
 {
-    const struct {
-        const char *name;
-        int singles, clumps;
-        bool rods;
-    } cases[] = {
-        {"rods, clumps only", 0, 40, true},
-        {"cocci, five single cells", 5, 40, false},
-    };
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.name);
-        test::BiofilmRecipe recipe;
-        recipe.rods = k.rods;
-        recipe.singles = k.singles;
-        recipe.clumps = k.clumps;
-        recipe.minClump = 10;
-        recipe.debris = 0;
-        recipe.noisePixels = 0;
-        const Counted c = analyse(recipe);
-        EXPECT_FALSE(c.suggestion.range);
-        EXPECT_EQ(c.suggestion.failure.left(40), "the objects near the highest peak of the");
-    }
+    // Sizes alone cannot tell clumps of ten to thirty rods, with no rod alone, from large cells: the
+    // count is then the number of clumps. The README says so; this pins that nothing worse happens
+    // (a count near the clumps' number, no specks taken for cells).
+    test::BiofilmRecipe recipe;
+    recipe.singles = 0;
+    recipe.clumps = 40;
+    recipe.minClump = 10;
+    recipe.debris = 0;
+    recipe.noisePixels = 0;
+    const Counted c = analyse(recipe);
+    ASSERT_TRUE(c.suggestion.range) << c.suggestion.failure.toStdString();
+    EXPECT_GT(c.suggestion.range->peakSize, 5 * c.truth.meanCellArea);
+    EXPECT_LT(c.suggestedCount, 50.0);
 }
 
 TEST(SuggestCellRange, TellsWhyThereIsNoRange)
@@ -144,10 +136,16 @@ TEST(SuggestCellRange, TellsWhyThereIsNoRange)
     EXPECT_EQ(suggestCellRange({0, 1, 3, 4, 2}).failure, "there are no objects of more than 4 pixels");
     std::vector<uint32_t> nine(10, 80);
     nine[0] = 0;
-    EXPECT_EQ(suggestCellRange(nine).failure, "fewer than 10 objects look like single cells");
+    EXPECT_EQ(suggestCellRange(nine).failure, "there are fewer than 10 objects of more than 4 pixels");
     nine.push_back(80);
     ASSERT_TRUE(suggestCellRange(nine).range);
     EXPECT_EQ(suggestCellRange(nine).range->cells, 10u);
+    // Ten specks and nine cells of 80 pixels: the specks are no population of cells.
+    std::vector<uint32_t> specks(10, 80);
+    specks[0] = 0;
+    for (int k = 0; k < 10; ++k)
+        specks.push_back(6 + k % 3);
+    EXPECT_EQ(suggestCellRange(specks).failure, "fewer than 10 objects look like single cells");
 }
 
 } // namespace
@@ -167,13 +165,16 @@ TEST(SuggestCellRange, WarnsOfAcceptedClumpsOnlyWhenTheyRaiseTheMean)
     state.LabelSizes.push_back(800);
     const CellRangeSuggestion suggestion = suggestCellRange(state.LabelSizes);
     ASSERT_TRUE(suggestion.range);
-    EXPECT_EQ(suggestion.range->peakSize, 83u);
+    EXPECT_EQ(suggestion.range->peakSize, 82u);
+    EXPECT_EQ(suggestion.range->minSize, 74u);
+    EXPECT_EQ(suggestion.range->maxSize, 90u);
     const struct {
         uint32_t min, max;
         bool warned;
     } cases[] = {
         {1, 76755, true}, // the default range of a 1024 x 1024 picture takes both clumps
-        {1, 500, false},  // one clump of 400 pixels raises the mean by 7.6 %: within 10 %
+        {1, 500, true},   // one clump of 400 pixels raises the mean by 7.6 %: beyond 5 %
+        {1, 300, false},  // no clump
         {60, 140, false}, // a sound hand-made range
         {1, 161, false},  // everything below two cells
     };
@@ -189,7 +190,7 @@ TEST(SuggestCellRange, WarnsOfAcceptedClumpsOnlyWhenTheyRaiseTheMean)
     ASSERT_TRUE(clumps);
     EXPECT_EQ(clumps->objects, 2u);
     EXPECT_EQ(acceptedClumpsWarning(state, *clumps, *suggestion.range).toStdString(),
-              "the cell-size range 1 to 76755 pixels takes 2 clump(s) of 166 pixels or more as single cells, which "
+              "the cell-size range 1 to 76755 pixels takes 2 clump(s) of 90 pixels or more as single cells, which "
               "raises the mean cell size from 82.0 to 101.9 pixels and lowers the effective count to 80 % of what "
               "the single-cell range suggested for this image, " +
                   std::to_string(suggestion.range->minSize) + " to " + std::to_string(suggestion.range->maxSize) +

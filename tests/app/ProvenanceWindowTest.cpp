@@ -114,9 +114,10 @@ void ProvenanceWindowTest::everyCommandKeepsItsRecord()
     QCOMPARE(w.record(RedTable, 0, 1)->filePath, QFileInfo(five).absoluteFilePath());
     QCOMPARE(w.form.Document.records().records().size(), size_t(2));
     const QString maxSize = QString::number(first->maxCellSize);
-    const QString shortForm = QStringLiteral("cells3.bmp\nRED, threshold 30, 5 pass(es)\nCell sizes above 1 and below "
-                                             "%1 pixels\n3 cell(s), mean size 10 pixels\nEffective cells 3")
-                                  .arg(maxSize);
+    const QString shortForm =
+        QStringLiteral("cells3.bmp\nRED, threshold 30, 5 pass(es)\nCell sizes above 1 and below "
+                       "%1 pixels\n3 cell(s), mean size 10 pixels\nEffective cells 3\n95 % interval 2.5 to 3.7")
+            .arg(maxSize);
     // The tip gives the cell's whole text, then the short form of its record.
     QCOMPARE(w.hover("StringGrid4", 0, 0), cellText(w.grid("StringGrid4"), 0, 0) + QLatin1Char('\n') + shortForm);
     QCOMPARE(w.hover("StringGrid4", 0, 2), QString()); // nothing to tell

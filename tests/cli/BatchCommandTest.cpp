@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -69,10 +70,14 @@ TEST_F(BatchCommandTest, DefaultCsvRecord)
     const Output o = run({file});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
+    // Sizes 4, 9, 4, 24 and 4: SD 8.66, the mean's half-width 1.96 * 8.66 / sqrt(5) = 7.59; five objects
+    // are too few for the size model.
     EXPECT_EQ(o.out, "file,width,height,channel,detected,label_count,min_cell_size,max_cell_size,cells,mean_cell_size,"
-                     "effective_cells,mean_text,effective_text,table_text\n" +
+                     "effective_cells,mean_text,effective_text,table_text,effective_low,effective_high,"
+                     "single_cell_mean,single_cell_mean_se,clump_pixel_share\n" +
                          file.toStdString() +
-                         ",40,30,red,46,6,1,1199,5,9,5.111111111111111,9,5.11111111111111,5.111\n");
+                         ",40,30,red,46,6,1,1199,5,9,5.111111111111111,9,5.11111111111111,5.111,2.772579633210955,"
+                         "32.6483649253106,,,\n");
 }
 
 // The committed samples, with everything at its default.
@@ -86,10 +91,19 @@ TEST_F(BatchCommandTest, DefaultRecordsOfTheSamples)
     std::getline(lines, header);
     std::getline(lines, a);
     std::getline(lines, b);
-    EXPECT_EQ(a.substr(a.find(',') + 1),
-              "320,240,red,1384,130,1,76755,58,23.862068965517242,58,23.8620689655172,58,58.000");
-    EXPECT_EQ(b.substr(b.find(',') + 1),
-              "320,240,red,2077,187,1,76755,90,23.07777777777778,90,23.0777777777778,90,90.000");
+    // The columns as they always were; after them the interval holds the count.
+    const auto expect = [](const std::string &line, const std::string &columns, double count) {
+        const std::string rest = line.substr(line.find(',') + 1);
+        EXPECT_EQ(rest.substr(0, columns.size() + 1), columns + ",");
+        std::istringstream fields(rest.substr(columns.size() + 1));
+        std::string low, high;
+        std::getline(fields, low, ',');
+        std::getline(fields, high, ',');
+        EXPECT_LT(std::stod(low), count);
+        EXPECT_GT(std::stod(high), count);
+    };
+    expect(a, "320,240,red,1384,130,1,76755,58,23.862068965517242,58,23.8620689655172,58,58.000", 58);
+    expect(b, "320,240,red,2077,187,1,76755,90,23.07777777777778,90,23.0777777777778,90,90.000", 90);
 }
 
 TEST_F(BatchCommandTest, JsonRecordWithSizes)
@@ -101,7 +115,9 @@ TEST_F(BatchCommandTest, JsonRecordWithSizes)
                          "\",\"width\":40,\"height\":30,\"channel\":\"red\",\"detected\":46,\"label_count\":6,"
                          "\"min_cell_size\":1,\"max_cell_size\":1199,\"cells\":5,\"mean_cell_size\":9,"
                          "\"effective_cells\":5.111111111111111,\"mean_text\":\"9\",\"effective_text\":"
-                         "\"5.11111111111111\",\"table_text\":\"5.111\",\"accepted_sizes\":[4,9,4,24,4]}\n");
+                         "\"5.11111111111111\",\"table_text\":\"5.111\",\"effective_low\":2.772579633210955,"
+                         "\"effective_high\":32.6483649253106,\"single_cell_mean\":null,\"single_cell_mean_se\":null,"
+                         "\"clump_pixel_share\":null,\"accepted_sizes\":[4,9,4,24,4]}\n");
 }
 
 TEST_F(BatchCommandTest, CsvWithSizes)
@@ -109,8 +125,11 @@ TEST_F(BatchCommandTest, CsvWithSizes)
     const QString file = cells();
     const Output o = run({QStringLiteral("--sizes"), QStringLiteral("--max-pos"), QStringLiteral("2304"), file});
     EXPECT_EQ(o.status, 0);
-    EXPECT_NE(o.out.find(",table_text,accepted_sizes\n"), std::string::npos);
-    EXPECT_NE(o.out.find(",8.762,4 9 4 4\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(",table_text,effective_low,effective_high,single_cell_mean,single_cell_mean_se,"
+                         "clump_pixel_share,accepted_sizes\n"),
+              std::string::npos);
+    EXPECT_NE(o.out.find(",8.762,"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(",,,,4 9 4 4\n"), std::string::npos) << o.out;
 }
 
 // --provenance adds the settings and the objects outside the range after the usual keys, which stay.
@@ -129,7 +148,9 @@ TEST_F(BatchCommandTest, ProvenanceAddsSettingsAndObjectsOutsideTheRange)
                             "\"8.76190476190476\",\"table_text\":\"8.762\",\"path\":\"" +
                             path +
                             "\",\"mode\":\"diff\",\"threshold\":30,\"passes\":5,\"min_pos\":0,\"max_pos\":2304,"
-                            "\"fixed_mean\":null,\"objects_below\":1,\"objects_above\":1,\"clump_pixels\":24}\n");
+                            "\"fixed_mean\":null,\"objects_below\":1,\"objects_above\":1,\"clump_pixels\":24,"
+                            "\"effective_low\":5.974025974025975,\"effective_high\":16.428571428571427,"
+                            "\"single_cell_mean\":null,\"single_cell_mean_se\":null,\"clump_pixel_share\":null}\n");
 
     const Output csv = run({QStringLiteral("--provenance"), QStringLiteral("--sizes"), QStringLiteral("--fixed-mean"),
                             QStringLiteral("7.5"), QStringLiteral("--mode"), QStringLiteral("sum"),
@@ -142,7 +163,8 @@ TEST_F(BatchCommandTest, ProvenanceAddsSettingsAndObjectsOutsideTheRange)
     std::getline(lines, record);
     EXPECT_EQ(header, "file,width,height,channel,detected,label_count,min_cell_size,max_cell_size,cells,mean_cell_size,"
                       "effective_cells,mean_text,effective_text,table_text,path,mode,threshold,passes,min_pos,max_pos,"
-                      "fixed_mean,objects_below,objects_above,clump_pixels,accepted_sizes");
+                      "fixed_mean,objects_below,objects_above,clump_pixels,effective_low,effective_high,"
+                      "single_cell_mean,single_cell_mean_se,clump_pixel_share,accepted_sizes");
     // The fixed-size mode counts nothing (cells stays empty); the range 2..1199, with the upper slider
     // fitted to the image, still tells which objects lie outside it.
     EXPECT_NE(record.find(",1199,,7.5,"), std::string::npos) << record;
@@ -482,12 +504,21 @@ TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
     for (const QStringList &options : optionSets)
         for (const QStringList &channels : channelLists) {
             std::vector<std::vector<std::string>> single;
-            Output first;
+            // The errors once; each channel's warnings about a picture, naming the channel after the file.
+            std::multiset<std::string> told;
             for (const QString &channel : channels) {
                 const Output o = run(options + QStringList{QStringLiteral("--channel"), channel} + files);
                 single.push_back(lines(o.out));
-                if (single.size() == 1)
-                    first = o;
+                for (std::string line : lines(o.err)) {
+                    const std::string warning = "tessarine-cli: warning: ";
+                    if (line.rfind(warning, 0) == 0) {
+                        const size_t afterFile = line.find(".png: ") + 6;
+                        line.insert(afterFile, channel.toStdString() + ": ");
+                    } else if (single.size() > 1) {
+                        continue;
+                    }
+                    told.insert(line);
+                }
             }
             // The header (CSV) once, then each file's record of every channel in turn.
             const bool csv = !options.contains(QStringLiteral("--json"));
@@ -504,8 +535,8 @@ TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
                                            files);
                 EXPECT_EQ(several.status, 1);
                 EXPECT_EQ(several.out, expected);
-                EXPECT_EQ(several.err, first.err);
-                EXPECT_EQ(std::count(several.err.begin(), several.err.end(), '\n'), 2);
+                const std::vector<std::string> severalLines = lines(several.err);
+                EXPECT_EQ(std::multiset<std::string>(severalLines.begin(), severalLines.end()), told);
             }
         }
 }

@@ -72,14 +72,15 @@ TEST_F(CountCheckTest, AutoRangeCountsAGeneratedBiofilmAndTheDefaultRangeIsWarne
     EXPECT_EQ(json(byHand.out)[QStringLiteral("effective_text")], r[QStringLiteral("effective_text")]);
 }
 
-TEST_F(CountCheckTest, AutoRangeKeepsTheGivenRangeWhereNearlyAllCellsAreInClumps)
+TEST_F(CountCheckTest, AutoRangeKeepsTheGivenRangeWhereTooFewObjectsTellTheCells)
 {
+    // Six cells and a pair: too few objects to tell single cells from anything else.
     test::BiofilmRecipe recipe;
-    recipe.singles = 0;
-    recipe.clumps = 40;
-    recipe.minClump = 10;
+    recipe.singles = 6;
+    recipe.clumps = 1;
+    recipe.minClump = recipe.maxClump = 2;
     recipe.debris = recipe.noisePixels = 0;
-    const QString path = save(test::makeBiofilm(recipe).rgb, QStringLiteral("clumps.png"));
+    const QString path = save(test::makeBiofilm(recipe).rgb, QStringLiteral("sparse.png"));
     const Output o = run({QStringLiteral("--json"), QStringLiteral("--auto-range"), QStringLiteral("--max-size"),
                           QStringLiteral("5000"), path});
     ASSERT_EQ(o.status, 0) << o.err;
@@ -90,7 +91,10 @@ TEST_F(CountCheckTest, AutoRangeKeepsTheGivenRangeWhereNearlyAllCellsAreInClumps
     EXPECT_EQ(o.err.rfind("tessarine-cli: warning: " + path.toStdString() + ": no single-cell range suggested (", 0),
               0u)
         << o.err;
-    EXPECT_NE(o.err.find("); counted with the range 1 to 4997 pixels of the options\n"), std::string::npos);
+    EXPECT_NE(o.err.find("(there are fewer than 10 objects of more than 4 pixels); counted with the range 1 to 4997 "
+                         "pixels of the options\n"),
+              std::string::npos)
+        << o.err;
 }
 
 TEST_F(CountCheckTest, AutoThresholdDetectsAtTheTriangleThresholdAndSaysSo)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,8 +213,15 @@ ResultsFileContents sampleContents()
     FormulaChoice f = redOverRed();
     f.shown = {true, false, true, true};
     d.setFormula(f);
-    d.writeAnalysisValue({RedTable, 2, 3}, s("3.500"), analysed("/data/cells 1.png", "3.500"));
+    CellProvenance counted = analysed("/data/cells 1.png", "3.500");
+    counted.effectiveLow = 3.25;
+    counted.effectiveHigh = 3.875;
+    counted.singleCellMean = 81.5;
+    counted.singleCellMeanError = 1.25;
+    d.writeAnalysisValue({RedTable, 2, 3}, s("3.500"), counted);
     CellProvenance stamped = analysed("/data/cells 2.png", "12.000");
+    stamped.effectiveLow = 9.5;
+    stamped.effectiveHigh = INFINITY; // no upper bound
     stamped.fileSize = 5000000123;
     stamped.fileModified = QDateTime(QDate(2026, 12, 14), QTime(9, 15, 0, 125), Qt::UTC);
     stamped.fileCheck = FileCheck::Changed;
