@@ -23,8 +23,10 @@ struct SizeViewFacts {
     int lowerPosition = 0, upperPosition = 0;
     CellRangeSuggestion suggestion;
     std::optional<int> suggestedThreshold;
-    QString thresholdFor; // channel and mode the threshold was worked out for
-    QString clumpWarning; // empty when the range is sound
+    QString thresholdFor;    // channel and mode the threshold was worked out for
+    QString thresholdSource; // the method's record name
+    QString thresholdNote;   // why the plain triangle threshold was not taken, or none suggested
+    QString clumpWarning;    // empty when the range is sound
 };
 
 // The histogram of object sizes on the sliders' log scale, the accepted range shaded, the mean
