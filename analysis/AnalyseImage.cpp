@@ -41,14 +41,21 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
         !bitmaps.PictureWarning.contains(QLatin1String("is a grey picture")) && isGrey(bitmaps.RgbBitmap))
         noteGreyInDifferenceMode(path, bitmaps);
     state.SuggestedThreshold.reset();
+    state.SuggestedThresholdSource.clear();
+    state.SuggestedThresholdNote.clear();
     state.ThresholdUsed = settings.threshold;
     if (!settings.channel)
         throw unknownDetectionSetting(settings.mode, settings.channel);
     const Channel channel = *settings.channel;
     if (settings.suggestThreshold || settings.autoThreshold) {
-        state.SuggestedThreshold = triangleThreshold(detectionHistogram(bitmaps.RgbBitmap, settings.mode, channel));
-        if (settings.autoThreshold)
-            state.ThresholdUsed = *state.SuggestedThreshold;
+        const ThresholdSuggestion suggestion =
+            suggestThreshold(detectionHistogram(bitmaps.RgbBitmap, settings.mode, channel));
+        state.SuggestedThreshold = suggestion.threshold;
+        state.SuggestedThresholdSource = QString::fromLatin1(thresholdSourceName(suggestion.method));
+        state.SuggestedThresholdNote = suggestion.note;
+        // Without a suggestion the given threshold stays.
+        if (settings.autoThreshold && suggestion.threshold)
+            state.ThresholdUsed = *suggestion.threshold;
     }
     DetectAndLabel(state, bitmaps.RgbBitmap, bitmaps.LabelBitmap, settings.mode, channel, state.ThresholdUsed,
                    hooks.progress);

@@ -30,8 +30,9 @@ struct AnalysisSettings {
     // labelled (keepUnfilteredLabels off, as the raster is then that copy) and applies the range when
     // a command needs the filtered raster (LabelViews).
     bool filterLabels = true;
-    // Work out the triangle threshold of the picture for the mode and channel before detecting
-    // (SuggestedThreshold), and with autoThreshold detect at it instead of at threshold.
+    // Work out the suggested threshold of the picture for the mode and channel before detecting
+    // (SuggestedThreshold, suggestThreshold), and with autoThreshold detect at it instead of at
+    // threshold (at threshold still when the picture allows no suggestion).
     bool suggestThreshold = false;
     bool autoThreshold = false;
 };

@@ -61,10 +61,13 @@ struct AnalysisState {
     // Cells left out of the mean cell size by a click since the image was analysed (their pixels count).
     uint32_t ExcludedCellCount = 0;
 
-    // The threshold the last analysis detected at, and the triangle threshold of its picture when it was
-    // asked for (for the analysis's mode and channel).
+    // The threshold the last analysis detected at, and the threshold suggested for its picture when it
+    // was asked for (for the analysis's mode and channel; none when the picture allows none), with the
+    // method's record name and why the plain triangle threshold was not taken (empty when it was).
     int ThresholdUsed = 0;
     std::optional<int> SuggestedThreshold;
+    QString SuggestedThresholdSource;
+    QString SuggestedThresholdNote;
 
     // The object sizes of the last labelling fitted as single cells and clumps (CellSizeModel).
     CellSizeFit SizeFit;

@@ -3,8 +3,11 @@
 #include "analysis/DetectAndLabel.h"
 #include "analysis/Rasters.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tess {
 
@@ -25,5 +28,46 @@ DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, 
 // value where the histogram lies furthest below it. Kept within the threshold slider's 0 to 255; an
 // image of one value gives that value (nothing above it is detected), clamped likewise.
 int triangleThreshold(const DetectionHistogram &histogram);
+
+// How a suggested threshold was found; its name is the record's threshold_source.
+enum class ThresholdMethod {
+    Triangle,            // "triangle": the triangle threshold of the histogram as it is
+    TriangleMergedSteps, // "triangle-merged-steps": the values come in steps; the triangle over the merged steps
+    BackgroundSpread,    // "background+4sd": the background's peak plus BackgroundSds of its SDs
+};
+const char *thresholdSourceName(ThresholdMethod method);
+
+// A suggested threshold must detect no value within SpreadSds background SDs above the background's
+// peak (a normal background has 0.13 % of its pixels beyond: a tenth of the detected pixels when the
+// cells cover 1.3 % of the picture). One that does gives way to the peak + BackgroundSds SDs
+// (0.003 % of a normal background beyond; the Poisson tail of a few photons is heavier).
+constexpr double SpreadSds = 3.0;
+constexpr double BackgroundSds = 4.0;
+// The largest share of the picture a suggested threshold may detect.
+constexpr double MostDetectedShare = 0.5;
+
+// The background as seen from the side of its peak away from the cells (lower values), which the
+// cells do not reach: its peak value and its SD.
+struct BackgroundSpread {
+    int peak = 0;
+    double sd = 0;
+};
+
+// A threshold for the picture, or none with the reason, and a note whenever the plain triangle
+// threshold was not the one taken (empty when it was).
+struct ThresholdSuggestion {
+    std::optional<int> threshold;
+    ThresholdMethod method = ThresholdMethod::Triangle;
+    int step = 1; // the step the detection values come in (1 when every value can occur)
+    BackgroundSpread background;
+    QString note;
+};
+
+// The triangle threshold, taken over the merged steps where the values come in steps (empty values
+// between filled ones), and checked: it must detect no value within SpreadSds SDs of the
+// background's peak, and at most MostDetectedShare of the picture. A triangle threshold that fails
+// gives way to the background's peak plus BackgroundSds SDs; when that detects too much as well, no
+// threshold is suggested.
+ThresholdSuggestion suggestThreshold(const DetectionHistogram &histogram);
 
 } // namespace tess

@@ -231,10 +231,19 @@ void SizeDistributionView::setFacts(const SizeViewFacts &facts)
         suggestion->setText(facts.analysed ? QStringLiteral("No suggested range: %1.").arg(facts.suggestion.failure)
                                            : QString());
     useRange->setEnabled(facts.suggestion.range.has_value());
-    threshold->setText(
-        facts.suggestedThreshold
-            ? QStringLiteral("Suggested threshold for %1: %2").arg(facts.thresholdFor).arg(*facts.suggestedThreshold)
-            : QString());
+    // The same line the batch command warns with, wherever the plain triangle threshold was not taken.
+    QString thresholdText;
+    if (facts.suggestedThreshold)
+        thresholdText = facts.thresholdNote.isEmpty() ? QStringLiteral("Suggested threshold for %1: %2")
+                                                            .arg(facts.thresholdFor)
+                                                            .arg(*facts.suggestedThreshold)
+                                                      : QStringLiteral("Suggested threshold for %1: %2 (%3: %4)")
+                                                            .arg(facts.thresholdFor)
+                                                            .arg(*facts.suggestedThreshold)
+                                                            .arg(facts.thresholdSource, facts.thresholdNote);
+    else if (!facts.thresholdNote.isEmpty())
+        thresholdText = QStringLiteral("Threshold for %1: %2.").arg(facts.thresholdFor, facts.thresholdNote);
+    threshold->setText(thresholdText);
     useThreshold->setEnabled(facts.suggestedThreshold.has_value());
     minSize->setText(facts.analysed ? QString::number(d.minCellSize) : QString());
     maxSize->setText(facts.analysed ? QString::number(d.maxCellSize) : QString());

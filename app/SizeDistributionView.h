@@ -25,6 +25,8 @@ struct SizeViewFacts {
     CellRangeSuggestion suggestion;
     std::optional<int> suggestedThreshold;
     QString thresholdFor;                  // channel and mode the threshold was worked out for
+    QString thresholdSource;               // the method's record name
+    QString thresholdNote;                 // why the plain triangle threshold was not taken, or none suggested
     QString clumpWarning;                  // empty when the range is sound
     std::optional<CountInterval> interval; // of the effective count of the last analysis
 };

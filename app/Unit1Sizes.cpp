@@ -74,6 +74,8 @@ void TForm1::updateSizeView()
     facts.suggestion = lastSuggestion;
     facts.suggestedThreshold = State.SuggestedThreshold;
     facts.thresholdFor = thresholdFor;
+    facts.thresholdSource = State.SuggestedThresholdSource;
+    facts.thresholdNote = State.SuggestedThresholdNote;
     facts.clumpWarning = lastClumpWarning;
     facts.interval = lastInterval;
     SizeView->setFacts(facts);

@@ -49,7 +49,7 @@ ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, c
     f.objectsAbove = p.objectsAbove;
     f.clumpPixels = p.clumpPixels;
     if (options.autoThreshold || options.autoRange) {
-        f.thresholdSource = QString::fromLatin1(p.triangleThreshold ? "triangle" : "given");
+        f.thresholdSource = p.thresholdSource;
         f.rangeSource = QString::fromLatin1("given");
     }
     return f;
@@ -187,7 +187,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &worker) {
         FileOutcome outcome{{}, {}, before, {}};
         const std::string shown = shownText(file).toStdString(); // the name as messages show it
-        std::string clumpWarnings;                               // told after the picture's own warnings
+        std::string clumpWarnings;                               // the channels' warnings, told after the picture's own
         // The picture as decoded, kept while further channels of the file are still to come.
         RgbRaster decoded;
         const bool severalChannels = options.channels.size() > 1;
@@ -256,6 +256,13 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             const std::string warningStart =
                 "tessarine-cli: warning: " + shown + ": " +
                 (severalChannels ? std::string(namesOf(channel).word) + ": " : std::string());
+            if (options.autoThreshold && !state.SuggestedThresholdNote.isEmpty())
+                clumpWarnings +=
+                    warningStart + "threshold: " + shownText(state.SuggestedThresholdNote).toStdString() +
+                    (state.SuggestedThreshold
+                         ? std::string()
+                         : "; detected at the threshold " + std::to_string(state.ThresholdUsed) + " of the options") +
+                    "\n";
             if (options.autoRange && !options.fixedMean && !suggestion.range)
                 clumpWarnings += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
                                  "); counted with the range " + std::to_string(state.MinCellSize) + " to " +

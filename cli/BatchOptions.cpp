@@ -72,8 +72,11 @@ struct Definitions {
     QCommandLineOption autoThreshold{
         QStringLiteral("auto-threshold"),
         QStringLiteral(
-            "Detect each image at the triangle threshold of its detection values instead of --threshold. Adds "
-            "the --provenance columns (threshold is the one used) and threshold_source (triangle).")};
+            "Detect each image at a threshold suggested by its detection values instead of --threshold. Adds "
+            "the --provenance columns (threshold is the one used) and threshold_source: triangle, "
+            "triangle-merged-steps (values in steps), background+4sd (the triangle threshold lay within the "
+            "background's spread) or given (none suggested: more than half the picture detected); a warning "
+            "says why whenever the plain triangle threshold was not taken.")};
     QCommandLineOption outlines{
         QStringLiteral("outlines"),
         QStringLiteral("Write into DIR, per image, NAME-outlines.png: the picture with its objects outlined, green "

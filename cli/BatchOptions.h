@@ -24,7 +24,7 @@ struct BatchOptions {
     int jobs = 0;               // files analysed at once; 0: one per processor core
     bool provenance = false;    // add the settings used and the objects outside the size range
     bool autoRange = false;     // count each image with the single-cell range its sizes suggest
-    bool autoThreshold = false; // detect each image at the triangle threshold of its detection values
+    bool autoThreshold = false; // detect each image at the threshold suggested by its detection values
     QString outlines;           // folder for the outline pictures; empty: none
     QString objects;            // file for the table of objects; empty: none
     QStringList images;

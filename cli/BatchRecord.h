@@ -22,8 +22,8 @@ struct ProvenanceFields {
     uint32_t objectsBelow = 0;
     uint32_t objectsAbove = 0;
     uint64_t clumpPixels = 0;
-    // With --auto-threshold or --auto-range: where the threshold ("given" or "triangle") and the size
-    // range ("given" or "suggested") came from.
+    // With --auto-threshold or --auto-range: where the threshold ("given", "triangle",
+    // "triangle-merged-steps" or "background+4sd") and the size range ("given" or "suggested") came from.
     std::optional<QString> thresholdSource;
     std::optional<QString> rangeSource;
 };

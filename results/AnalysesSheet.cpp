@@ -62,6 +62,7 @@ const std::vector<Column> &columns()
         {"Channel", [](S s) -> SheetValue { return channelName(s.record.channel); }},
         {"Detection mode", [](S s) -> SheetValue { return detectionModeName(s.record.mode); }},
         {"Threshold", [](S s) -> SheetValue { return double(s.record.threshold); }},
+        {"Threshold source", [](S s) -> SheetValue { return s.record.thresholdSource; }},
         {"Passes", [](S s) -> SheetValue { return double(s.record.passes); }},
         {"Lower slider position", [](S s) -> SheetValue { return double(s.record.lowerPosition); }},
         {"Upper slider position", [](S s) -> SheetValue { return double(s.record.upperPosition); }},

@@ -53,7 +53,9 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
     p.channel = statistics.channel;
     p.mode = settings.mode;
     p.threshold = settings.autoThreshold ? state.ThresholdUsed : settings.threshold;
-    p.triangleThreshold = settings.autoThreshold;
+    p.triangleThreshold = settings.autoThreshold && state.SuggestedThreshold.has_value();
+    if (p.triangleThreshold)
+        p.thresholdSource = state.SuggestedThresholdSource;
     // Items below "3x" (and a typed text that is no item) run the first pass only.
     p.passes = settings.passItem >= 1 ? 2 * settings.passItem + 1 : 1;
     p.lowerPosition = lowerPosition;

@@ -33,7 +33,10 @@ struct CellProvenance {
     Channel channel = Channel::Red;
     DetectionMode mode = DetectionMode::Difference;
     int threshold = 0;
-    bool triangleThreshold = false; // the threshold was the triangle threshold of the picture (--auto-threshold)
+    // How the threshold was found: "given" (the slider or --threshold), or the suggestion's method:
+    // "triangle", "triangle-merged-steps" or "background+4sd".
+    QString thresholdSource = QStringLiteral("given");
+    bool triangleThreshold = false; // the threshold was the one suggested for the picture (--auto-threshold)
     bool suggestedRange = false;    // the range was the one the image's sizes suggested (--auto-range)
     int passes = 1;                 // labelling passes of the passes item: 1, 3, 5, 7 or 9
     int lowerPosition = 0;          // size sliders as the range was taken from them

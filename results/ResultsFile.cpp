@@ -49,6 +49,7 @@ QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
     o[QStringLiteral("channel")] = QLatin1String(namesOf(p.channel).word);
     o[QStringLiteral("detectionMode")] = QLatin1String(namesOf(p.mode).stored);
     o[QStringLiteral("threshold")] = p.threshold;
+    o[QStringLiteral("thresholdSource")] = p.thresholdSource;
     o[QStringLiteral("passes")] = p.passes;
     o[QStringLiteral("lowerPosition")] = p.lowerPosition;
     o[QStringLiteral("upperPosition")] = p.upperPosition;
@@ -208,6 +209,10 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
     p.channel = Channel(in.oneOf(in.field(o, "channel"), "channel", allNames(&ChannelNaming::word)));
     p.mode = DetectionMode(in.oneOf(in.field(o, "detectionMode"), "detectionMode", allNames(&ModeNaming::stored)));
     p.threshold = in.whole<int>(in.field(o, "threshold"), "threshold");
+    // Records from before the threshold was ever suggested had it from the slider: "given". Any text
+    // is kept, so that a method a later version adds reads back as it was written.
+    if (const QJsonValue v = o.value(QLatin1String("thresholdSource")); !v.isUndefined())
+        p.thresholdSource = in.text(v, "thresholdSource");
     p.passes = in.whole<int>(in.field(o, "passes"), "passes");
     p.lowerPosition = in.whole<int>(in.field(o, "lowerPosition"), "lowerPosition");
     p.upperPosition = in.whole<int>(in.field(o, "upperPosition"), "upperPosition");

@@ -202,16 +202,16 @@ void ProvenanceWindowTest::theExportAddsTheAnalysesSheet()
                                  "book = openpyxl.load_workbook(sys.argv[1])\n"
                                  "print(book.sheetnames)\n"
                                  "for row in book['Analyses'].iter_rows(values_only=True):\n"
-                                 "    print(row[:4], row[9:11], row[17:21], row[24])\n"),
+                                 "    print(row[:4], row[9:12], row[18:22], row[25])\n"),
                   folder.written()[0]});
     QVERIFY(python.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n'));
     QCOMPARE(lines, QStringList({
                         "['Sheet1', 'Sheet2', 'Sheet3', 'Sheet4', 'Analyses', 'Summary']",
-                        "('Cell', 'Value written', 'Edited by hand', 'File') ('Threshold', 'Passes') ('Detected "
-                        "pixels', 'Labels', 'Accepted cells', 'Mean cell size') Effective cells",
-                        "('Sheet1!C5', 3, 'no', 'cells3.bmp') (30, 5) (30, 3, 3, 10) 3",
-                        "('Sheet1!C6', 4, 'yes', 'cells4.bmp') (30, 5) (42, 4, 4, 10.5) 4",
+                        "('Cell', 'Value written', 'Edited by hand', 'File') ('Threshold', 'Threshold source', "
+                        "'Passes') ('Detected pixels', 'Labels', 'Accepted cells', 'Mean cell size') Effective cells",
+                        "('Sheet1!C5', 3, 'no', 'cells3.bmp') (30, 'given', 5) (30, 3, 3, 10) 3",
+                        "('Sheet1!C6', 4, 'yes', 'cells4.bmp') (30, 'given', 5) (42, 4, 4, 10.5) 4",
                     }));
 }
 

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <sstream>
 
 namespace tess::cli {
@@ -23,6 +26,55 @@ namespace {
 QJsonObject json(const std::string &line)
 {
     return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+}
+
+// Weak fluorescence taken at 16 bits and scaled to bytes: each pixel's red is 4 times its photon
+// count (Poisson, mean 1.5 in the background, 25 in a cell), so only every 4th value occurs. The
+// cells are rods of about 7 x 15 pixels, at least 3 pixels apart.
+struct PhotonPicture {
+    RgbRaster rgb;
+    int cells = 0;
+};
+
+PhotonPicture photonPicture(int wanted, uint32_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> at(16, size - 16.0), unit(0, 1);
+    std::vector<uint8_t> inCell(size_t(size) * size, 0);
+    PhotonPicture out;
+    for (int attempt = 0; out.cells < wanted && attempt < 100 * wanted; ++attempt) {
+        const double x = at(random), y = at(random), a = unit(random) * 3.14159265, half = 4 + 2 * unit(random);
+        const double dx = std::cos(a) * half, dy = std::sin(a) * half, radius = 3.2;
+        std::vector<size_t> pixels;
+        bool clear = true;
+        for (int r = int(y - 12); r <= int(y + 12); ++r)
+            for (int c = int(x - 12); c <= int(x + 12); ++c) {
+                // Distance of the pixel's centre from the rod's axis.
+                const double px = c + 0.5 - (x - dx), py = r + 0.5 - (y - dy);
+                const double t = std::clamp((px * 2 * dx + py * 2 * dy) / (4 * half * half), 0.0, 1.0);
+                const double d = std::hypot(px - t * 2 * dx, py - t * 2 * dy);
+                const size_t p = size_t(r) * size + size_t(c);
+                if (d <= radius)
+                    pixels.push_back(p);
+                if (d <= radius + 3 && inCell[p])
+                    clear = false;
+            }
+        if (!clear)
+            continue;
+        for (const size_t p : pixels)
+            inCell[p] = 1;
+        ++out.cells;
+    }
+    std::poisson_distribution<int> background(1.5), cell(25);
+    out.rgb.resize(size, size);
+    for (uint32_t r = 0; r < size; ++r) {
+        uint8_t *px = out.rgb.row(r);
+        for (uint32_t c = 0; c < size; ++c) {
+            const int photons = inCell[size_t(r) * size + c] ? cell(random) : background(random);
+            px[3 * c + 2] = uint8_t(std::min(255, 4 * photons));
+        }
+    }
+    return out;
 }
 
 class CountCheckTest : public testing::Test {
@@ -113,6 +165,32 @@ TEST_F(CountCheckTest, AutoThresholdDetectsAtTheTriangleThresholdAndSaysSo)
                               QString::number(t), path});
     EXPECT_EQ(json(given.out)[QStringLiteral("detected")], r[QStringLiteral("detected")]);
     EXPECT_EQ(json(given.out)[QStringLiteral("threshold")].toInt(), t);
+}
+
+// The empty values between the steps once drew the triangle threshold into the background: a
+// third of the picture detected, thousands of cells for a few hundred.
+TEST_F(CountCheckTest, AutoThresholdOverValuesInStepsCountsTheCellsAndSaysHow)
+{
+    const PhotonPicture picture = photonPicture(300, 512, 3);
+    ASSERT_GT(picture.cells, 250);
+    const QString path = save(picture.rgb, QStringLiteral("photons.png"));
+    const Output o =
+        run({QStringLiteral("--json"), QStringLiteral("--auto-threshold"), QStringLiteral("--auto-range"), path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const QJsonObject r = json(o.out);
+    EXPECT_NEAR(r[QStringLiteral("effective_cells")].toDouble() / picture.cells, 1.0, 0.1)
+        << "threshold " << r[QStringLiteral("threshold")].toInt();
+    EXPECT_EQ(r[QStringLiteral("threshold_source")].toString(), "triangle-merged-steps");
+    EXPECT_EQ(r[QStringLiteral("range_source")].toString(), "suggested");
+    EXPECT_EQ(o.err.rfind("tessarine-cli: warning: " + path.toStdString() +
+                              ": threshold: the detection values come in steps of 4, the values between empty: "
+                              "threshold " +
+                              std::to_string(r[QStringLiteral("threshold")].toInt()) +
+                              " is the triangle threshold of the merged steps (of the single values: ",
+                          0),
+              0u)
+        << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
 
 TEST_F(CountCheckTest, OutlineColoursFollowTheTableOfObjects)

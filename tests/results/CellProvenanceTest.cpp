@@ -49,6 +49,32 @@ CellProvenance greenRecord(QChar separator)
     return p;
 }
 
+// The threshold's source: the slider's, the suggestion's method with --auto-threshold, and the
+// given one again where the picture allowed no suggestion.
+TEST(CellProvenance, RecordsWhereTheThresholdCameFrom)
+{
+    AnalysisState state = greenState();
+    state.ThresholdUsed = 17;
+    state.SuggestedThreshold = 17;
+    state.SuggestedThresholdSource = s("triangle-merged-steps");
+    AnalysisSettings settings;
+    settings.threshold = 30;
+    ChannelStatistics statistics;
+    statistics.channel = Channel::Green;
+    const auto described = [&] { return describeAnalysis(state, settings, statistics, Point, 0, 0); };
+    EXPECT_EQ(described().thresholdSource, s("given"));
+    EXPECT_EQ(described().threshold, 30);
+    settings.autoThreshold = true;
+    EXPECT_EQ(described().thresholdSource, s("triangle-merged-steps"));
+    EXPECT_EQ(described().threshold, 17);
+    EXPECT_TRUE(described().triangleThreshold);
+    state.SuggestedThreshold.reset();
+    state.ThresholdUsed = 30;
+    EXPECT_EQ(described().thresholdSource, s("given"));
+    EXPECT_EQ(described().threshold, 30);
+    EXPECT_FALSE(described().triangleThreshold);
+}
+
 TEST(CellProvenance, DescribesTheRunFromStateAndSettings)
 {
     const CellProvenance p = greenRecord(Point);
@@ -129,6 +155,7 @@ TEST(CellProvenance, AnalysesRowsInBothDecimalConventions)
         EXPECT_EQ(value(1, "Channel"), SheetValue(s("GREEN")));
         EXPECT_EQ(value(1, "Detection mode"), SheetValue(s("R+G+B > T")));
         EXPECT_EQ(value(1, "Threshold"), SheetValue(42.0));
+        EXPECT_EQ(value(1, "Threshold source"), SheetValue(s("given")));
         EXPECT_EQ(value(1, "Passes"), SheetValue(7.0));
         EXPECT_EQ(value(1, "Upper slider position"), SheetValue(2996.0));
         EXPECT_EQ(value(1, "Fixed cell size"), SheetValue(s("no")));

@@ -225,6 +225,7 @@ ResultsFileContents sampleContents()
     stamped.fileSize = 5000000123;
     stamped.fileModified = QDateTime(QDate(2026, 12, 14), QTime(9, 15, 0, 125), Qt::UTC);
     stamped.fileCheck = FileCheck::Changed;
+    stamped.thresholdSource = s("background+4sd");
     d.writeAnalysisValue({GreenTable, 6, 99}, s("12.000"), stamped);
     d.typeText(value(GreenTable, 6, 99), s("11.5"));
     d.typeText(header(3), s("0.25"));
@@ -253,12 +254,13 @@ TEST(ResultsDocumentTest, AResultsFileGivesBackWhatWasSaved)
     EXPECT_EQ(comma.settings.meanSizes[0], s("57,5"));
     EXPECT_EQ(comma.settings.meanSizes[2], s("abc"));
 
-    // Records from before the file's stamp was kept read as records without one.
+    // Records from before the file's stamp and the threshold's source were kept read as records
+    // without a stamp, of a threshold from the slider.
     QJsonObject root = QJsonDocument::fromJson(resultsFileText(saved, '.')).object();
     QJsonArray records = root[s("records")].toArray();
     for (auto &&entry : records) {
         QJsonObject record = entry.toObject();
-        for (const char *key : {"fileSize", "fileModified", "fileCheck"})
+        for (const char *key : {"fileSize", "fileModified", "fileCheck", "thresholdSource"})
             record.remove(s(key));
         entry = record;
     }
@@ -269,6 +271,7 @@ TEST(ResultsDocumentTest, AResultsFileGivesBackWhatWasSaved)
     EXPECT_EQ(unstamped->fileSize, -1);
     EXPECT_FALSE(unstamped->fileModified.isValid());
     EXPECT_EQ(unstamped->fileCheck, FileCheck::Unchecked);
+    EXPECT_EQ(unstamped->thresholdSource, s("given"));
 }
 
 TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)
