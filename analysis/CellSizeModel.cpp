@@ -505,8 +505,7 @@ CellSizeFit fitCellSizeModel(const std::vector<uint32_t> &labelSizes)
     // part in the choice.
     const double smallestLog = std::log(double(SmallestModelledSize) + 0.5);
     const auto population = [&](const CellSizeModel &m) {
-        return m.singleCells + 0.5 >= FewestModelledObjects &&
-               m.logMean - ClearSpreads * m.logSpread >= smallestLog;
+        return m.singleCells + 0.5 >= FewestModelledObjects && m.logMean - ClearSpreads * m.logSpread >= smallestLog;
     };
     double bestLikelihood = -INFINITY;
     for (const CellSizeModel &m : finals)

@@ -20,8 +20,8 @@ std::optional<CountInterval> effectiveCountInterval(double pixelTotal, const std
     const double standardError = std::sqrt(squares / (n - 1) / n);
     const double difference = model ? mean - model->meanCellSize() : 0;
     const double modelError = model ? model->meanCellSizeError() : 0;
-    const double half = std::sqrt(1.96 * 1.96 * (standardError * standardError + modelError * modelError) +
-                                  difference * difference);
+    const double half =
+        std::sqrt(1.96 * 1.96 * (standardError * standardError + modelError * modelError) + difference * difference);
     CountInterval out;
     out.meanLow = std::max(0.0, mean - half);
     out.meanHigh = mean + half;
