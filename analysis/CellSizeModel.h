@@ -62,7 +62,7 @@ struct CellSizeFit {
 // Objects of at most this size are noise to the model, as to the suggested range.
 inline constexpr uint32_t SmallestModelledSize = 4;
 // The fewest objects the model fits, and the fewest single cells it must see.
-inline constexpr uint32_t FewestModelledObjects = 10;
+inline constexpr uint32_t FewestModelledObjects = 5;
 
 // Fits the model to the object sizes (entries of 0 are no objects).
 CellSizeFit fitCellSizeModel(const std::vector<uint32_t> &labelSizes);

@@ -105,7 +105,11 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
             *unfilteredCopy = labels;
         out.filtered = true;
         const auto &model = state.SizeFit.model;
-        out.interval = effectiveCountInterval(ch.PixelTotal, ch.CellSizes, model ? &*model : nullptr);
+        double pixelsBelow = 0;
+        for (const uint32_t s : state.LabelSizes)
+            if (s != 0 && s <= low)
+                pixelsBelow += double(s);
+        out.interval = effectiveCountInterval(ch.PixelTotal, ch.CellSizes, model ? &*model : nullptr, pixelsBelow);
     }
     takeMean(ch.MeanCellSize, out);
 }

@@ -1,11 +1,12 @@
 #include "CountInterval.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tess {
 
 std::optional<CountInterval> effectiveCountInterval(double pixelTotal, const std::vector<uint32_t> &cellSizes,
-                                                    const CellSizeModel *model)
+                                                    const CellSizeModel *model, double pixelsBelow)
 {
     const double n = double(cellSizes.size());
     if (cellSizes.size() < 2)
@@ -25,7 +26,7 @@ std::optional<CountInterval> effectiveCountInterval(double pixelTotal, const std
     CountInterval out;
     out.meanLow = std::max(0.0, mean - half);
     out.meanHigh = mean + half;
-    out.low = pixelTotal / out.meanHigh;
+    out.low = std::max(0.0, pixelTotal - pixelsBelow) / out.meanHigh;
     out.high = out.meanLow > 0 ? pixelTotal / out.meanLow : INFINITY;
     return out;
 }

@@ -89,6 +89,18 @@ CellRangeSuggestion suggestCellRange(const CellSizeFit &fit, const std::vector<u
     return out;
 }
 
+QString fragmentsWarning(const CellSizeModel &model)
+{
+    if (model.specks <= model.singleCells)
+        return QString();
+    return QStringLiteral("%1 objects are far smaller than the %2 single cells of about %3 pixels: if they are pieces "
+                          "of dim cells that the threshold cut apart, the count is too high; check the outline "
+                          "pictures, or lower the threshold.")
+        .arg(std::lround(model.specks))
+        .arg(std::lround(model.singleCells))
+        .arg(std::lround(model.meanCellSize()));
+}
+
 std::optional<AcceptedClumps> acceptedClumps(const AnalysisState &state, const CellRangeSuggestion &suggestion)
 {
     if (!suggestion.range)

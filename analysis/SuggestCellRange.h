@@ -61,6 +61,10 @@ inline constexpr double ClumpWarningShare = 0.05;
 // than ClumpWarningShare over the suggested range's; none otherwise (also when there is no suggestion).
 std::optional<AcceptedClumps> acceptedClumps(const AnalysisState &state, const CellRangeSuggestion &suggestion);
 
+// When the model takes more objects for specks than for single cells, the threshold may cut cells apart
+// (dim cells fall into fragments that then pass for small cells): the warning saying so; empty otherwise.
+QString fragmentsWarning(const CellSizeModel &model);
+
 // The warning for accepted clumps, naming the range in use and the suggested one.
 QString acceptedClumpsWarning(const AnalysisState &state, const AcceptedClumps &clumps,
                               const SuggestedCellRange &range);

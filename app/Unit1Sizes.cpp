@@ -77,6 +77,9 @@ void TForm1::updateSizeView()
     facts.thresholdSource = State.SuggestedThresholdSource;
     facts.thresholdNote = State.SuggestedThresholdNote;
     facts.clumpWarning = lastClumpWarning;
+    if (lastSuggestion.model)
+        if (const QString fragments = fragmentsWarning(*lastSuggestion.model); !fragments.isEmpty())
+            facts.clumpWarning += (facts.clumpWarning.isEmpty() ? QString() : QStringLiteral("\n")) + fragments;
     facts.interval = lastInterval;
     SizeView->setFacts(facts);
 }

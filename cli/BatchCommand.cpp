@@ -267,6 +267,9 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
                 clumpWarnings += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
                                  "); counted with the range " + std::to_string(state.MinCellSize) + " to " +
                                  std::to_string(state.MaxCellSize) + " pixels of the options\n";
+            if (suggestion.model)
+                if (const QString fragments = fragmentsWarning(*suggestion.model); !fragments.isEmpty())
+                    clumpWarnings += warningStart + fragments.toStdString() + "\n";
             if (const auto clumps = acceptedClumps(state, suggestion))
                 clumpWarnings += warningStart + acceptedClumpsWarning(state, *clumps, *suggestion.range).toStdString() +
                                  " Count with --auto-range, or give --min-size and --max-size.\n";

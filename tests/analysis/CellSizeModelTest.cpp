@@ -168,8 +168,7 @@ TEST(CellSizeModel, TellsWhyThereIsNoModel)
 {
     EXPECT_EQ(fitCellSizeModel({}).failure, "there are no objects of more than 4 pixels");
     EXPECT_EQ(fitCellSizeModel({0, 1, 4, 3}).failure, "there are no objects of more than 4 pixels");
-    EXPECT_EQ(fitCellSizeModel({0, 80, 81, 82, 90, 5, 6, 7, 8, 100}).failure,
-              "there are fewer than 10 objects of more than 4 pixels");
+    EXPECT_EQ(fitCellSizeModel({0, 80, 81, 4, 90, 3}).failure, "there are fewer than 5 objects of more than 4 pixels");
     // Sizes spread evenly over three orders of magnitude hold no population of single cells.
     std::vector<uint32_t> even{0};
     for (int i = 0; i < 200; ++i)
@@ -199,6 +198,9 @@ TEST(CountInterval, FromTheSpreadOfTheSizesAndTheModelsDifference)
     const auto withModel = effectiveCountInterval(1000, sizes, &model);
     ASSERT_TRUE(withModel);
     EXPECT_NEAR(withModel->meanHigh, 100 + std::sqrt(half * half + 1.96 * 1.96 * 4 + 400), 1e-9);
+    // Pixels of objects below the range may be specks: the lower bound leaves them out.
+    EXPECT_DOUBLE_EQ(effectiveCountInterval(1000, sizes, nullptr, 200)->low, 800 / (100 + half));
+    EXPECT_DOUBLE_EQ(effectiveCountInterval(1000, sizes, nullptr, 200)->high, plain->high);
     // A mean that could be 0 leaves the count without an upper bound; one size gives no interval.
     model.logMean = std::log(0.5);
     model.logSpread = 0;

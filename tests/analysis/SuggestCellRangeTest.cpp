@@ -134,18 +134,18 @@ TEST(SuggestCellRange, TellsWhyThereIsNoRange)
 {
     EXPECT_EQ(suggestCellRange({}).failure, "there are no objects of more than 4 pixels");
     EXPECT_EQ(suggestCellRange({0, 1, 3, 4, 2}).failure, "there are no objects of more than 4 pixels");
-    std::vector<uint32_t> nine(10, 80);
-    nine[0] = 0;
-    EXPECT_EQ(suggestCellRange(nine).failure, "there are fewer than 10 objects of more than 4 pixels");
-    nine.push_back(80);
-    ASSERT_TRUE(suggestCellRange(nine).range);
-    EXPECT_EQ(suggestCellRange(nine).range->cells, 10u);
-    // Ten specks and nine cells of 80 pixels: the specks are no population of cells.
-    std::vector<uint32_t> specks(10, 80);
+    std::vector<uint32_t> four(5, 80);
+    four[0] = 0;
+    EXPECT_EQ(suggestCellRange(four).failure, "there are fewer than 5 objects of more than 4 pixels");
+    four.push_back(80);
+    ASSERT_TRUE(suggestCellRange(four).range);
+    EXPECT_EQ(suggestCellRange(four).range->cells, 5u);
+    // Ten specks and four cells of 80 pixels: the specks are no population of cells.
+    std::vector<uint32_t> specks(5, 80);
     specks[0] = 0;
     for (int k = 0; k < 10; ++k)
         specks.push_back(6 + k % 3);
-    EXPECT_EQ(suggestCellRange(specks).failure, "fewer than 10 objects look like single cells");
+    EXPECT_EQ(suggestCellRange(specks).failure, "fewer than 5 objects look like single cells");
 }
 
 } // namespace

@@ -70,13 +70,14 @@ TEST_F(BatchCommandTest, DefaultCsvRecord)
     const Output o = run({file});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
-    // Sizes 4, 9, 4, 24 and 4: SD 8.66, the mean's half-width 1.96 * 8.66 / sqrt(5) = 7.59; five objects
-    // are too few for the size model.
+    // Sizes 4, 9, 4, 24 and 4: SD 8.66, the mean's half-width 1.96 * 8.66 / sqrt(5) = 7.59; the lower
+    // bound leaves out the object of 1 pixel below the range. Two objects of more than 4 pixels are too
+    // few for the size model.
     EXPECT_EQ(o.out, "file,width,height,channel,detected,label_count,min_cell_size,max_cell_size,cells,mean_cell_size,"
                      "effective_cells,mean_text,effective_text,table_text,effective_low,effective_high,"
                      "single_cell_mean,single_cell_mean_se,clump_pixel_share\n" +
                          file.toStdString() +
-                         ",40,30,red,46,6,1,1199,5,9,5.111111111111111,9,5.11111111111111,5.111,2.772579633210955,"
+                         ",40,30,red,46,6,1,1199,5,9,5.111111111111111,9,5.11111111111111,5.111,2.7123061629237606,"
                          "32.6483649253106,,,\n");
 }
 
@@ -115,7 +116,7 @@ TEST_F(BatchCommandTest, JsonRecordWithSizes)
                          "\",\"width\":40,\"height\":30,\"channel\":\"red\",\"detected\":46,\"label_count\":6,"
                          "\"min_cell_size\":1,\"max_cell_size\":1199,\"cells\":5,\"mean_cell_size\":9,"
                          "\"effective_cells\":5.111111111111111,\"mean_text\":\"9\",\"effective_text\":"
-                         "\"5.11111111111111\",\"table_text\":\"5.111\",\"effective_low\":2.772579633210955,"
+                         "\"5.11111111111111\",\"table_text\":\"5.111\",\"effective_low\":2.7123061629237606,"
                          "\"effective_high\":32.6483649253106,\"single_cell_mean\":null,\"single_cell_mean_se\":null,"
                          "\"clump_pixel_share\":null,\"accepted_sizes\":[4,9,4,24,4]}\n");
 }
@@ -149,7 +150,7 @@ TEST_F(BatchCommandTest, ProvenanceAddsSettingsAndObjectsOutsideTheRange)
                             path +
                             "\",\"mode\":\"diff\",\"threshold\":30,\"passes\":5,\"min_pos\":0,\"max_pos\":2304,"
                             "\"fixed_mean\":null,\"objects_below\":1,\"objects_above\":1,\"clump_pixels\":24,"
-                            "\"effective_low\":5.974025974025975,\"effective_high\":16.428571428571427,"
+                            "\"effective_low\":5.8441558441558445,\"effective_high\":16.428571428571427,"
                             "\"single_cell_mean\":null,\"single_cell_mean_se\":null,\"clump_pixel_share\":null}\n");
 
     const Output csv = run({QStringLiteral("--provenance"), QStringLiteral("--sizes"), QStringLiteral("--fixed-mean"),

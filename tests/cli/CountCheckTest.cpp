@@ -126,9 +126,9 @@ TEST_F(CountCheckTest, AutoRangeCountsAGeneratedBiofilmAndTheDefaultRangeIsWarne
 
 TEST_F(CountCheckTest, AutoRangeKeepsTheGivenRangeWhereTooFewObjectsTellTheCells)
 {
-    // Six cells and a pair: too few objects to tell single cells from anything else.
+    // Three cells and a pair: too few objects to tell single cells from anything else.
     test::BiofilmRecipe recipe;
-    recipe.singles = 6;
+    recipe.singles = 3;
     recipe.clumps = 1;
     recipe.minClump = recipe.maxClump = 2;
     recipe.debris = recipe.noisePixels = 0;
@@ -143,7 +143,7 @@ TEST_F(CountCheckTest, AutoRangeKeepsTheGivenRangeWhereTooFewObjectsTellTheCells
     EXPECT_EQ(o.err.rfind("tessarine-cli: warning: " + path.toStdString() + ": no single-cell range suggested (", 0),
               0u)
         << o.err;
-    EXPECT_NE(o.err.find("(there are fewer than 10 objects of more than 4 pixels); counted with the range 1 to 4997 "
+    EXPECT_NE(o.err.find("(there are fewer than 5 objects of more than 4 pixels); counted with the range 1 to 4997 "
                          "pixels of the options\n"),
               std::string::npos)
         << o.err;

@@ -188,11 +188,20 @@ TEST(KnownTruth, CountsOfEveryKindOfPictureMeetTheGoals)
     const std::vector<Row> rows = countEveryKind();
     printTable(rows);
 
+    // The limits the README names: in a confluent monolayer the few cells seen alone are the smaller
+    // ones (the count runs 5 to 15 % high); where detection is incomplete (dim cells cut apart by the
+    // threshold) a count may be anything, but it must then be warned of.
     std::vector<Row> beyondHalf, beyondTenth, judged, outside;
     for (const Row &r : rows) {
+        const bool limit = r.kind == BiofilmKind::Filaments || r.kind == BiofilmKind::Monolayer;
+        if (!r.complete) {
+            if (!(std::abs(r.error()) <= 10) && r.note.find("cut apart") == std::string::npos)
+                beyondTenth.push_back(r);
+            continue;
+        }
         if (!(std::abs(r.error()) <= 50))
             beyondHalf.push_back(r);
-        if (!(std::abs(r.error()) <= 10) && r.kind != BiofilmKind::Filaments)
+        if (!(std::abs(r.error()) <= 10) && !limit)
             beyondTenth.push_back(r);
     }
     const double median = medianAbsoluteError(rows);
