@@ -47,6 +47,9 @@ void DesktopDialogs::showSavedFile(const QString &message, const QString &folder
     const ArrowCursor pointer;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"), shownText(message), QMessageBox::Ok, window);
     QPushButton *open = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
+    // With an action button beside OK the box would find no button for Escape and the title bar's
+    // close button: both close it as OK does.
+    box.setEscapeButton(box.button(QMessageBox::Ok));
     box.exec();
     if (box.clickedButton() == open)
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

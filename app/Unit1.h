@@ -208,8 +208,8 @@ public:
     // The handlers of the view: the suggestions taken with one click, sizes typed in pixels.
     void UseSuggestedRangeClick();
     void UseSuggestedThresholdClick();
-    void MinSizeTyped(uint32_t size);
-    void MaxSizeTyped(uint32_t size);
+    void MinSizeTyped(const QString &text);
+    void MaxSizeTyped(const QString &text);
     // The single-cell range the last command's objects suggest, and whether the range in use takes
     // clumps for cells (the warning, empty when it does not).
     const CellRangeSuggestion &sizeSuggestion() const { return lastSuggestion; }
@@ -267,6 +267,14 @@ private:
     // and was not written.
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std::vector<ChannelTarget> &targets);
     bool showStatistics(const ChannelStatistics &statistics, const std::vector<QPoint> &cells);
+    // Tells the files of the command that had no effective count (none is written for them), once
+    // the command ends, and forgets them.
+    void tellUncounted();
+    // Fits the grid panel between the chart and the statistics area.
+    void placeGridPanel();
+    // "Re-analyze current image" and "Re-apply cell range" once the cell they write is settled.
+    void reanalyseCurrentImage(const TableCell &target);
+    void reapplyCellRange(const TableCell &target);
     void reanalyseValues(const std::vector<TableCell> &cells, const QString &stepName);
     void installReanalysisActions();
     void showLabels();
@@ -301,6 +309,8 @@ private:
     QLabel *image2Note;
     QString image2Hint;
     bool markedSinceRecount = false;
+    // "name: why" for each file of the running command that had no effective count.
+    QStringList uncounted;
     // The second press of a double click follows it; with Shift held it must not undo the first.
     bool doubleClickPress = false;
     bool listClickPending = false; // a click on the series list waits in the event queue

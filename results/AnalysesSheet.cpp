@@ -74,7 +74,14 @@ const std::vector<Column> &columns()
         {"Excluded by hand", [](S s) -> SheetValue { return double(s.record.excludedByHand); }},
         {"Removed from count", [](S s) -> SheetValue { return double(s.record.removedObjects); }},
         {"Removed pixels", [](S s) -> SheetValue { return double(s.record.removedPixels); }},
-        {"Note", [](S) -> SheetValue { return std::monostate(); }},
+        // A value a re-analysis left as it was is of other settings than its neighbours.
+        {"Note",
+         [](S s) -> SheetValue {
+             if (s.record.fileCheck == FileCheck::Unchecked)
+                 return std::monostate();
+             return notReanalysedNote(s.record.fileCheck) +
+                    QStringLiteral("; the value is of the settings of this row, not of the re-analysis");
+         }},
     };
     return all;
 }

@@ -21,8 +21,8 @@ namespace {
 
 const QString FormatName = QStringLiteral("Tessarine results");
 const char *const TableNames[ResultTableCount] = {"red", "green", "blue", "fraction"};
-const char *const CommandNames[] = {"batch", "reanalysis", "reapplied range", "recount"};
-const char *const FileCheckNames[] = {"unchecked", "gone", "changed"};
+const char *const CommandNames[] = {"batch", "reanalysis", "reapplied range", "recount", "reanalysis of values"};
+const char *const FileCheckNames[] = {"unchecked", "gone", "changed", "stopped", "no count"};
 
 QJsonArray boolArray(const auto &flags)
 {

@@ -2,15 +2,23 @@
 // closing during a batch, where "Export now" put the workbook, and the label view's explanations.
 #include "AppTestSupport.h"
 
+#include "app/DesktopDialogs.h"
 #include "app/GridCells.h"
 #include "app/ImageView.h"
 #include "app/SplitterBar.h"
 
 #include "app/ResultsGrid.h"
 #include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+
 #include <QLabel>
 #include <QScrollArea>
 #include <QtTest>
+#include <functional>
+#include <utility>
 
 using namespace tess;
 using tess::test::control;
@@ -38,7 +46,48 @@ private slots:
     void exportNowSaysWhereTheWorkbookWent();
     void theLabelViewsExplanationStays();
     void aSmallScreenReachesTheBlueBoxesAndTheCommands();
+    void everyBoxClosesWithEscapeAndTheCloseButton();
 };
+
+// Each box of the desktop, shown for real, is closed by Escape and by the title bar's close button.
+void WindowMannersTest::everyBoxClosesWithEscapeAndTheCloseButton()
+{
+    DesktopDialogs dialogs;
+    const std::pair<const char *, std::function<void()>> boxes[] = {
+        {"error", [&] { dialogs.showError(QStringLiteral("e")); }},
+        {"notice", [&] { dialogs.showNotice(QStringLiteral("n")); }},
+        {"saved file", [&] { dialogs.showSavedFile(QStringLiteral("saved, but no application"), QDir::tempPath()); }},
+        {"drop target", [&] { dialogs.askDropTarget(QStringLiteral("q")); }},
+        {"recount target", [&] { dialogs.askRecountTarget(QStringLiteral("q"), true); }},
+        {"close", [&] { dialogs.askToExportBeforeClosing(); }},
+        {"recovery", [&] { dialogs.askToRecover(QDateTime::currentDateTime()); }},
+    };
+    for (const auto &[name, show] : boxes)
+        for (const bool escape : {true, false}) {
+            bool closed = false;
+            // The box is closed from the event queue; a box that stays open is closed by the test
+            // after the check, so that the test goes on.
+            QTimer::singleShot(50, [&] {
+                QWidget *box = QApplication::activeModalWidget();
+                if (!box)
+                    return;
+                if (escape)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->close();
+                QTimer::singleShot(50, [&] {
+                    closed = !QApplication::activeModalWidget();
+                    if (QWidget *left = QApplication::activeModalWidget())
+                        qobject_cast<QDialog *>(left)->done(0);
+                });
+            });
+            show();
+            QTest::qWait(120);
+            QVERIFY2(closed, qPrintable(QStringLiteral("%1, %2").arg(QString::fromLatin1(name),
+                                                                     escape ? QStringLiteral("Escape")
+                                                                            : QStringLiteral("close button"))));
+        }
+}
 
 void WindowMannersTest::aNoticeListsAtMostTenFiles()
 {
