@@ -118,7 +118,8 @@ public:
     void applySavedSettings(const SavedAnalysisSettings &settings);
 
     // From now on the results are copied into a recovery file in folder after every change; a normal
-    // close removes it.
+    // close removes it. Throws tess::Error naming the cause when the folder cannot take the copy now;
+    // it is tried again at every change, and a failure is told once until a copy is written.
     void startRecovery(const QString &folder);
     // Offers the newest results that a window left in folder without closing normally; restores them
     // when the user agrees. Either way that copy is removed afterwards.
@@ -286,6 +287,7 @@ private:
     // The file the results were last saved to or opened from.
     QString resultsPath;
     std::unique_ptr<RecoveryFile> recovery;
+    QString recoveryFolderPath; // empty until the recovery starts
     bool recoveryFailureTold = false;
 
     void buildSizeView();

@@ -160,19 +160,25 @@ QString TForm1::recoveryFolder()
 
 void TForm1::startRecovery(const QString &folder)
 {
+    recoveryFolderPath = folder;
     recovery = std::make_unique<RecoveryFile>(folder);
 }
 
 void TForm1::writeRecovery()
 {
-    if (!recovery)
+    if (recoveryFolderPath.isEmpty())
         return;
     try {
+        // A copy that could not be started (a full disk at start) is tried again at every change.
+        if (!recovery)
+            recovery = std::make_unique<RecoveryFile>(recoveryFolderPath);
         recovery->write(resultsFileText({Document.contents(), savedSettings()}, decimalSeparator()));
+        recoveryFailureTold = false;
     } catch (const Error &e) {
-        // Told once: the results stand, only their copy for a crash is missing.
+        // Told once for each run of failures: the results stand, only their copy for a crash is missing.
         if (!std::exchange(recoveryFailureTold, true))
-            dialogs().showNotice(e.message());
+            dialogs().showNotice(e.message() + QStringLiteral(" Until it can be written, a crash loses the "
+                                                              "results that are not saved."));
     }
 }
 
