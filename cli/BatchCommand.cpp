@@ -6,6 +6,7 @@
 #include "analysis/Error.h"
 #include "analysis/LoadWorkingImage.h"
 #include "analysis/ObjectTable.h"
+#include "analysis/ObjectsOutsideRange.h"
 #include "analysis/OutlinePicture.h"
 #include "analysis/SuggestCellRange.h"
 #include "results/CellProvenance.h"
@@ -286,6 +287,14 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             const std::string warningStart =
                 "tessarine-cli: warning: " + shown + ": " +
                 (severalChannels ? std::string(namesOf(channel).word) + ": " : std::string());
+            // A record without a count would otherwise pass for a count of nothing.
+            if (record.tableText.isEmpty())
+                clumpWarnings += warningStart +
+                                 (statistics.counted ? noCountReason(state, statistics.cellCount)
+                                                     : QStringLiteral("the mean cell size is 0, so there is no "
+                                                                      "effective count"))
+                                     .toStdString() +
+                                 "\n";
             if (options.autoRange && !options.fixedMean && !suggestion.range)
                 clumpWarnings += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
                                  "); counted with the range " + std::to_string(state.MinCellSize) + " to " +

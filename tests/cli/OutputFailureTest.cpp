@@ -39,8 +39,12 @@ protected:
 
 QStringList pictures(const QTemporaryDir &dir, int count)
 {
+    // One small cell, so that the pictures have a count and warn of nothing.
     QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(qRgb(200, 0, 0));
+    image.fill(qRgb(0, 0, 0));
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x)
+            image.setPixel(x, y, qRgb(200, 0, 0));
     const QString path = dir.filePath(QStringLiteral("cells-with-a-rather-long-name-for-a-long-record.png"));
     EXPECT_TRUE(image.save(path));
     QStringList files;
