@@ -184,6 +184,8 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
     hooks.thresholded = [this, &bitmaps] {
         Image4->setPicture(bitmaps.Picture);
         Image1->setPicture(rgbImage(bitmaps.RgbBitmap, LargestViewPicture));
+        // The hint lies over Image1's lower edge: with a picture on show it would cover part of it.
+        Label1->hide();
         Image1->repaint();
         // The stages after this one read only the labels: the image's memory goes at once.
         bitmaps.RgbBitmap = RgbRaster();
@@ -233,6 +235,8 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
         Provenance.imageAnalysed(path, settings);
         fits = showStatistics(statistics, targets[i].cells) && fits;
     }
+    // The stages report the row or column they finished before the last one: the file is done.
+    CGauge1->setProgress(CGauge1->maxValue());
     return fits;
 }
 
