@@ -94,19 +94,23 @@ RecountChoice DesktopDialogs::askRecountTarget(const QString &question, bool own
     return RecountChoice::Cancel;
 }
 
-CloseChoice DesktopDialogs::askToExportBeforeClosing()
+CloseChoice DesktopDialogs::askBeforeClosing()
 {
     const ArrowCursor pointer;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"),
-                    QStringLiteral("The results tables hold values that have not been exported."),
+                    QStringLiteral("The results tables hold values that have been neither saved nor exported."),
                     QMessageBox::NoButton, window);
-    box.setInformativeText(QStringLiteral("Export them to a workbook before closing?"));
+    box.setInformativeText(
+        QStringLiteral("Save them as a results file, or export them to a workbook, before closing?"));
+    QPushButton *saveButton = box.addButton(QStringLiteral("Save..."), QMessageBox::AcceptRole);
     QPushButton *exportButton = box.addButton(QStringLiteral("Export now"), QMessageBox::AcceptRole);
-    QPushButton *discardButton = box.addButton(QStringLiteral("Close without exporting"), QMessageBox::DestructiveRole);
+    QPushButton *discardButton = box.addButton(QStringLiteral("Close without saving"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(exportButton);
+    box.setDefaultButton(saveButton);
     box.setEscapeButton(cancelButton);
     box.exec();
+    if (box.clickedButton() == saveButton)
+        return CloseChoice::Save;
     if (box.clickedButton() == exportButton)
         return CloseChoice::Export;
     if (box.clickedButton() == discardButton)

@@ -59,7 +59,7 @@ void WindowMannersTest::everyBoxClosesWithEscapeAndTheCloseButton()
         {"saved file", [&] { dialogs.showSavedFile(QStringLiteral("saved, but no application"), QDir::tempPath()); }},
         {"drop target", [&] { dialogs.askDropTarget(QStringLiteral("q")); }},
         {"recount target", [&] { dialogs.askRecountTarget(QStringLiteral("q"), true); }},
-        {"close", [&] { dialogs.askToExportBeforeClosing(); }},
+        {"close", [&] { dialogs.askBeforeClosing(); }},
         {"recovery", [&] { dialogs.askToRecover(QDateTime::currentDateTime()); }},
     };
     for (const auto &[name, show] : boxes)
