@@ -219,7 +219,7 @@ void TForm1::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     commands->post([this, paths] {
         const CommandInput noInput(this);
-        runGuarded(dialogs(), [&] { WMDropFiles(paths); });
+        runGuarded(dialogs(), [&] { openFiles(paths); });
     });
 }
 

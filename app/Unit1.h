@@ -113,6 +113,10 @@ public:
     // settings. The replaced results are one undo step away. Throws tess::Error (the window keeps
     // its results) for a file that is damaged or of a newer format.
     void openResultsFile(const QString &path);
+    // Files handed to the window by the command line, a file manager's "Open with" or a drop: a
+    // results file (*.tessarine) is opened as results, the pictures are analysed as one drop after
+    // it. Only one results file can be open: the others are named in a notice and left alone.
+    void openFiles(const QStringList &paths);
     // The analysis settings of the window's controls, as a results file keeps them, and back.
     SavedAnalysisSettings savedSettings() const;
     void applySavedSettings(const SavedAnalysisSettings &settings);

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "ErrorBox.h"
+#include "NoticeList.h"
 #include "RadioGroup.h"
 #include "ResultsGrid.h"
 
@@ -149,6 +150,25 @@ void TForm1::openResultsFile(const QString &path)
     resultsPath = path;
     Document.replaceContents(contents.document, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
     Document.markSaved();
+}
+
+void TForm1::openFiles(const QStringList &paths)
+{
+    QStringList results, pictures;
+    for (const QString &path : paths)
+        (QFileInfo(path).suffix().compare(ResultsFileSuffix, Qt::CaseInsensitive) == 0 ? results : pictures) << path;
+    if (!results.isEmpty()) {
+        openResultsFile(results.front());
+        QStringList left;
+        for (const QString &path : results.mid(1))
+            left << QFileInfo(path).fileName();
+        if (!left.isEmpty())
+            dialogs().showNotice(
+                QStringLiteral("Only one results file can be open at a time: \"%1\" was opened, these were not:\n%2")
+                    .arg(QFileInfo(results.front()).fileName(), shortList(left)));
+    }
+    if (!pictures.isEmpty())
+        WMDropFiles(pictures);
 }
 
 QString TForm1::recoveryFolder()

@@ -30,8 +30,8 @@ void placeOnScreen(tess::TForm1 &window, const QSettings &settings)
 }
 } // namespace
 
-// Starts the window; image paths on the command line are handled as one drop once it is shown, after
-// the question whether to restore results left by a crash.
+// Starts the window; a results file on the command line is opened and image paths are handled as one
+// drop once it is shown, after the question whether to restore results left by a crash.
 // Any failure while starting shows one error box, and the process still ends with status 0; only a
 // missing display ends it with status 1.
 int main(int argc, char *argv[])
@@ -58,8 +58,7 @@ int main(int argc, char *argv[])
         for (int k = 1; k < argc; ++k)
             paths << tess::fileNameFromBytes(argv[k]);
         if (!paths.isEmpty())
-            QTimer::singleShot(0, &Form1,
-                               [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.WMDropFiles(paths); }); });
+            QTimer::singleShot(0, &Form1, [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.openFiles(paths); }); });
         QApplication::exec();
         tess::savePlacement(Form1, settings);
     });

@@ -91,6 +91,7 @@ private slots:
     void damagedAndNewerFilesAreRefused();
     void theRecoveryCopyOutlivesAKilledWindow();
     void aFullDiskIsNamedAndTheCopyTriedAgain();
+    void aResultsFileGivenToTheWindowOpensAsResults();
 };
 
 void ResultsDocumentWindowTest::noStaleFraction_data()
@@ -421,6 +422,41 @@ void ResultsDocumentWindowTest::aFullDiskIsNamedAndTheCopyTriedAgain()
     QVERIFY(copy.readAll().contains("\"7\""));
     w.form.Document.markExported();
     QVERIFY(w.form.close());
+}
+
+// A results file named on the command line, by "Open with" or in a drop opens as results (not as a
+// picture); the pictures given with it are analysed into the opened tables.
+void ResultsDocumentWindowTest::aResultsFileGivenToTheWindowOpensAsResults()
+{
+    Files files;
+    const QString saved = files.dir.filePath(QStringLiteral("kept.tessarine"));
+    {
+        Window w;
+        w.type("StringGrid4", 3, 5, QStringLiteral("42"));
+        w.errors.resultsFile = saved;
+        w.key(QKeySequence::Save);
+        QVERIFY(QFileInfo::exists(saved));
+    }
+    const QString other = files.dir.filePath(QStringLiteral("other.TESSARINE"));
+    QVERIFY(QFile::copy(saved, other));
+    const QString picture = files.cells(4);
+
+    Window w;
+    w.form.openFiles({other, picture, saved});
+    QCOMPARE(w.errors.messages, QStringList());
+    QCOMPARE(w.errors.notices, QStringList({QStringLiteral("Only one results file can be open at a time: "
+                                                           "\"other.TESSARINE\" was opened, these were not:\n"
+                                                           "kept.tessarine")}));
+    QCOMPARE(w.text("StringGrid4", 3, 5), QStringLiteral("42"));
+    QCOMPARE(w.text("StringGrid4", 0, 0), QStringLiteral("4.000"));
+
+    // Dropped on the window, it opens too.
+    Window dropped;
+    QVERIFY(test::dropFiles(dropped.form, dropped.grid("StringGrid4"), {saved}));
+    QCOMPARE(dropped.errors.messages, QStringList());
+    QCOMPARE(dropped.text("StringGrid4", 3, 5), QStringLiteral("42"));
+    w.form.Document.markExported();
+    dropped.form.Document.markExported();
 }
 
 QTEST_MAIN(ResultsDocumentWindowTest)
