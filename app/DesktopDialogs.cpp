@@ -42,17 +42,37 @@ void DesktopDialogs::showNotice(const QString &message)
     box.exec();
 }
 
+DesktopDialogs::~DesktopDialogs()
+{
+    delete savedFileBox.data();
+}
+
+// Not modal, unlike the other boxes: it only tells where a finished export went, and the window stays
+// in use while it is open (a second export, a change and another export). A later message replaces
+// the one of a box still open, so that one box tells the last file.
 void DesktopDialogs::showSavedFile(const QString &message, const QString &folder)
 {
-    const ArrowCursor pointer;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"), shownText(message), QMessageBox::Ok, window);
-    QPushButton *open = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
-    // With an action button beside OK the box would find no button for Escape and the title bar's
-    // close button: both close it as OK does.
-    box.setEscapeButton(box.button(QMessageBox::Ok));
-    box.exec();
-    if (box.clickedButton() == open)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!savedFileBox) {
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Tessarine"), QString(), QMessageBox::Ok, window);
+        box->setObjectName(QStringLiteral("SavedFileBox"));
+        box->setModal(false);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton *open = box->addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
+        // With an action button beside OK the box would find no button for Escape and the title bar's
+        // close button: both close it as OK does.
+        box->setEscapeButton(box->button(QMessageBox::Ok));
+        QObject::connect(box, &QMessageBox::buttonClicked, box, [box, open](QAbstractButton *clicked) {
+            if (clicked == open)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(box->property("folder").toString()));
+        });
+        savedFileBox = box;
+    }
+    savedFileBox->setText(shownText(message));
+    savedFileBox->setProperty("folder", folder);
+    savedFileBox->show();
+    savedFileBox->raise();
+    savedFileBox->activateWindow();
 }
 
 DropTarget DesktopDialogs::askDropTarget(const QString &question)

@@ -2,6 +2,10 @@
 
 #include "Dialogs.h"
 
+#include <QPointer>
+
+class QMessageBox;
+
 class QWidget;
 
 namespace tess {
@@ -11,6 +15,9 @@ namespace tess {
 class DesktopDialogs : public Dialogs {
 public:
     explicit DesktopDialogs(QWidget *window = nullptr) : window(window) {}
+    ~DesktopDialogs() override;
+    DesktopDialogs(const DesktopDialogs &) = delete;
+    DesktopDialogs &operator=(const DesktopDialogs &) = delete;
 
     void showError(const QString &message) override;
     void showNotice(const QString &message) override;
@@ -24,6 +31,8 @@ public:
 
 private:
     QWidget *window;
+    // The box of a saved file that could not be shown, while it is open.
+    QPointer<QMessageBox> savedFileBox;
 };
 
 } // namespace tess

@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QtTest>
 #include <functional>
@@ -36,6 +38,24 @@ struct Files {
         return paths;
     }
 };
+// The box on show: a modal one, or the saved-file box, which leaves the window in use.
+QWidget *openBox()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("SavedFileBox") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// The desktop's boxes, with an opener that never finds an application for the workbook.
+struct NoOpener : DesktopDialogs {
+    void openDocument(const QString &, QObject *context, std::function<void(bool)> done) override
+    {
+        QTimer::singleShot(0, context, [done] { done(false); });
+    }
+};
 } // namespace
 
 class WindowMannersTest : public QObject {
@@ -47,6 +67,7 @@ private slots:
     void theLabelViewsExplanationStays();
     void aSmallScreenReachesTheBlueBoxesAndTheCommands();
     void everyBoxClosesWithEscapeAndTheCloseButton();
+    void aSecondExportWorksWhileTheSavedFileBoxIsOpen();
 };
 
 // Each box of the desktop, shown for real, is closed by Escape and by the title bar's close button.
@@ -68,7 +89,7 @@ void WindowMannersTest::everyBoxClosesWithEscapeAndTheCloseButton()
             // The box is closed from the event queue; a box that stays open is closed by the test
             // after the check, so that the test goes on.
             QTimer::singleShot(50, [&] {
-                QWidget *box = QApplication::activeModalWidget();
+                QWidget *box = openBox();
                 if (!box)
                     return;
                 if (escape)
@@ -76,8 +97,8 @@ void WindowMannersTest::everyBoxClosesWithEscapeAndTheCloseButton()
                 else
                     box->close();
                 QTimer::singleShot(50, [&] {
-                    closed = !QApplication::activeModalWidget();
-                    if (QWidget *left = QApplication::activeModalWidget())
+                    closed = !openBox();
+                    if (QWidget *left = openBox())
                         qobject_cast<QDialog *>(left)->done(0);
                 });
             });
@@ -87,6 +108,32 @@ void WindowMannersTest::everyBoxClosesWithEscapeAndTheCloseButton()
                                                                      escape ? QStringLiteral("Escape")
                                                                             : QStringLiteral("close button"))));
         }
+}
+
+// The box that tells where a workbook went when no application could open it leaves the window in
+// use: a second Export click exports again, and the one box then names the second workbook.
+void WindowMannersTest::aSecondExportWorksWhileTheSavedFileBoxIsOpen()
+{
+    test::TemporaryHome home;
+    NoOpener dialogs;
+    TForm1 form(&dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *button = control<QPushButton>(form, "Button2");
+    const auto workbooks = [&] {
+        return QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Time | QDir::Reversed);
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(openBox());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(workbooks().size(), 2);
+    QTRY_VERIFY(qobject_cast<QMessageBox *>(openBox())->text().contains(workbooks().last().fileName()));
+    int boxes = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        boxes += top->objectName() == QStringLiteral("SavedFileBox") && top->isVisible();
+    QCOMPARE(boxes, 1);
+    openBox()->close();
 }
 
 void WindowMannersTest::aNoticeListsAtMostTenFiles()
