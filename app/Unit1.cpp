@@ -152,10 +152,6 @@ void TForm1::Splitter1Moved()
     const int panelWidth = designBounds(Panel3).width();
     CheckListBox1->move(panelWidth - 124, CheckListBox1->y());
     placeGridPanel();
-    const int q = panelWidth / 4 - 2;
-    for (int k = RedTable; k < FractionTable; ++k)
-        for (bool header : {false, true})
-            DockLayout::of(grid(ResultTable(k), header)->parentWidget())->setWidth(grid(ResultTable(k), header), q);
     // The table names under the chart keep their place over their tables as the tables move.
     const struct {
         QLabel *name;
@@ -177,6 +173,13 @@ void TForm1::placeGridPanel()
     // current cell included) instead of running beneath that area.
     const int top = Panel7->y();
     Panel7->setGeometry(Panel7->x(), top, std::max(0, Panel3->width() - 2), std::max(0, ScrollBox1->y() - top));
+    // The red, green and blue grids take a quarter of the side each and the fraction grids the rest.
+    // They follow the side as it changes, while the splitter is dragged too: grids of the width before
+    // the drag would run past a narrower side and hide the fraction table and the scroll bars.
+    const int q = designBounds(Panel3).width() / 4 - 2;
+    for (int k = RedTable; k < FractionTable; ++k)
+        for (bool header : {false, true})
+            DockLayout::of(grid(ResultTable(k), header)->parentWidget())->setWidth(grid(ResultTable(k), header), q);
 }
 
 void TForm1::Image1Click()

@@ -135,6 +135,8 @@ void LayoutTest::everyRowCanBeReachedAndSeen_data()
     QTest::addColumn<int>("panel3Width");
     QTest::newRow("1400 x 1000") << QSize(1400, 1000) << 690;
     QTest::newRow("1024 x 768") << QSize(1024, 768) << 690;
+    QTest::newRow("splitter dragged left") << QSize(1400, 1000) << 300;
+    QTest::newRow("splitter at its left end") << QSize(1024, 768) << 130;
 }
 
 void LayoutTest::everyRowCanBeReachedAndSeen()
@@ -146,22 +148,33 @@ void LayoutTest::everyRowCanBeReachedAndSeen()
     form.resize(window);
     control<SplitterBar>(form, "Splitter1")->dragTo(panel3Width);
     auto *panel3 = control<QWidget>(form, "Panel3");
-    const int statisticsTop = control<QWidget>(form, "ScrollBox1")->y();
-    for (const char *name : {"StringGrid4", "StringGrid3", "StringGrid7", "StringGrid1"}) {
+    // What the results side shows of the grids: its width, down to the statistics area.
+    const QRect side(0, 0, panel3->width(), control<QWidget>(form, "ScrollBox1")->y());
+    const auto inSight = [&](const QWidget *w) {
+        return side.contains(QRect(w->mapTo(panel3, QPoint(0, 0)), w->size()));
+    };
+    for (const char *name : {"StringGrid4", "StringGrid3", "StringGrid7", "StringGrid1", "StringGrid2", "StringGrid5",
+                             "StringGrid6", "StringGrid8"}) {
         auto *grid = control<ResultsGrid>(form, name);
-        const QRect shown(grid->viewport()->mapTo(panel3, QPoint(0, 0)), grid->viewport()->size());
-        QVERIFY2(shown.bottom() < statisticsTop, name);
-        QVERIFY2(shown.right() < panel3->width(), name);
+        QVERIFY2(inSight(grid), name);
+        for (const QScrollBar *bar : {grid->verticalScrollBar(), grid->horizontalScrollBar()})
+            QVERIFY2(!bar->isVisible() || inSight(bar), name);
+        if (grid->rowCount() == 1)
+            continue;
         QVERIFY2(grid->verticalScrollBar()->isVisible(), name);
-        QVERIFY2(grid->verticalScrollBar()->mapTo(panel3, QPoint(0, 0)).x() < panel3->width(), name);
-        // The keyboard's current cell is scrolled into sight all the way down.
+        // The keyboard's current cell is scrolled into sight all the way down (across, as far as a
+        // grid narrower than a column shows it).
         grid->setFocus();
         grid->setCurrentCell(0, ResultColumnCount - 1);
+        const QRect view = grid->viewport()->rect();
         for (int r = 1; r < ResultRowCount; ++r) {
             QTest::keyClick(grid, Qt::Key_Down);
             QCOMPARE(grid->currentRow(), r);
             const QRect cell = grid->visualRect(grid->model()->index(r, ResultColumnCount - 1));
-            QVERIFY2(grid->viewport()->rect().contains(cell), qPrintable(QStringLiteral("%1 row %2").arg(name).arg(r)));
+            const bool seen = cell.width() <= view.width()
+                                  ? view.contains(cell)
+                                  : view.intersects(cell) && cell.top() >= view.top() && cell.bottom() <= view.bottom();
+            QVERIFY2(seen, qPrintable(QStringLiteral("%1 row %2").arg(name).arg(r)));
         }
     }
 }
