@@ -207,11 +207,16 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
             QVERIFY(shownInCell(grid, 0, 0).text.startsWith(QStringLiteral("41")));
         }
 
-        // A screen of the design size or smaller keeps the design's layout.
-        for (const QSize room : {QSize(1095, 916), QSize(1016, 736)}) {
-            const WindowPlacement design = startPlacement(form, room, settings);
-            QCOMPARE(design.size, QSize(1095, 916).boundedTo(room));
-            QCOMPARE(design.resultsWidth, 0);
+        // A screen of the design size keeps the design's layout; a narrower one keeps the image side's
+        // design width (402) beside the splitter (3), and the tables give way.
+        const struct {
+            QSize room;
+            int resultsWidth;
+        } smaller[] = {{QSize(1095, 916), 0}, {QSize(1095, 736), 0}, {QSize(1016, 736), 611}};
+        for (const auto &c : smaller) {
+            const WindowPlacement design = startPlacement(form, c.room, settings);
+            QCOMPARE(design.size, QSize(1095, 916).boundedTo(c.room));
+            QCOMPARE(design.resultsWidth, c.resultsWidth);
         }
 
         // The size and splitter the user leaves are the next run's.

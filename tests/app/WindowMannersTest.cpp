@@ -6,6 +6,7 @@
 #include "app/GridCells.h"
 #include "app/ImageView.h"
 #include "app/SplitterBar.h"
+#include "app/WindowPlacement.h"
 
 #include "app/ResultsGrid.h"
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QtTest>
 #include <functional>
 #include <utility>
@@ -213,12 +215,12 @@ void WindowMannersTest::theLabelViewsExplanationStays()
 
 void WindowMannersTest::aSmallScreenReachesTheBlueBoxesAndTheCommands()
 {
-    // A 1024 x 768 screen: the splitter gives the image side its design width, and the commands
-    // stay within reach by scrolling the statistics area.
+    // A 1024 x 768 screen: the window starts with the image side at its design width, and the
+    // commands stay within reach by scrolling the statistics area.
     test::ShownWindow w;
-    w.form.resize(1016, 736);
-    w.form.Splitter1->dragTo(1016 - 3 - 402);
-    w.form.Splitter1Moved();
+    QTemporaryDir dir;
+    const QSettings nothingSaved(dir.filePath(QStringLiteral("placement.ini")), QSettings::IniFormat);
+    applyPlacement(w.form, startPlacement(w.form, QSize(1016, 736), nothingSaved));
     QCoreApplication::processEvents();
     for (const char *name : {"CheckBox6", "CheckBox7"}) {
         auto *box = control<QWidget>(w.form, name);
