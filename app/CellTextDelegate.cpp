@@ -127,22 +127,44 @@ CellTextFit CellTextDelegate::shown(const QStyleOptionViewItem &option, const QM
     const QStyle *style = view ? view->style() : QApplication::style();
     // The style draws a text inside a margin on either side of the text rectangle.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).width() - 2 * margin;
-    return fitCellText(item.text, item.font, room);
+    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).width();
+    const CellTextFit fit = fitCellText(item.text, item.font, width - 2 * margin);
+    if (fit.whole || margin <= 1)
+        return fit;
+    // A narrow cell (the design's 19-pixel columns) would lose its digits to the margins: the text is
+    // drawn with one pixel on either side instead.
+    CellTextFit narrow = fitCellText(item.text, item.font, width - 2);
+    narrow.narrowMargin = true;
+    return narrow;
 }
 
 void CellTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    if (!item.text.isEmpty()) {
-        const CellTextFit fit = shown(option, index);
-        item.text = fit.text;
-        item.font = fit.font;
-    }
     const QWidget *view = item.widget;
     const QStyle *style = view ? view->style() : QApplication::style();
+    if (item.text.isEmpty()) {
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
+        return;
+    }
+    const CellTextFit fit = shown(option, index);
+    item.font = fit.font;
+    if (!fit.narrowMargin) {
+        item.text = fit.text;
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
+        return;
+    }
+    // The cell as the style draws it without its text, then the text within one pixel of its edges.
+    item.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
+    const bool selected = item.state & QStyle::State_Selected;
+    painter->save();
+    painter->setFont(fit.font);
+    style->drawItemText(painter, item.rect.adjusted(1, 0, -1, 0), int(item.displayAlignment | Qt::TextSingleLine),
+                        item.palette, item.state & QStyle::State_Enabled, fit.text,
+                        selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->restore();
 }
 
 } // namespace tess

@@ -38,6 +38,12 @@ CellTextFit shownInCell(ResultsGrid *grid, int column, int row)
     return delegate->shown(option, index);
 }
 
+bool hasNonzeroDigitIn(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+}
+
 // A shown text that cannot be taken for another number: the whole text, or a cut that says so.
 bool honest(const QString &text, const CellTextFit &fit)
 {
@@ -166,6 +172,11 @@ void NumberFitTest::designSizeCellsNeverMisreadAValue()
     }
     // Before, "1.945E004" showed as "1.94" in a 19-pixel column.
     QVERIFY(!shownInCell(control<ResultsGrid>(form, "StringGrid4"), 0, 0).text.startsWith(QStringLiteral("1.94")));
+    // A narrow column draws its text within one pixel of its edges, so a count keeps its first digits
+    // instead of showing "###" (58.000 as "58…"), and a fraction its significant ones (0.750).
+    auto *red = control<ResultsGrid>(form, "StringGrid4");
+    QCOMPARE(shownInCell(red, 0, 4).text, QStringLiteral("58\u2026"));
+    QVERIFY(hasNonzeroDigitIn(shownInCell(red, 0, 5).text));
 }
 
 void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
