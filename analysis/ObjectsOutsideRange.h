@@ -2,6 +2,8 @@
 
 #include "analysis/AnalysisState.h"
 
+#include <QString>
+
 #include <cstdint>
 
 namespace tess {
@@ -18,5 +20,10 @@ struct ObjectsOutsideRange {
 };
 
 ObjectsOutsideRange countObjectsOutsideRange(const AnalysisState &state);
+
+// Why a counted picture has no effective number of cells, as the window's notice and the batch
+// command's warning tell it: "no object lies between 1 and 27 pixels (all 12 are 27 pixels or
+// larger), so there is no effective count". Empty when cells were counted (cellCount > 0).
+QString noCountReason(const AnalysisState &state, uint32_t cellCount);
 
 } // namespace tess

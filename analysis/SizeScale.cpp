@@ -1,5 +1,7 @@
 #include "SizeScale.h"
 
+#include "Error.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -98,6 +100,25 @@ void UpdateSizeScale(AnalysisState &state, SizeSlider &lower, SizeSlider &upper)
     }
     state.MinCellSize = sizeForPosition(lower.position());
     state.MaxCellSize = sizeForPosition(upper.position());
+}
+
+TypedSize readTypedSize(const QString &text, QChar decimalSeparator)
+{
+    QString plain = text.trimmed();
+    plain.replace(decimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        throw Error(QStringLiteral("'%1' is not a size in pixels: type a whole number of pixels, such as 27.")
+                        .arg(text.trimmed()));
+    const double whole = std::round(value);
+    if (whole < 1)
+        throw Error(QStringLiteral("'%1' is no size: an object has 1 pixel or more.").arg(text.trimmed()));
+    if (whole > double(UINT32_MAX))
+        throw Error(QStringLiteral("'%1' pixels are more than any picture holds (at most %2).")
+                        .arg(text.trimmed())
+                        .arg(UINT32_MAX));
+    return {uint32_t(whole), whole != value};
 }
 
 } // namespace tess

@@ -2,6 +2,9 @@
 
 #include "analysis/AnalysisState.h"
 
+#include <QChar>
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,6 +19,16 @@ uint32_t sizeForPosition(int position);
 // when even position 0 stands for more).
 int positionForMinSize(uint32_t minSize, int highest);
 std::optional<int> positionForMaxSize(uint32_t maxSize, int highest);
+
+// A size typed in pixels: the whole number of pixels, and whether the text had to be rounded to it.
+struct TypedSize {
+    uint32_t pixels = 0;
+    bool rounded = false;
+};
+// Reads a typed size with either decimal separator (or in exponent form), rounded to the nearest
+// whole pixel. A text that is not a number, or a size below 1 or beyond 4294967295 pixels, throws
+// tess::Error with the user's message.
+TypedSize readTypedSize(const QString &text, QChar decimalSeparator);
 
 // The highest useful slider position for an image: trunc(ln(n) / ln(1.001)) with n = width x height
 // in unsigned 32-bit arithmetic; 0 for images of 0 or 1 pixels.

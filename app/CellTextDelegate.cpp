@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 
+#include <algorithm>
 #include <optional>
 
 namespace tess {
@@ -47,6 +48,48 @@ std::optional<QString> cutNumber(const NumberParts &parts, const QFont &font, in
     return std::nullopt;
 }
 
+bool hasNonzeroDigit(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+}
+
+// A number below 1 whose cut would keep none of its significant digits ("0.000012" as "0.00…", which
+// reads as zero) in exponent form from those digits: "1.2E-5", or "1.…E-5" where fewer fit. None when
+// not even one digit and the exponent fit.
+std::optional<QString> exponentForm(const NumberParts &parts, const QFont &font, int room)
+{
+    QString whole = parts.whole;
+    QString sign;
+    if (whole.startsWith(QLatin1Char('-')) || whole.startsWith(QLatin1Char('+'))) {
+        if (whole.front() == QLatin1Char('-'))
+            sign = QStringLiteral("-");
+        whole.remove(0, 1);
+    }
+    const QString digits = whole + parts.fraction;
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == QLatin1Char('0'))
+        ++first;
+    if (first == digits.size())
+        return std::nullopt;
+    QString significant = digits.mid(first);
+    while (significant.endsWith(QLatin1Char('0')))
+        significant.chop(1);
+    const int exponent = int(whole.size() - 1 - first) + (parts.exponent.isEmpty() ? 0 : parts.exponent.mid(1).toInt());
+    const QString separator = parts.separator.isEmpty() ? QStringLiteral(".") : parts.separator;
+    for (qsizetype kept = significant.size(); kept >= 1; --kept) {
+        QString shown = sign + significant.front();
+        if (kept > 1)
+            shown += separator + significant.mid(1, kept - 1);
+        if (kept < significant.size())
+            shown += Ellipsis;
+        shown += QStringLiteral("E") + QString::number(exponent);
+        if (advance(font, shown) <= room)
+            return shown;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CellTextFit fitCellText(const QString &text, const QFont &font, int room)
@@ -60,8 +103,13 @@ CellTextFit fitCellText(const QString &text, const QFont &font, int room)
             return {text, smaller, true};
     }
     if (const std::optional<NumberParts> parts = numberParts(text)) {
-        if (const std::optional<QString> cut = cutNumber(*parts, smaller, room))
+        const std::optional<QString> cut = cutNumber(*parts, smaller, room);
+        // A cut must not turn a small number into what reads as zero.
+        if (cut && (hasNonzeroDigit(*cut) || !hasNonzeroDigit(parts->whole + parts->fraction)))
             return {*cut, smaller, false};
+        if (!hasNonzeroDigit(parts->whole))
+            if (const std::optional<QString> exponent = exponentForm(*parts, smaller, room))
+                return {*exponent, smaller, false};
         // Not even the whole-number part fits: nothing of it is shown, as a spreadsheet does.
         QString hashes = QStringLiteral("###");
         while (hashes.size() > 1 && advance(font, hashes) > room)
@@ -79,22 +127,44 @@ CellTextFit CellTextDelegate::shown(const QStyleOptionViewItem &option, const QM
     const QStyle *style = view ? view->style() : QApplication::style();
     // The style draws a text inside a margin on either side of the text rectangle.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).width() - 2 * margin;
-    return fitCellText(item.text, item.font, room);
+    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).width();
+    const CellTextFit fit = fitCellText(item.text, item.font, width - 2 * margin);
+    if (fit.whole || margin <= 1)
+        return fit;
+    // A narrow cell (the design's 19-pixel columns) would lose its digits to the margins: the text is
+    // drawn with one pixel on either side instead.
+    CellTextFit narrow = fitCellText(item.text, item.font, width - 2);
+    narrow.narrowMargin = true;
+    return narrow;
 }
 
 void CellTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    if (!item.text.isEmpty()) {
-        const CellTextFit fit = shown(option, index);
-        item.text = fit.text;
-        item.font = fit.font;
-    }
     const QWidget *view = item.widget;
     const QStyle *style = view ? view->style() : QApplication::style();
+    if (item.text.isEmpty()) {
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
+        return;
+    }
+    const CellTextFit fit = shown(option, index);
+    item.font = fit.font;
+    if (!fit.narrowMargin) {
+        item.text = fit.text;
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
+        return;
+    }
+    // The cell as the style draws it without its text, then the text within one pixel of its edges.
+    item.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
+    const bool selected = item.state & QStyle::State_Selected;
+    painter->save();
+    painter->setFont(fit.font);
+    style->drawItemText(painter, item.rect.adjusted(1, 0, -1, 0), int(item.displayAlignment | Qt::TextSingleLine),
+                        item.palette, item.state & QStyle::State_Enabled, fit.text,
+                        selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->restore();
 }
 
 } // namespace tess

@@ -11,11 +11,13 @@ namespace tess {
 // digits only behind its decimal separator, where an ellipsis says that it is cut, and keeps its
 // exponent ("58…" for 58.000, "1.9…E004" for 1.945E004); when not even its whole-number part fits
 // it shows "###", as a spreadsheet does, so that no cell ever reads as a different number. Any
-// other text is cut at its end with an ellipsis.
+// other text is cut at its end with an ellipsis. A narrow cell whose text does not fit within the
+// style's margins gets the room of a one-pixel margin before anything is cut.
 struct CellTextFit {
     QString text;
     QFont font;
-    bool whole = true; // the cell shows its whole text
+    bool whole = true;         // the cell shows its whole text
+    bool narrowMargin = false; // drawn with one pixel beside it instead of the style's margin
 };
 CellTextFit fitCellText(const QString &text, const QFont &font, int room);
 

@@ -42,14 +42,37 @@ void DesktopDialogs::showNotice(const QString &message)
     box.exec();
 }
 
+DesktopDialogs::~DesktopDialogs()
+{
+    delete savedFileBox.data();
+}
+
+// Not modal, unlike the other boxes: it only tells where a finished export went, and the window stays
+// in use while it is open (a second export, a change and another export). A later message replaces
+// the one of a box still open, so that one box tells the last file.
 void DesktopDialogs::showSavedFile(const QString &message, const QString &folder)
 {
-    const ArrowCursor pointer;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"), shownText(message), QMessageBox::Ok, window);
-    QPushButton *open = box.addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
-    box.exec();
-    if (box.clickedButton() == open)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!savedFileBox) {
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Tessarine"), QString(), QMessageBox::Ok, window);
+        box->setObjectName(QStringLiteral("SavedFileBox"));
+        box->setModal(false);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton *open = box->addButton(QStringLiteral("Open folder"), QMessageBox::ActionRole);
+        // With an action button beside OK the box would find no button for Escape and the title bar's
+        // close button: both close it as OK does.
+        box->setEscapeButton(box->button(QMessageBox::Ok));
+        QObject::connect(box, &QMessageBox::buttonClicked, box, [box, open](QAbstractButton *clicked) {
+            if (clicked == open)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(box->property("folder").toString()));
+        });
+        savedFileBox = box;
+    }
+    savedFileBox->setText(shownText(message));
+    savedFileBox->setProperty("folder", folder);
+    savedFileBox->show();
+    savedFileBox->raise();
+    savedFileBox->activateWindow();
 }
 
 DropTarget DesktopDialogs::askDropTarget(const QString &question)
@@ -91,19 +114,23 @@ RecountChoice DesktopDialogs::askRecountTarget(const QString &question, bool own
     return RecountChoice::Cancel;
 }
 
-CloseChoice DesktopDialogs::askToExportBeforeClosing()
+CloseChoice DesktopDialogs::askBeforeClosing()
 {
     const ArrowCursor pointer;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarine"),
-                    QStringLiteral("The results tables hold values that have not been exported."),
+                    QStringLiteral("The results tables hold values that have been neither saved nor exported."),
                     QMessageBox::NoButton, window);
-    box.setInformativeText(QStringLiteral("Export them to a workbook before closing?"));
+    box.setInformativeText(
+        QStringLiteral("Save them as a results file, or export them to a workbook, before closing?"));
+    QPushButton *saveButton = box.addButton(QStringLiteral("Save..."), QMessageBox::AcceptRole);
     QPushButton *exportButton = box.addButton(QStringLiteral("Export now"), QMessageBox::AcceptRole);
-    QPushButton *discardButton = box.addButton(QStringLiteral("Close without exporting"), QMessageBox::DestructiveRole);
+    QPushButton *discardButton = box.addButton(QStringLiteral("Close without saving"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(exportButton);
+    box.setDefaultButton(saveButton);
     box.setEscapeButton(cancelButton);
     box.exec();
+    if (box.clickedButton() == saveButton)
+        return CloseChoice::Save;
     if (box.clickedButton() == exportButton)
         return CloseChoice::Export;
     if (box.clickedButton() == discardButton)

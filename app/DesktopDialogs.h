@@ -2,6 +2,10 @@
 
 #include "Dialogs.h"
 
+#include <QPointer>
+
+class QMessageBox;
+
 class QWidget;
 
 namespace tess {
@@ -11,19 +15,24 @@ namespace tess {
 class DesktopDialogs : public Dialogs {
 public:
     explicit DesktopDialogs(QWidget *window = nullptr) : window(window) {}
+    ~DesktopDialogs() override;
+    DesktopDialogs(const DesktopDialogs &) = delete;
+    DesktopDialogs &operator=(const DesktopDialogs &) = delete;
 
     void showError(const QString &message) override;
     void showNotice(const QString &message) override;
     void showSavedFile(const QString &message, const QString &folder) override;
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
-    CloseChoice askToExportBeforeClosing() override;
+    CloseChoice askBeforeClosing() override;
     RecoveryChoice askToRecover(const QDateTime &savedAt) override;
     QString chooseResultsFile(bool save, const QString &suggested) override;
     void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;
 
 private:
     QWidget *window;
+    // The box of a saved file that could not be shown, while it is open.
+    QPointer<QMessageBox> savedFileBox;
 };
 
 } // namespace tess

@@ -15,8 +15,9 @@ enum class DropTarget { Replace, BelowLastFilled, Cancel };
 // The user's answer when a command would write the image on show over another image's value.
 enum class RecountChoice { OwnCell, Replace, Cancel };
 
-// The answer to the question asked when the window closes with values never exported.
-enum class CloseChoice { Export, CloseWithoutExporting, Cancel };
+// The answer to the question asked when the window closes with values neither exported nor saved:
+// export them, close without keeping them, stay, or save them as a results file.
+enum class CloseChoice { Export, CloseWithoutExporting, Cancel, Save };
 
 // The answer at start when a window ended without closing and left its results: restore them,
 // discard them, or (closing the box) keep them for the next start.
@@ -40,8 +41,8 @@ public:
     // Whether a recount writes into the image's own cell (offered when the column has room for it),
     // over the other image's value in the selected cell, or not at all.
     virtual RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) = 0;
-    // Whether to export the results before the window closes.
-    virtual CloseChoice askToExportBeforeClosing() = 0;
+    // Whether to save or export the results before the window closes.
+    virtual CloseChoice askBeforeClosing() = 0;
     // Whether to restore the results a window left when it ended without closing, saved at savedAt.
     virtual RecoveryChoice askToRecover(const QDateTime &savedAt) = 0;
 

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +28,31 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <functional>
+#include <utility>
+
 namespace tess {
 
 using namespace design;
+
+namespace {
+// Runs an action after each move or resize of the watched control.
+class GeometryFollower : public QObject {
+public:
+    GeometryFollower(QObject *watched, std::function<void()> action) : QObject(watched), action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            action();
+        return false;
+    }
+
+private:
+    std::function<void()> action;
+};
+} // namespace
 
 void TForm1::buildImageSide()
 {
@@ -201,6 +224,9 @@ void TForm1::buildResultsSide()
 
     side->add(Chart1, Align::Top, QRect(1, 1, 688, 208));
     side->add(ScrollBox1, Align::Bottom, QRect(1, 605, 688, 310));
+    // The grid panel follows the statistics area wherever the layout puts it.
+    ScrollBox1->installEventFilter(new GeometryFollower(ScrollBox1, [this] { placeGridPanel(); }));
+    Panel3->installEventFilter(new GeometryFollower(Panel3, [this] { placeGridPanel(); }));
 }
 
 void TForm1::buildStatistics(QWidget *parent)

@@ -34,13 +34,20 @@ QVariant ResultsGridModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return doc->text(cell(index.column(), index.row()));
-    // A fraction computed with a checked term empty reads on an amber ground, in italics.
+    // A fraction computed with a checked term empty reads on an amber ground, in italics; a value that
+    // a re-analysis left as it was, among re-analysed ones, on a lilac ground, in italics.
     const bool oneSided =
         shownTable == FractionTable && !header && doc->oneSidedFractions().isOneSided(index.column(), index.row());
-    if (!oneSided)
+    bool leftOver = false;
+    if (!header && shownTable != FractionTable) {
+        const DocumentCell shown = cell(index.column(), index.row());
+        const CellProvenance *record = doc->record(shown.valueCell());
+        leftOver = record && record->fileCheck != FileCheck::Unchecked && !editedByHand(record, doc->text(shown));
+    }
+    if (!oneSided && !leftOver)
         return {};
     if (role == Qt::BackgroundRole)
-        return OneSidedBackground;
+        return oneSided ? OneSidedBackground : NotReanalysedBackground;
     if (role == Qt::FontRole) {
         QFont italic;
         italic.setItalic(true);

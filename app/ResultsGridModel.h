@@ -18,6 +18,8 @@ class ResultsGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static inline const QColor OneSidedBackground = QColor(0xFF, 0xD8, 0x80);
+    // The ground of a value that a re-analysis left as it was (its record says why).
+    static inline const QColor NotReanalysedBackground = QColor(0xE8, 0xC8, 0xF0);
 
     // Errors of an edit (a header that is not a number) are shown by dialogs.
     ResultsGridModel(ResultsDocument &document, Dialogs &dialogs, ResultTable table, bool header,

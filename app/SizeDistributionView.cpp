@@ -5,9 +5,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -155,8 +155,10 @@ SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt
     minSize->setObjectName(QStringLiteral("MinSizeInPixels"));
     maxSize = new QLineEdit(this);
     maxSize->setObjectName(QStringLiteral("MaxSizeInPixels"));
+    typedNote = label("SizeTypedNote");
+    // The boxes take any text: a validator would drop the characters it refuses without a word
+    // ("150.7" became 1507); the window reads the text and says what it made of it.
     for (QLineEdit *edit : {minSize, maxSize}) {
-        edit->setValidator(new QIntValidator(1, INT_MAX, edit));
         edit->setMaximumWidth(80);
         edit->setToolTip(QStringLiteral("A size in pixels; Enter moves the slider to it. Cells are counted when "
                                         "their size lies strictly between the two bounds."));
@@ -183,23 +185,21 @@ SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt
     layout->addWidget(warning);
     layout->addLayout(suggestions);
     layout->addLayout(typed);
+    layout->addWidget(typedNote);
 
     connect(useRange, &QPushButton::clicked, this, &SizeDistributionView::useSuggestedRange);
     connect(useThreshold, &QPushButton::clicked, this, &SizeDistributionView::useSuggestedThreshold);
-    connect(minSize, &QLineEdit::returnPressed, this,
-            [this] { readTyped(minSize, &SizeDistributionView::minSizeTyped); });
-    connect(maxSize, &QLineEdit::returnPressed, this,
-            [this] { readTyped(maxSize, &SizeDistributionView::maxSizeTyped); });
+    connect(minSize, &QLineEdit::returnPressed, this, [this] { emit minSizeTyped(minSize->text()); });
+    connect(maxSize, &QLineEdit::returnPressed, this, [this] { emit maxSizeTyped(maxSize->text()); });
     resize(440, 420);
     setFacts({});
+    setTypedNote(QString());
 }
 
-void SizeDistributionView::readTyped(QLineEdit *edit, void (SizeDistributionView::*typed)(uint32_t))
+void SizeDistributionView::setTypedNote(const QString &note)
 {
-    bool ok = false;
-    const uint32_t size = edit->text().toUInt(&ok);
-    if (ok && size > 0)
-        emit(this->*typed)(size);
+    typedNote->setText(note);
+    typedNote->setVisible(!note.isEmpty());
 }
 
 void SizeDistributionView::setFacts(const SizeViewFacts &facts)

@@ -58,14 +58,16 @@ public:
 signals:
     void useSuggestedRange();
     void useSuggestedThreshold();
-    void minSizeTyped(uint32_t size);
-    void maxSizeTyped(uint32_t size);
+    // The text of a size box, as typed, when Enter is pressed in it; the window reads it.
+    void minSizeTyped(const QString &text);
+    void maxSizeTyped(const QString &text);
 
-private:
-    void readTyped(QLineEdit *edit, void (SizeDistributionView::*typed)(uint32_t));
+public:
+    // What became of the last typed size (rounded, or taken as it was); empty for nothing to say.
+    void setTypedNote(const QString &note);
 
     SizeHistogram *histogram;
-    QLabel *counts, *clumps, *mean, *model, *warning, *suggestion, *threshold;
+    QLabel *counts, *clumps, *mean, *model, *warning, *suggestion, *threshold, *typedNote;
     QPushButton *useRange, *useThreshold;
     QLineEdit *minSize, *maxSize;
 };

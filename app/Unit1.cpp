@@ -151,13 +151,7 @@ void TForm1::Splitter1Moved()
     Edit9->move(designBounds(Panel1).width() - 57, Edit9->y());
     const int panelWidth = designBounds(Panel3).width();
     CheckListBox1->move(panelWidth - 124, CheckListBox1->y());
-    // The grid panel widens with the results side (never below its design width), so that a wider
-    // side gives all four tables wider columns instead of pushing the fraction table out of sight.
-    Panel7->resize(std::max(688, panelWidth - 2), Panel7->height());
-    const int q = panelWidth / 4 - 2;
-    for (int k = RedTable; k < FractionTable; ++k)
-        for (bool header : {false, true})
-            DockLayout::of(grid(ResultTable(k), header)->parentWidget())->setWidth(grid(ResultTable(k), header), q);
+    placeGridPanel();
     // The table names under the chart keep their place over their tables as the tables move.
     const struct {
         QLabel *name;
@@ -169,6 +163,23 @@ void TForm1::Splitter1Moved()
                  {Label15, StringGrid1, 551, 511}};
     for (const auto &n : names)
         n.name->move(n.designX + designBounds(n.table).x() - n.designTableX, n.name->y());
+}
+
+void TForm1::placeGridPanel()
+{
+    // The grid panel spans the results side, so that a wider side gives all four tables wider columns
+    // and a narrower one keeps the fraction table and the scroll bars within it; it ends where the
+    // statistics area begins, so that a grid scrolls every one of its rows into sight (the keyboard's
+    // current cell included) instead of running beneath that area.
+    const int top = Panel7->y();
+    Panel7->setGeometry(Panel7->x(), top, std::max(0, Panel3->width() - 2), std::max(0, ScrollBox1->y() - top));
+    // The red, green and blue grids take a quarter of the side each and the fraction grids the rest.
+    // They follow the side as it changes, while the splitter is dragged too: grids of the width before
+    // the drag would run past a narrower side and hide the fraction table and the scroll bars.
+    const int q = designBounds(Panel3).width() / 4 - 2;
+    for (int k = RedTable; k < FractionTable; ++k)
+        for (bool header : {false, true})
+            DockLayout::of(grid(ResultTable(k), header)->parentWidget())->setWidth(grid(ResultTable(k), header), q);
 }
 
 void TForm1::Image1Click()
@@ -211,7 +222,7 @@ void TForm1::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     commands->post([this, paths] {
         const CommandInput noInput(this);
-        runGuarded(dialogs(), [&] { WMDropFiles(paths); });
+        runGuarded(dialogs(), [&] { openFiles(paths); });
     });
 }
 

@@ -113,12 +113,17 @@ public:
     // settings. The replaced results are one undo step away. Throws tess::Error (the window keeps
     // its results) for a file that is damaged or of a newer format.
     void openResultsFile(const QString &path);
+    // Files handed to the window by the command line, a file manager's "Open with" or a drop: a
+    // results file (*.tessarine) is opened as results, the pictures are analysed as one drop after
+    // it. Only one results file can be open: the others are named in a notice and left alone.
+    void openFiles(const QStringList &paths);
     // The analysis settings of the window's controls, as a results file keeps them, and back.
     SavedAnalysisSettings savedSettings() const;
     void applySavedSettings(const SavedAnalysisSettings &settings);
 
     // From now on the results are copied into a recovery file in folder after every change; a normal
-    // close removes it.
+    // close removes it. Throws tess::Error naming the cause when the folder cannot take the copy now;
+    // it is tried again at every change, and a failure is told once until a copy is written.
     void startRecovery(const QString &folder);
     // Offers the newest results that a window left in folder without closing normally; restores them
     // when the user agrees. Either way that copy is removed afterwards.
@@ -208,8 +213,8 @@ public:
     // The handlers of the view: the suggestions taken with one click, sizes typed in pixels.
     void UseSuggestedRangeClick();
     void UseSuggestedThresholdClick();
-    void MinSizeTyped(uint32_t size);
-    void MaxSizeTyped(uint32_t size);
+    void MinSizeTyped(const QString &text);
+    void MaxSizeTyped(const QString &text);
     // The single-cell range the last command's objects suggest, and whether the range in use takes
     // clumps for cells (the warning, empty when it does not).
     const CellRangeSuggestion &sizeSuggestion() const { return lastSuggestion; }
@@ -267,6 +272,14 @@ private:
     // and was not written.
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std::vector<ChannelTarget> &targets);
     bool showStatistics(const ChannelStatistics &statistics, const std::vector<QPoint> &cells);
+    // Tells the files of the command that had no effective count (none is written for them), once
+    // the command ends, and forgets them.
+    void tellUncounted();
+    // Fits the grid panel between the chart and the statistics area.
+    void placeGridPanel();
+    // "Re-analyze current image" and "Re-apply cell range" once the cell they write is settled.
+    void reanalyseCurrentImage(const TableCell &target);
+    void reapplyCellRange(const TableCell &target);
     void reanalyseValues(const std::vector<TableCell> &cells, const QString &stepName);
     void installReanalysisActions();
     void showLabels();
@@ -278,6 +291,7 @@ private:
     // The file the results were last saved to or opened from.
     QString resultsPath;
     std::unique_ptr<RecoveryFile> recovery;
+    QString recoveryFolderPath; // empty until the recovery starts
     bool recoveryFailureTold = false;
 
     void buildSizeView();
@@ -302,6 +316,8 @@ private:
     QLabel *image2Note;
     QString image2Hint;
     bool markedSinceRecount = false;
+    // "name: why" for each file of the running command that had no effective count.
+    QStringList uncounted;
     // The second press of a double click follows it; with Shift held it must not undo the first.
     bool doubleClickPress = false;
     bool listClickPending = false; // a click on the series list waits in the event queue

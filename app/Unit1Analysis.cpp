@@ -19,6 +19,7 @@
 #include "analysis/Error.h"
 #include "analysis/LoadWorkingImage.h"
 #include "analysis/MarkCell.h"
+#include "analysis/ObjectsOutsideRange.h"
 #include "analysis/RasterImages.h"
 #include "analysis/ReapplyCellRange.h"
 #include "analysis/RecomputeStatistics.h"
@@ -134,8 +135,14 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vect
     const std::optional<CellProvenance> record =
         Provenance.statisticsShown(State, statistics, decimalSeparator(), TrackBar2->value(), TrackBar3->value(),
                                    texts.tableText && !inside.empty());
-    if (!texts.tableText)
+    if (!texts.tableText) {
+        // A picture without a count writes nothing, which would otherwise look like success.
+        const QString reason = statistics.counted ? noCountReason(State, statistics.cellCount)
+                                                  : QStringLiteral("the mean cell size is 0, so there is no "
+                                                                   "effective count");
+        uncounted << QStringLiteral("%1: %2").arg(QFileInfo(State.CurrentFileName).fileName(), reason);
         return true;
+    }
     // The channels' tables come first in the table order, red, green, blue.
     for (const QPoint &cell : inside)
         Document.writeAnalysisValue({ResultTable(int(statistics.channel)), cell.x(), cell.y()}, *texts.tableText,
@@ -181,6 +188,8 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
     hooks.thresholded = [this, &bitmaps] {
         Image4->setPicture(bitmaps.Picture);
         Image1->setPicture(rgbImage(bitmaps.RgbBitmap, LargestViewPicture));
+        // The hint lies over Image1's lower edge: with a picture on show it would cover part of it.
+        Label1->hide();
         Image1->repaint();
         // The stages after this one read only the labels: the image's memory goes at once.
         bitmaps.RgbBitmap = RgbRaster();
@@ -230,6 +239,8 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
         Provenance.imageAnalysed(path, settings);
         fits = showStatistics(statistics, targets[i].cells) && fits;
     }
+    // The stages report the row or column they finished before the last one: the file is done.
+    CGauge1->setProgress(CGauge1->maxValue());
     return fits;
 }
 
@@ -256,6 +267,7 @@ void TForm1::WMDropFiles(const QStringList &paths)
     if (!firstRow)
         return;
     Provenance.beginCommand(AnalysisCommand::Batch);
+    uncounted.clear();
     // The whole drop is one step of the undo history; an error keeps what was written, refreshed.
     AnalysisStep step(Document, QStringLiteral("Drop of %1 file(s)").arg(paths.size()));
     WorkingBitmaps bitmaps;
@@ -312,38 +324,61 @@ void TForm1::WMDropFiles(const QStringList &paths)
         dialogs().showNotice(stoppedBatchNotice(leftOut, closing));
     if (!pictureWarnings.isEmpty())
         dialogs().showNotice(shortList(pictureWarnings, QStringLiteral("\n\n")));
+    tellUncounted();
+}
+
+void TForm1::tellUncounted()
+{
+    if (uncounted.isEmpty())
+        return;
+    const QStringList lines = std::exchange(uncounted, {});
+    dialogs().showNotice(QStringLiteral("Nothing was written for %1 picture(s) without a count; their cells keep "
+                                        "what they held:\n%2\n\nMove the size sliders so that the range holds "
+                                        "the single cells, and analyse them again.")
+                             .arg(lines.size())
+                             .arg(shortList(lines)));
 }
 
 void TForm1::Button1Click()
 {
     // The value goes to the selected cell, but not over another image's value without asking.
-    const std::optional<TableCell> target = askRecountTarget(State.CurrentFileName);
-    if (!target)
-        return;
+    if (const std::optional<TableCell> target = askRecountTarget(State.CurrentFileName))
+        reanalyseCurrentImage(*target);
+}
+
+void TForm1::reanalyseCurrentImage(const TableCell &target)
+{
     Provenance.beginCommand(AnalysisCommand::Reanalysis);
+    uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::Reanalysis));
     WorkingBitmaps bitmaps;
-    analyseFile(bitmaps, State.CurrentFileName, {{chosenChannel(), {QPoint(target->column, target->row)}}});
+    analyseFile(bitmaps, State.CurrentFileName, {{chosenChannel(), {QPoint(target.column, target.row)}}});
     step.finish();
     sizesChanged();
     if (!bitmaps.PictureWarning.isEmpty())
         dialogs().showNotice(bitmaps.PictureWarning);
+    tellUncounted();
 }
 
 void TForm1::Button3Click()
 {
-    const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow());
-    if (!target)
-        return;
+    if (const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow()))
+        reapplyCellRange(*target);
+}
+
+void TForm1::reapplyCellRange(const TableCell &target)
+{
     image2Note->hide();
     Provenance.beginCommand(AnalysisCommand::ReappliedRange);
+    uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::ReappliedRange));
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
     ReapplyCellRange(State, Labels.kept(), Labels.shownToRemake(), lower, upper, chosenChannel(), statistics);
-    showStatistics(statistics, {QPoint(target->column, target->row)});
+    showStatistics(statistics, {QPoint(target.column, target.row)});
     step.finish();
     sizesChanged();
+    tellUncounted();
 }
 
 void TForm1::Image2MouseDown(QPoint position, Qt::KeyboardModifiers shift)
@@ -396,6 +431,7 @@ void TForm1::Image2DblClick()
     if (!target)
         return;
     Provenance.beginCommand(AnalysisCommand::Recount);
+    uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::Recount));
     ChannelStatistics statistics;
     RecomputeStatistics(State, Labels.shown(), chosenChannel(), statistics);
@@ -411,6 +447,7 @@ void TForm1::Image2DblClick()
     }
     step.finish();
     sizesChanged();
+    tellUncounted();
 }
 
 void TForm1::showImage2Note(const QString &text)
@@ -418,7 +455,8 @@ void TForm1::showImage2Note(const QString &text)
     image2Note->setText(text);
     image2Note->setFixedWidth(std::max(0, Image2->width()));
     image2Note->adjustSize();
-    image2Note->move(0, 0);
+    // Below the corner button, which stays in sight with its clump warning.
+    image2Note->move(0, SizeButton->isVisible() ? SizeButton->geometry().bottom() + 1 : 0);
     image2Note->show();
     image2Note->raise();
 }

@@ -23,7 +23,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         close();
         return;
     }
-    switch (dialogs().askToExportBeforeClosing()) {
+    switch (dialogs().askBeforeClosing()) {
     case CloseChoice::Export: {
         // A failed export is shown and keeps the window open, with the values in it.
         // The window goes away: it says where the workbook went instead of opening it.
@@ -37,6 +37,13 @@ void TForm1::closeEvent(QCloseEvent *event)
         close();
         return;
     }
+    case CloseChoice::Save:
+        // A save that was declined (no file chosen) or failed (shown) keeps the window open.
+        runGuarded(dialogs(), [&] { saveResults(); });
+        if (Document.needsKeeping())
+            break;
+        close();
+        return;
     case CloseChoice::CloseWithoutExporting:
         close();
         return;

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "ErrorBox.h"
+#include "NoticeList.h"
 #include "RadioGroup.h"
 #include "ResultsGrid.h"
 
@@ -151,6 +152,25 @@ void TForm1::openResultsFile(const QString &path)
     Document.markSaved();
 }
 
+void TForm1::openFiles(const QStringList &paths)
+{
+    QStringList results, pictures;
+    for (const QString &path : paths)
+        (QFileInfo(path).suffix().compare(ResultsFileSuffix, Qt::CaseInsensitive) == 0 ? results : pictures) << path;
+    if (!results.isEmpty()) {
+        openResultsFile(results.front());
+        QStringList left;
+        for (const QString &path : results.mid(1))
+            left << QFileInfo(path).fileName();
+        if (!left.isEmpty())
+            dialogs().showNotice(
+                QStringLiteral("Only one results file can be open at a time: \"%1\" was opened, these were not:\n%2")
+                    .arg(QFileInfo(results.front()).fileName(), shortList(left)));
+    }
+    if (!pictures.isEmpty())
+        WMDropFiles(pictures);
+}
+
 QString TForm1::recoveryFolder()
 {
     // ~/.local/share/Tessarine/recovery, whatever organisation name the settings are kept under.
@@ -160,19 +180,25 @@ QString TForm1::recoveryFolder()
 
 void TForm1::startRecovery(const QString &folder)
 {
+    recoveryFolderPath = folder;
     recovery = std::make_unique<RecoveryFile>(folder);
 }
 
 void TForm1::writeRecovery()
 {
-    if (!recovery)
+    if (recoveryFolderPath.isEmpty())
         return;
     try {
+        // A copy that could not be started (a full disk at start) is tried again at every change.
+        if (!recovery)
+            recovery = std::make_unique<RecoveryFile>(recoveryFolderPath);
         recovery->write(resultsFileText({Document.contents(), savedSettings()}, decimalSeparator()));
+        recoveryFailureTold = false;
     } catch (const Error &e) {
-        // Told once: the results stand, only their copy for a crash is missing.
+        // Told once for each run of failures: the results stand, only their copy for a crash is missing.
         if (!std::exchange(recoveryFailureTold, true))
-            dialogs().showNotice(e.message());
+            dialogs().showNotice(e.message() + QStringLiteral(" Until it can be written, a crash loses the "
+                                                              "results that are not saved."));
     }
 }
 

@@ -100,7 +100,8 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
         return;
     }
 
-    Provenance.beginCommand(AnalysisCommand::Reanalysis);
+    Provenance.beginCommand(AnalysisCommand::ReanalyseAll);
+    uncounted.clear();
     // All the values are one step of the undo history; an error keeps what was re-analysed before it.
     AnalysisStep step(Document, stepName);
     WorkingBitmaps bitmaps;
@@ -110,11 +111,24 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
     QStringList leftOut; // not reached after Escape
     QStringList pictureWarnings;
     const int n = int(files.size());
+    // A value left as it was keeps its text, and its record says why, so that the table and the
+    // Analyses sheet tell it from the re-analysed values beside it.
+    const auto markLeft = [this](const TableCell &cell, const CellProvenance &record, FileCheck why) {
+        CellProvenance marked = record;
+        marked.fileCheck = why;
+        Document.writeAnalysisValue(cell, record.tableText, marked);
+    };
+    const auto markRest = [&](int from) {
+        for (int rest = from; rest < n; ++rest)
+            for (const TableCell &cell : files[size_t(rest)].cells)
+                markLeft(cell, *Document.record(cell), FileCheck::Stopped);
+    };
     for (int k = 0; k < n; ++k) {
         const FileValues &file = files[size_t(k)];
         if (CommandInput::stopRequested()) {
             for (int rest = k; rest < n; ++rest)
                 leftOut << files[size_t(rest)].path;
+            markRest(k);
             break;
         }
         progress.show(k, n);
@@ -128,9 +142,7 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
             if (check != FileCheck::Unchecked) {
                 gone = gone || check == FileCheck::Gone;
                 changed = changed || check == FileCheck::Changed;
-                CellProvenance marked = record;
-                marked.fileCheck = check;
-                Document.writeAnalysisValue(cell, record.tableText, marked);
+                markLeft(cell, record, check);
                 continue;
             }
             const Channel channel = record.channel;
@@ -150,12 +162,25 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
         std::sort(targets.begin(), targets.end(),
                   [](const ChannelTarget &a, const ChannelTarget &b) { return a.channel < b.channel; });
         State.CurrentFileName = file.path;
+        std::vector<std::pair<TableCell, CellProvenance>> before;
+        for (const ChannelTarget &target : targets)
+            for (const QPoint &at : target.cells) {
+                const TableCell cell{ResultTable(int(*target.channel)), at.x(), at.y()};
+                before.emplace_back(cell, *Document.record(cell));
+            }
         try {
             analyseFile(bitmaps, file.path, targets);
         } catch (const Error &e) {
+            markRest(k);
             throw Error(e.message() + QStringLiteral("\n\nThe values re-analysed before this file have their new "
-                                                     "values; Undo brings back the values as they were."));
+                                                     "values; this file's and the later files' values are left as "
+                                                     "they were and marked. Undo brings back the values as they "
+                                                     "were."));
         }
+        // A picture without a count writes nothing: its values stay, marked.
+        for (const auto &[cell, record] : before)
+            if (*Document.record(cell) == record)
+                markLeft(cell, record, FileCheck::NoCount);
         if (!bitmaps.PictureWarning.isEmpty())
             pictureWarnings << bitmaps.PictureWarning;
         CommandInput::keepWindowAlive();
@@ -173,11 +198,12 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
     if (!leftOut.isEmpty())
         dialogs().showNotice(
             QStringLiteral("The re-analysis was stopped with Escape. The values of %1 file(s) were not "
-                           "re-analysed:\n%2")
+                           "re-analysed; they are left as they were and marked:\n%2")
                 .arg(leftOut.size())
                 .arg(shortList(fileNames(leftOut))));
     if (!pictureWarnings.isEmpty())
         dialogs().showNotice(shortList(pictureWarnings, QStringLiteral("\n\n")));
+    tellUncounted();
 }
 
 } // namespace tess

@@ -5,6 +5,7 @@
 #include "ChartFigure.h"
 #include "CommandQueue.h"
 #include "ErrorBox.h"
+#include "NoticeList.h"
 #include "RadioGroup.h"
 #include "ResultsExport.h"
 #include "ResultsGrid.h"
@@ -45,6 +46,12 @@ void TForm1::connectResultsHandlers()
     connect(&Document, &ResultsDocument::refreshed, this,
             [this] { Chart1->showSeries(Document.series(), decimalSeparator()); });
     connect(&Document, &ResultsDocument::formulaChanged, this, &TForm1::showFormula);
+    // A text that is not a number is told once, when a refresh first meets it; the refreshes after
+    // it leave it out quietly.
+    connect(&Document, &ResultsDocument::unreadableTextsMet, this, [this](const std::vector<UnreadableText> &texts) {
+        dialogs().showNotice(QStringLiteral("Not a number:\n%1\n\n%2")
+                                 .arg(shortList(unreadableTextLines(texts)), unreadableTextsConsequence()));
+    });
     for (QCheckBox *box : {CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         connect(box, &QCheckBox::toggled, this, guard(this, &TForm1::CheckBox2Click));
     // The series list: a change of a tick, a click on an item's text and moving through the list with

@@ -8,6 +8,7 @@
 #include "ImageView.h"
 #include "SizeDistributionView.h"
 
+#include "analysis/Error.h"
 #include "analysis/SizeDistribution.h"
 #include "analysis/SizeScale.h"
 
@@ -50,14 +51,15 @@ void TForm1::sizesChanged()
         lastClumpWarning = QStringLiteral("Clumps are counted as single cells: ") +
                            acceptedClumpsWarning(State, *clumps, *lastSuggestion.range);
     auto *button = static_cast<CornerButton *>(SizeButton);
+    // The look first: the button takes the size of its text in the look it has, padding included.
     if (lastClumpWarning.isEmpty()) {
-        button->setCornerText(QStringLiteral("Sizes"));
         button->setStyleSheet(QString());
+        button->setCornerText(QStringLiteral("Sizes"));
     } else {
+        button->setStyleSheet(QStringLiteral("QPushButton { background: #ffd27f; color: black; padding: 1px 6px; }"));
         button->setCornerText(QStringLiteral("Clumps counted as cells: try %1 to %2 px")
                                   .arg(lastSuggestion.range->minSize)
                                   .arg(lastSuggestion.range->maxSize));
-        button->setStyleSheet(QStringLiteral("QPushButton { background: #ffd27f; color: black; padding: 1px 6px; }"));
     }
     button->setToolTip(lastClumpWarning.isEmpty() ? QStringLiteral("The size distribution of the objects.")
                                                   : lastClumpWarning);
@@ -88,28 +90,75 @@ void TForm1::UseSuggestedRangeClick()
 {
     if (!lastSuggestion.range)
         return;
+    // Asked before anything moves: Cancel leaves the sliders where they were.
+    const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow());
+    if (!target)
+        return;
     TrackBar2->setValue(lastSuggestion.range->minPosition);
     TrackBar3->setValue(lastSuggestion.range->maxPosition);
-    Button3Click();
+    reapplyCellRange(*target);
 }
 
 void TForm1::UseSuggestedThresholdClick()
 {
     if (!State.SuggestedThreshold)
         return;
+    const std::optional<TableCell> target = askRecountTarget(State.CurrentFileName);
+    if (!target)
+        return;
     TrackBar1->setValue(*State.SuggestedThreshold);
-    Button1Click();
+    reanalyseCurrentImage(*target);
 }
 
-void TForm1::MinSizeTyped(uint32_t size)
+namespace {
+// What the box says of a typed size it took.
+QString typedNote(const QString &text, const TypedSize &typed, uint32_t shown)
 {
+    if (typed.rounded)
+        return QStringLiteral("'%1' was rounded to %2 pixels%3.")
+            .arg(text.trimmed())
+            .arg(typed.pixels)
+            .arg(shown != typed.pixels ? QStringLiteral("; the nearest size of the scale is %1").arg(shown)
+                                       : QString());
+    if (shown != typed.pixels)
+        return QStringLiteral("The nearest size of the scale to %1 pixels is %2.").arg(typed.pixels).arg(shown);
+    return {};
+}
+} // namespace
+
+void TForm1::MinSizeTyped(const QString &text)
+{
+    const TypedSize typed = readTypedSize(text, decimalSeparator());
     // The position the batch command's --min-size takes, within the slider's range.
-    TrackBar2->setValue(positionForMinSize(size, TrackBar2->maximum()));
+    const int position = positionForMinSize(typed.pixels, TrackBar2->maximum());
+    const uint32_t size = sizeForPosition(position);
+    const uint32_t upper = sizeForPosition(TrackBar3->value());
+    if (size < typed.pixels)
+        throw Error(QStringLiteral("The lower size slider reaches %1 pixels at most; %2 pixels are beyond it.")
+                        .arg(size)
+                        .arg(typed.pixels));
+    if (size >= upper)
+        throw Error(QStringLiteral("The lower bound (%1 pixels) must lie below the upper bound (%2 pixels): no "
+                                   "object could be counted between them.")
+                        .arg(size)
+                        .arg(upper));
+    TrackBar2->setValue(position);
+    SizeView->setTypedNote(typedNote(text, typed, size));
 }
 
-void TForm1::MaxSizeTyped(uint32_t size)
+void TForm1::MaxSizeTyped(const QString &text)
 {
-    TrackBar3->setValue(positionForMaxSize(size, TrackBar3->maximum()).value_or(0));
+    const TypedSize typed = readTypedSize(text, decimalSeparator());
+    const std::optional<int> position = positionForMaxSize(typed.pixels, TrackBar3->maximum());
+    const uint32_t lower = sizeForPosition(TrackBar2->value());
+    const uint32_t size = position ? sizeForPosition(*position) : 0;
+    if (!position || size <= lower)
+        throw Error(QStringLiteral("The upper bound (%1 pixels) must lie above the lower bound (%2 pixels): no "
+                                   "object could be counted between them.")
+                        .arg(position ? size : typed.pixels)
+                        .arg(lower));
+    TrackBar3->setValue(*position);
+    SizeView->setTypedNote(typedNote(text, typed, size));
 }
 
 } // namespace tess

@@ -51,7 +51,12 @@ WindowPlacement startPlacement(const TForm1 &form, const QSize &room, const QSet
         const QSize widest(room.width(), std::min(DesignSize.height(), room.height()));
         return {widest, widest.width() - SplitterWidth - DesignImageWidth};
     }
-    return {DesignSize.boundedTo(room), 0};
+    // A screen narrower than the design: the image side keeps its design width, or the fraction
+    // formula's last check boxes (Blue) would lie beyond the window's edge; the tables give way.
+    const QSize fitted = DesignSize.boundedTo(room);
+    if (fitted.width() < DesignSize.width())
+        return {fitted, std::max(130, fitted.width() - SplitterWidth - DesignImageWidth)};
+    return {fitted, 0};
 }
 
 void applyPlacement(TForm1 &form, const WindowPlacement &placement)

@@ -17,7 +17,8 @@ struct WindowPlacement {
 
 // Where the window starts on a screen with the given room: as the last run left it when that fits;
 // else, on a screen with room for it, wide enough and with the splitter moved so that the tables'
-// values show whole (the image side keeps its design width); else the design size, fitted to the screen.
+// values show whole (the image side keeps its design width); else the design size, fitted to the screen,
+// with the image side at its design width where the screen is narrower than the design.
 WindowPlacement startPlacement(const TForm1 &form, const QSize &room, const QSettings &settings);
 void applyPlacement(TForm1 &form, const WindowPlacement &placement);
 // Keeps the window's size and splitter position for the next run.

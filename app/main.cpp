@@ -30,8 +30,8 @@ void placeOnScreen(tess::TForm1 &window, const QSettings &settings)
 }
 } // namespace
 
-// Starts the window; image paths on the command line are handled as one drop once it is shown, after
-// the question whether to restore results left by a crash.
+// Starts the window; a results file on the command line is opened and image paths are handled as one
+// drop once it is shown, after the question whether to restore results left by a crash.
 // Any failure while starting shows one error box, and the process still ends with status 0; only a
 // missing display ends it with status 1.
 int main(int argc, char *argv[])
@@ -51,15 +51,17 @@ int main(int argc, char *argv[])
         // did not close normally is offered back first.
         const QString recovery = tess::TForm1::recoveryFolder();
         tess::runGuarded(Form1.dialogs(), [&] { Form1.startRecovery(recovery); });
-        QTimer::singleShot(0, &Form1,
-                           [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.offerRecovery(recovery); }); });
         // File names are taken by their bytes, also those that are not UTF-8.
         QStringList paths;
         for (int k = 1; k < argc; ++k)
             paths << tess::fileNameFromBytes(argv[k]);
-        if (!paths.isEmpty())
-            QTimer::singleShot(0, &Form1,
-                               [&] { tess::runGuarded(Form1.dialogs(), [&] { Form1.WMDropFiles(paths); }); });
+        // The files are opened once the recovery question is answered: from a timer of their own they
+        // would run inside the question's event loop, and a restore would then replace what they wrote.
+        QTimer::singleShot(0, &Form1, [&] {
+            tess::runGuarded(Form1.dialogs(), [&] { Form1.offerRecovery(recovery); });
+            if (!paths.isEmpty())
+                tess::runGuarded(Form1.dialogs(), [&] { Form1.openFiles(paths); });
+        });
         QApplication::exec();
         tess::savePlacement(Form1, settings);
     });

@@ -6,6 +6,7 @@
 #include "analysis/Error.h"
 #include "analysis/LoadWorkingImage.h"
 #include "analysis/ObjectTable.h"
+#include "analysis/ObjectsOutsideRange.h"
 #include "analysis/OutlinePicture.h"
 #include "analysis/SuggestCellRange.h"
 #include "results/CellProvenance.h"
@@ -13,10 +14,12 @@
 #include "results/NumberText.h"
 #include "results/StatisticsTexts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cmath>
@@ -58,24 +61,61 @@ ProvenanceFields provenanceOf(const QString &file, const AnalysisState &state, c
 // The table of objects: its header, and one row per object of an image.
 const char ObjectsHeader[] = "file,label,size,left,top,right,bottom,centroid_x,centroid_y,class,in_range\n";
 
-// Writes a picture's outlines as PNG, opening the file by the bytes of its name (which keep those of
-// the picture's name); the reason when it cannot be written.
+// The reason of the last failed system call.
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of data to the descriptor; the reason when it cannot.
+QString writeAll(int descriptor, const QByteArray &data)
+{
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t written = ::write(descriptor, data.constData() + done, size_t(data.size() - done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(errno);
+        }
+        done += written;
+    }
+    return {};
+}
+
+// Writes a picture's outlines as PNG. The picture is encoded in memory, written to a new file beside
+// its final name and renamed to it only once it is whole, so that a full disk or another failure
+// never leaves a cut-short or empty picture under the final name. The files are opened by the bytes
+// of their names, which keep those of the picture's name. Returns the reason when it cannot be written.
 QString writeOutlinePicture(const QString &target, const QImage &outlines)
 {
-    const int descriptor = ::open(fileNameBytes(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    QFile device;
-    if (!device.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return device.errorString();
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(outlines))
+            return writer.errorString();
     }
-    QImageWriter writer(&device, "png");
-    if (!writer.write(outlines))
-        return writer.errorString();
-    if (!device.flush())
-        return device.errorString();
-    return {};
+    const QByteArray name = fileNameBytes(target);
+    // A hidden name in the same folder, so that the rename stays on one file system.
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray hiddenStart = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
+    QByteArray partial;
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0; ++attempt) {
+        partial = hiddenStart + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        descriptor = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && (errno != EEXIST || attempt == 100))
+            return systemError(errno);
+    }
+    QString failure = writeAll(descriptor, png);
+    if (::close(descriptor) != 0 && failure.isEmpty())
+        failure = systemError(errno);
+    if (failure.isEmpty() && ::rename(partial.constData(), name.constData()) != 0)
+        failure = systemError(errno);
+    if (!failure.isEmpty())
+        ::unlink(partial.constData());
+    return failure;
 }
 
 std::string objectRows(const QString &file, const AnalysisState &state, const LabelRaster &unfiltered)
@@ -263,6 +303,14 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
                          ? std::string()
                          : "; detected at the threshold " + std::to_string(state.ThresholdUsed) + " of the options") +
                     "\n";
+            // A record without a count would otherwise pass for a count of nothing.
+            if (record.tableText.isEmpty())
+                clumpWarnings += warningStart +
+                                 (statistics.counted ? noCountReason(state, statistics.cellCount)
+                                                     : QStringLiteral("the mean cell size is 0, so there is no "
+                                                                      "effective count"))
+                                     .toStdString() +
+                                 "\n";
             if (options.autoRange && !options.fixedMean && !suggestion.range)
                 clumpWarnings += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
                                  "); counted with the range " + std::to_string(state.MinCellSize) + " to " +
@@ -286,12 +334,11 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
                 outcome.objects = objectRows(shownText(file), state, unfiltered);
             if (!options.outlines.isEmpty()) {
                 const QString target = QDir(options.outlines).filePath(outlineFileName(file));
+                // The record stands whatever becomes of the picture: the analysis is done.
                 const QString failure = writeOutlinePicture(target, outlinePicture(picture, state, unfiltered));
-                if (!failure.isEmpty()) {
-                    outcome.error = "tessarine-cli: " + shown + ": cannot write the outline picture " +
-                                    shownText(target).toStdString() + ": " + failure.toStdString() + "\n";
-                    outcome.record.clear();
-                }
+                if (!failure.isEmpty())
+                    outcome.outputError = "tessarine-cli: " + shown + ": cannot write the outline picture " +
+                                          shownText(target).toStdString() + ": " + failure.toStdString() + "\n";
             }
         }
         return outcome;

@@ -2,20 +2,39 @@
 
 #include "analysis/Error.h"
 #include "analysis/SizeScale.h"
+#include "base/FileName.h"
 #include "results/NameTable.h"
 #include "results/NumberText.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace tess::cli {
 namespace {
+
+// Makes a folder with its missing parents; the system's reason when one of them cannot be made.
+QString makeFolder(const QString &path)
+{
+    QStringList missing;
+    for (QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(p);
+         p = QFileInfo(p).path())
+        missing.prepend(p);
+    for (const QString &folder : missing)
+        if (::mkdir(fileNameBytes(folder).constData(), 0777) != 0 && errno != EEXIST)
+            return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
 
 struct Definitions {
     QCommandLineOption channel{
@@ -79,8 +98,9 @@ struct Definitions {
             "says why whenever the plain triangle threshold was not taken.")};
     QCommandLineOption outlines{
         QStringLiteral("outlines"),
-        QStringLiteral("Write into DIR, per image, NAME-outlines.png: the picture with its objects outlined, green "
-                       "counted, cyan too small, magenta too large (clumps), yellow taken out."),
+        QStringLiteral(
+            "Write into DIR (made when missing), per image, NAME-outlines.png: the picture with its "
+            "objects outlined, green counted, cyan too small, magenta too large (clumps), yellow taken out."),
         QStringLiteral("DIR")};
     QCommandLineOption objects{
         QStringLiteral("objects"),
@@ -203,8 +223,8 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     o.analysis.autoThreshold = o.autoThreshold;
     if (parser.isSet(d.outlines)) {
         o.outlines = parser.value(d.outlines);
-        if (!QFileInfo(o.outlines).isDir())
-            throw Error(QStringLiteral("--outlines takes an existing folder, not '%1'").arg(o.outlines));
+        if (QFileInfo::exists(o.outlines) && !QFileInfo(o.outlines).isDir())
+            throw Error(QStringLiteral("--outlines takes a folder, not the file '%1'").arg(o.outlines));
     }
     if (parser.isSet(d.objects))
         o.objects = parser.value(d.objects);
@@ -226,6 +246,9 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
                                 .arg(name));
             names.insert(name);
         }
+        // Made only once the whole command line is right, with its missing parents.
+        if (const QString failure = makeFolder(o.outlines); !failure.isEmpty())
+            throw Error(QStringLiteral("--outlines: the folder '%1' could not be made: %2").arg(o.outlines, failure));
     }
     return o;
 }

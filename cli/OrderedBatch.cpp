@@ -151,6 +151,10 @@ int runInOrder(const QStringList &files, const SizeSliders &start, int jobs, con
             err << outcome.error << std::flush;
             status = 1;
         }
+        if (!outcome.outputError.empty()) {
+            err << outcome.outputError << std::flush;
+            status = 1;
+        }
         requireWritten(err, "to standard error");
         sliders = outcome.after;
     };

@@ -28,6 +28,7 @@ struct BatchWorker {
 };
 
 // The outcome of one file: its record text, or its error line; and the sliders as the file left them.
+// A failed output of the file's own fails the run but keeps the record.
 struct FileOutcome {
     std::string record;
     std::string error;
@@ -36,6 +37,8 @@ struct FileOutcome {
     std::string warning = {}; // the lines that warn of a picture far darker than its range, or of clumps
     std::string objects = {}; // the image's rows of the table of objects (--objects)
     bool outOfMemory = false;
+    std::string outputError = {}; // a file of its own (its outline picture) that could not be written; the
+                                  // record is written all the same
 };
 
 // Told when the writer begins to wait for file k, and when file k's lines are about to be written.

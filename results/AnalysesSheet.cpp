@@ -85,7 +85,14 @@ const std::vector<Column> &columns()
         {"Effective cells, 95 % high", [](S s) { return finiteOrEmpty(s.record.effectiveHigh); }},
         {"Single-cell mean (model)", [](S s) { return optionalNumber(s.record.singleCellMean); }},
         {"Single-cell mean SE (model)", [](S s) { return finiteOrEmpty(s.record.singleCellMeanError); }},
-        {"Note", [](S) -> SheetValue { return std::monostate(); }},
+        // A value a re-analysis left as it was is of other settings than its neighbours.
+        {"Note",
+         [](S s) -> SheetValue {
+             if (s.record.fileCheck == FileCheck::Unchecked)
+                 return std::monostate();
+             return notReanalysedNote(s.record.fileCheck) +
+                    QStringLiteral("; the value is of the settings of this row, not of the re-analysis");
+         }},
     };
     return all;
 }

@@ -18,6 +18,8 @@ QString commandName(AnalysisCommand command)
         return QStringLiteral("Re-analyze current image");
     case AnalysisCommand::ReappliedRange:
         return QStringLiteral("Re-apply cell range");
+    case AnalysisCommand::ReanalyseAll:
+        return QStringLiteral("Re-analyse values with the current settings");
     case AnalysisCommand::Recount:
         break;
     }
@@ -134,19 +136,28 @@ QString analysisLines(const CellProvenance &p, QChar separator)
     lines << QStringLiteral("Effective cells %1").arg(p.effectiveText);
     if (p.effectiveLow && p.effectiveHigh)
         lines << QStringLiteral("95 % interval %1").arg(intervalText(*p.effectiveLow, *p.effectiveHigh, separator));
-    switch (p.fileCheck) {
-    case FileCheck::Gone:
-        lines << QStringLiteral("Not re-analysed: the file is gone");
-        break;
-    case FileCheck::Changed:
-        lines << QStringLiteral("Not re-analysed: the file has changed since");
-        break;
-    case FileCheck::Unchecked:
-        break;
-    }
+    if (p.fileCheck != FileCheck::Unchecked)
+        lines << notReanalysedNote(p.fileCheck);
     return lines.join(QLatin1Char('\n'));
 }
 } // namespace
+
+QString notReanalysedNote(FileCheck check)
+{
+    switch (check) {
+    case FileCheck::Gone:
+        return QStringLiteral("Not re-analysed: the file is gone");
+    case FileCheck::Changed:
+        return QStringLiteral("Not re-analysed: the file has changed since");
+    case FileCheck::Stopped:
+        return QStringLiteral("Not re-analysed: the re-analysis stopped before this file");
+    case FileCheck::NoCount:
+        return QStringLiteral("Not re-analysed: the current settings give this picture no count");
+    case FileCheck::Unchecked:
+        break;
+    }
+    return {};
+}
 
 QString provenanceShortText(const CellProvenance *record, const QString &currentText, QChar decimalSeparator)
 {

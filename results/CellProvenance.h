@@ -17,12 +17,18 @@
 namespace tess {
 
 // The commands that write an analysis value into a results table.
-enum class AnalysisCommand { Batch, Reanalysis, ReappliedRange, Recount };
+// ReanalyseAll is the re-analysis of the tables' values from their files ("Re-analyse all values ..." and
+// "Re-analyse the selected columns ...").
+enum class AnalysisCommand { Batch, Reanalysis, ReappliedRange, Recount, ReanalyseAll };
 QString commandName(AnalysisCommand command);
 
-// What a re-analysis of the values from their files found of a value's file when it left the value
-// as it was: the file was gone, or it was no longer the file that had been analysed.
-enum class FileCheck { Unchecked, Gone, Changed };
+// Why a re-analysis of the values from their files left a value as it was: the file was gone, it was
+// no longer the file that had been analysed, the re-analysis was stopped (Escape, or an error in
+// another file) before it, or the current settings gave the picture no count. Such a value is of the
+// settings its record names, not of the re-analysis.
+enum class FileCheck { Unchecked, Gone, Changed, Stopped, NoCount };
+// "Not re-analysed: ..." for a value a re-analysis left as it was; empty for Unchecked.
+QString notReanalysedNote(FileCheck check);
 
 // How one value of a results table was obtained: the image, the command and every setting and
 // intermediate number that led to it.

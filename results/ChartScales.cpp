@@ -3,6 +3,7 @@
 #include "results/NumberText.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -39,20 +40,45 @@ int decimalsFor(double step)
     return std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
 }
 
-QString fixedText(double value, int decimals, QChar decimalSeparator)
+// A tick's label: fixed with the step's decimals, or, where that would run past the 15 digits a
+// double holds (a step of 1e15 or more, or below 1e-4), the general text with its exponent, so that
+// no label shows digits that are not the number's.
+QString tickText(double value, int decimals, double step, QChar decimalSeparator)
 {
+    if (step >= 1e15 || step < 1e-4)
+        return generalText(value, decimalSeparator);
     return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), decimalSeparator);
+}
+
+// high - low, where that difference lies beyond the largest double, halved (factor 2).
+double spanOf(double low, double high, double &factor)
+{
+    factor = std::isfinite(high - low) ? 1 : 2;
+    return factor == 1 ? high - low : high / 2 - low / 2;
+}
+
+double stepFor(double low, double high, int intervals)
+{
+    double factor = 1;
+    const double span = spanOf(low, high, factor);
+    return factor * roundStep(span, intervals);
+}
+
+// Keeps a bound that a margin pushed past the largest double on it.
+double finite(double value)
+{
+    return std::clamp(value, -DBL_MAX, DBL_MAX);
 }
 
 // Widens low..high to whole round steps.
 AxisScale roundScale(double low, double high, QChar decimalSeparator, int intervals)
 {
     if (!(high > low))
-        high = low + 1;
-    const double step = roundStep(high - low, intervals);
+        high = low + std::max(1.0, std::abs(low) * 0.1);
+    const double step = stepFor(low, high, intervals);
     AxisScale scale;
-    scale.min = std::floor(low / step + 1e-9) * step;
-    scale.max = std::ceil(high / step - 1e-9) * step;
+    scale.min = finite(std::floor(low / step + 1e-9) * step);
+    scale.max = finite(std::ceil(high / step - 1e-9) * step);
     scale.ticks = roundTicks(scale.min, scale.max, decimalSeparator, intervals);
     return scale;
 }
@@ -62,7 +88,9 @@ AxisScale valueScale(const std::optional<Extent> &extent, double low, double hig
     // A point on the upper end is drawn whole: the axis goes one twentieth further first.
     if (extent) {
         low = std::min(low, extent->low);
-        high = std::max(high, extent->high + (extent->high - std::min(low, extent->low)) * 0.05);
+        double factor = 1;
+        const double span = spanOf(std::min(low, extent->low), extent->high, factor);
+        high = finite(std::max(high, extent->high + span * factor * 0.05));
     }
     return roundScale(low, high, decimalSeparator, YIntervals);
 }
@@ -81,13 +109,14 @@ AxisScale xScale(const ChartSeriesData &data, QChar decimalSeparator)
     headers.erase(std::unique(headers.begin(), headers.end()), headers.end());
 
     // Markers at the outermost headers are drawn whole.
-    const double span = extent->high - extent->low;
-    const double margin = span > 0 ? span * 0.1 : std::max(1.0, std::abs(extent->low) * 0.1);
-    const double low = extent->low - margin;
-    const double high = extent->high + margin;
+    double factor = 1;
+    const double span = spanOf(extent->low, extent->high, factor);
+    const double margin = span > 0 ? span * factor * 0.1 : std::max(1.0, std::abs(extent->low) * 0.1);
+    const double low = finite(extent->low - margin);
+    const double high = finite(extent->high + margin);
     bool readable = headers.size() <= MaxHeaderTicks;
     for (qsizetype i = 1; readable && i < headers.size(); ++i)
-        readable = headers[i] - headers[i - 1] >= (high - low) / 40;
+        readable = headers[i] / 2 - headers[i - 1] / 2 >= (high / 2 - low / 2) / 40;
     if (!readable) {
         // Round ticks inside the padded range: the axis does not run far below the first header.
         AxisScale scale;
@@ -130,7 +159,7 @@ QList<AxisTick> roundTicks(double low, double high, QChar decimalSeparator, int 
     QList<AxisTick> ticks;
     if (!(high > low) || !std::isfinite(low) || !std::isfinite(high))
         return ticks;
-    const double step = roundStep(high - low, intervals);
+    const double step = stepFor(low, high, intervals);
     const int decimals = decimalsFor(step);
     const double first = std::ceil(low / step - 1e-9);
     const double last = std::floor(high / step + 1e-9);
@@ -138,7 +167,7 @@ QList<AxisTick> roundTicks(double low, double high, QChar decimalSeparator, int 
         // Multiplying the index, never adding steps, keeps 0.3 from turning into 0.30000000000000004;
         // adding +0 turns the -0 of a first index rounded up from below zero into a plain 0.
         const double value = i * step + 0.0;
-        ticks.append({value, fixedText(value, decimals, decimalSeparator)});
+        ticks.append({value, tickText(value, decimals, step, decimalSeparator)});
     }
     return ticks;
 }

@@ -5,6 +5,7 @@
 #include "analysis/Error.h"
 #include "results/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tess {
@@ -18,14 +19,33 @@ ColumnSummary summarizeColumn(std::span<const double> values)
     double sum = 0;
     for (const double y : values)
         sum += y;
-    const double mean = sum / s.n;
+    // Values near the largest double overflow their sum: each is divided by n first.
+    double mean = sum / s.n;
+    if (!std::isfinite(mean)) {
+        mean = 0;
+        for (const double y : values)
+            mean += y / s.n;
+    }
     s.mean = mean;
     if (s.n < 2)
         return s;
     double squares = 0;
     for (const double y : values)
         squares += (y - mean) * (y - mean);
-    s.sd = std::sqrt(squares / (s.n - 1));
+    if (!std::isfinite(squares)) {
+        // The squares of large deviations overflow: they are summed relative to the largest one.
+        double largest = 0;
+        for (const double y : values)
+            largest = std::max(largest, std::abs(y / 2 - mean / 2));
+        double relative = 0;
+        for (const double y : values) {
+            const double d = (y / 2 - mean / 2) / largest;
+            relative += d * d;
+        }
+        s.sd = 2 * largest * std::sqrt(relative / (s.n - 1));
+    } else {
+        s.sd = std::sqrt(squares / (s.n - 1));
+    }
     s.sem = *s.sd / std::sqrt(double(s.n));
     return s;
 }

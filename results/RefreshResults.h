@@ -7,8 +7,10 @@
 #include <QChar>
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace tess {
 
@@ -23,6 +25,17 @@ struct RefreshSettings {
     QChar decimalSeparator = QLatin1Char('.');
 };
 
+// A cell text that a refresh had to read as a number and could not: the fraction of its row and the
+// figures of its column (mean, spread) are left out, and every other cell is read as usual.
+struct UnreadableText {
+    ResultTable table = RedTable;
+    int column = 0;
+    int row = 0; // 0 for a header cell
+    bool header = false;
+    QString text;
+    bool operator==(const UnreadableText &) const = default;
+};
+
 // The points of the chart's eight series, each sorted by X with equal X in the order added, ready
 // to be handed to a series in one replace.
 struct ChartSeriesData {
@@ -34,6 +47,8 @@ struct ChartSeriesData {
     std::array<QList<ColumnSummary>, ResultTableCount> spreads;
     // For each point of the fraction series, in its order: whether its fraction is one-sided.
     QList<bool> oneSidedFractions;
+    // The texts that were read and are not numbers, each cell once, in the order read.
+    std::vector<UnreadableText> unreadable;
 
     // The series with the given index in the chart's series list, 0 to 7.
     const QList<QPointF> &series(int index) const;
@@ -43,12 +58,17 @@ struct ChartSeriesData {
 // Recomputes every fraction cell (emptying those without a computable quotient) and rebuilds the
 // eight series from the tables, column by column and row by row: each cell's fraction first, then
 // the points of the four tables for that row, and after each column its means. The empty checked
-// terms of each fraction cell go into oneSided as the cell is done. A cell text that must be read
-// and is not a number throws tess::Error at that cell: the fraction cells done before it keep their
-// new texts and marks, and out holds the points and means added so far (sorted as above), as the
-// window shows them after the error.
+// terms of each fraction cell go into oneSided as the cell is done. A text that must be read and is
+// not a number (a note typed into a cell, a value beyond a double) never ends the run: a fraction
+// that would read it is emptied, a value text gives no point and leaves its table's column without
+// a mean, a header text leaves its table's column off the chart; out.unreadable names each.
 void RefreshResults(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out,
                     OneSidedFractions &oneSided);
+// A line naming each text for a notice, e.g. "'x' in Red, column 1, row 2", and what the refresh did
+// without them.
+QStringList unreadableTextLines(const std::vector<UnreadableText> &texts);
+QString unreadableTextsConsequence();
+
 // The same, for a caller that does not keep the marks.
 void RefreshResults(ResultsTables &tables, const RefreshSettings &settings, ChartSeriesData &out);
 

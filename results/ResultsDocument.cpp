@@ -240,30 +240,28 @@ void ResultsDocument::refresh()
     const TextTable before = current.values[FractionTable];
     const OneSidedFractions marksBefore = oneSided;
     ChartSeriesData series;
-    // The fraction cells the refresh rewrote or marked anew, and the series as far as it got, also
-    // after an error.
-    const auto show = [&] {
-        int c0 = ResultColumnCount, r0 = ResultRowCount, c1 = -1, r1 = -1;
-        const TextTable &after = current.values[FractionTable];
-        for (int c = 0; c < ResultColumnCount; ++c)
-            for (int r = 0; r < ResultRowCount; ++r)
-                if (before.text(c, r) != after.text(c, r) ||
-                    marksBefore.emptyTerms(c, r) != oneSided.emptyTerms(c, r)) {
-                    c0 = std::min(c0, c), c1 = std::max(c1, c);
-                    r0 = std::min(r0, r), r1 = std::max(r1, r);
-                }
-        if (c1 >= 0)
-            announce(FractionTable, false, c0, r0, c1, r1);
-        chartSeries = std::move(series);
-        emit refreshed();
-    };
-    try {
-        RefreshResults(current, settings, series, oneSided);
-    } catch (...) {
-        show();
-        throw;
-    }
-    show();
+    RefreshResults(current, settings, series, oneSided);
+    // The fraction cells the refresh rewrote or marked anew.
+    int c0 = ResultColumnCount, r0 = ResultRowCount, c1 = -1, r1 = -1;
+    const TextTable &after = current.values[FractionTable];
+    for (int c = 0; c < ResultColumnCount; ++c)
+        for (int r = 0; r < ResultRowCount; ++r)
+            if (before.text(c, r) != after.text(c, r) || marksBefore.emptyTerms(c, r) != oneSided.emptyTerms(c, r)) {
+                c0 = std::min(c0, c), c1 = std::max(c1, c);
+                r0 = std::min(r0, r), r1 = std::max(r1, r);
+            }
+    if (c1 >= 0)
+        announce(FractionTable, false, c0, r0, c1, r1);
+    // Texts that the last refresh had already met were told then.
+    std::vector<UnreadableText> met;
+    for (const UnreadableText &text : series.unreadable)
+        if (std::find(chartSeries.unreadable.begin(), chartSeries.unreadable.end(), text) ==
+            chartSeries.unreadable.end())
+            met.push_back(text);
+    chartSeries = std::move(series);
+    emit refreshed();
+    if (!met.empty())
+        emit unreadableTextsMet(met);
 }
 
 DocumentContents ResultsDocument::contents() const

@@ -37,9 +37,9 @@ struct DocumentContents {
 // chart show it; every change goes through it, is one step of its undo history, and ends with a
 // refresh of the fraction table and the chart's series, so that no fraction is ever stale.
 //
-// The changes that read or convert texts throw tess::Error with the user's message: a header that is
-// not a number is refused before anything changes; a value that is not a number is kept, and the
-// refresh that reads it throws after the change has been made (as the refresh always has).
+// A typed or pasted header that is not a number is refused with tess::Error before anything changes.
+// A value that is not a number is kept as the user's note: the refresh leaves its column without
+// figures and its row without a fraction, and tells such a text once, when it first meets it.
 class ResultsDocument : public QObject {
     Q_OBJECT
 public:
@@ -102,8 +102,10 @@ signals:
     // Cells of one table (value cells, or its header row) changed, within the given bounds; for the
     // fraction table also a change of whether a cell is one-sided.
     void cellsChanged(tess::ResultTable table, bool header, int firstColumn, int firstRow, int lastColumn, int lastRow);
-    // The series were rebuilt by a refresh (also one that ended in an error).
+    // The series were rebuilt by a refresh.
     void refreshed();
+    // A refresh read texts that are not numbers and that the refresh before it had not met.
+    void unreadableTextsMet(const std::vector<tess::UnreadableText> &texts);
     // The formula choice changed (by setFormula or by an opened file).
     void formulaChanged();
     // A change was committed, undone or redone, or the contents replaced.

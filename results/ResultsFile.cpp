@@ -4,6 +4,7 @@
 #include "results/NameTable.h"
 
 #include "analysis/Error.h"
+#include "analysis/SizeScale.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,16 @@ namespace {
 
 const QString FormatName = QStringLiteral("Tessarine results");
 const char *const TableNames[ResultTableCount] = {"red", "green", "blue", "fraction"};
-const char *const CommandNames[] = {"batch", "reanalysis", "reapplied range", "recount"};
-const char *const FileCheckNames[] = {"unchecked", "gone", "changed"};
+const char *const CommandNames[] = {"batch", "reanalysis", "reapplied range", "recount", "reanalysis of values"};
+const char *const FileCheckNames[] = {"unchecked", "gone", "changed", "stopped", "no count"};
+
+// The highest position a size slider can reach: that of the largest picture the labels can number.
+int highestSliderPosition()
+{
+    return scaleMaximum(std::numeric_limits<uint32_t>::max(), 1);
+}
+// Pixel counts beyond 2^53 do not occur: no picture the intake takes has that many.
+constexpr uint64_t MostPixels = uint64_t(1) << 53;
 
 QJsonArray boolArray(const auto &flags)
 {
@@ -160,6 +169,8 @@ public:
             damaged(QStringLiteral("\"%1\" is out of range").arg(QLatin1String(key)));
         return static_cast<T>(d);
     }
+    // A number of pixels as an analysis counts them, kept in a double.
+    double pixels(const QJsonValue &v, const char *key) const { return double(whole<uint64_t>(v, key, 0, MostPixels)); }
     // A time as the file writes it: ISO 8601 with milliseconds.
     QDateTime time(const QJsonValue &v, const char *key) const
     {
@@ -208,31 +219,35 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
     p.command = AnalysisCommand(in.oneOf(in.field(o, "command"), "command", CommandNames));
     p.channel = Channel(in.oneOf(in.field(o, "channel"), "channel", allNames(&ChannelNaming::word)));
     p.mode = DetectionMode(in.oneOf(in.field(o, "detectionMode"), "detectionMode", allNames(&ModeNaming::stored)));
-    p.threshold = in.whole<int>(in.field(o, "threshold"), "threshold");
+    p.threshold = in.whole<int>(in.field(o, "threshold"), "threshold", 0, 255);
     // Records from before the threshold was ever suggested had it from the slider: "given". Any text
     // is kept, so that a method a later version adds reads back as it was written.
     if (const QJsonValue v = o.value(QLatin1String("thresholdSource")); !v.isUndefined())
         p.thresholdSource = in.text(v, "thresholdSource");
-    p.passes = in.whole<int>(in.field(o, "passes"), "passes");
-    p.lowerPosition = in.whole<int>(in.field(o, "lowerPosition"), "lowerPosition");
-    p.upperPosition = in.whole<int>(in.field(o, "upperPosition"), "upperPosition");
+    // The passes of the items "1x" to "9x".
+    p.passes = in.whole<int>(in.field(o, "passes"), "passes", 1, 9);
+    if (p.passes % 2 == 0)
+        in.damaged(QStringLiteral("\"passes\" is out of range"));
+    p.lowerPosition = in.whole<int>(in.field(o, "lowerPosition"), "lowerPosition", 0, highestSliderPosition());
+    p.upperPosition = in.whole<int>(in.field(o, "upperPosition"), "upperPosition", 0, highestSliderPosition());
     p.minCellSize = in.whole<uint32_t>(in.field(o, "minCellSize"), "minCellSize");
     p.maxCellSize = in.whole<uint32_t>(in.field(o, "maxCellSize"), "maxCellSize");
     if (const QJsonValue v = in.field(o, "fixedMean"); !v.isNull())
         p.fixedMean = in.number(v, "fixedMean");
-    p.detectedPixels = in.number(in.field(o, "detectedPixels"), "detectedPixels");
+    p.detectedPixels = in.pixels(in.field(o, "detectedPixels"), "detectedPixels");
     p.labelCount = in.whole<uint32_t>(in.field(o, "labelCount"), "labelCount");
     if (const QJsonValue v = in.field(o, "acceptedCells"); !v.isNull())
         p.acceptedCells = in.whole<uint32_t>(v, "acceptedCells");
     p.meanCellSize = in.number(in.field(o, "meanCellSize"), "meanCellSize");
+    if (!(p.meanCellSize >= 0))
+        in.damaged(QStringLiteral("\"meanCellSize\" is out of range"));
     p.objectsBelow = in.whole<uint32_t>(in.field(o, "objectsBelow"), "objectsBelow");
     p.objectsAbove = in.whole<uint32_t>(in.field(o, "objectsAbove"), "objectsAbove");
-    // Pixel counts beyond 2^53 do not occur: no picture the intake takes has that many.
-    p.clumpPixels = in.whole<uint64_t>(in.field(o, "clumpPixels"), "clumpPixels", 0, uint64_t(1) << 53);
+    p.clumpPixels = in.whole<uint64_t>(in.field(o, "clumpPixels"), "clumpPixels", 0, MostPixels);
     p.effectiveText = inSeparator(in.text(in.field(o, "effectiveText"), "effectiveText"), from, to);
     p.excludedByHand = in.whole<uint32_t>(in.field(o, "excludedByHand"), "excludedByHand");
     p.removedObjects = in.whole<uint32_t>(in.field(o, "removedObjects"), "removedObjects");
-    p.removedPixels = in.whole<uint64_t>(in.field(o, "removedPixels"), "removedPixels", 0, uint64_t(1) << 53);
+    p.removedPixels = in.whole<uint64_t>(in.field(o, "removedPixels"), "removedPixels", 0, MostPixels);
     p.tableText = inSeparator(in.text(in.field(o, "tableText"), "tableText"), from, to);
     // The file's stamp and what a re-analysis found of it came later; files without them stay readable.
     if (const QJsonValue v = o.value(QLatin1String("fileSize")); !v.isUndefined() && !v.isNull())
@@ -251,6 +266,18 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
         p.singleCellMeanError = in.number(in.field(o, "singleCellMeanError"), "singleCellMeanError");
     }
     return p;
+}
+
+// What the JSON reader found wrong, in the words of the results file: where its text breaks off or
+// stops making sense, by line, so that it can be found in a text editor.
+QString parseDamage(const QByteArray &text, const QJsonParseError &error)
+{
+    if (error.error == QJsonParseError::DocumentTooLarge)
+        return QStringLiteral("it is too large");
+    const int line = int(text.left(error.offset).count('\n')) + 1;
+    if (text.mid(error.offset).trimmed().isEmpty())
+        return QStringLiteral("its text breaks off in line %1, before its end").arg(line);
+    return QStringLiteral("its text is garbled in line %1").arg(line);
 }
 
 } // namespace
@@ -298,7 +325,7 @@ ResultsFileContents readResultsFileText(const QByteArray &text, const QString &n
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
     if (json.isNull())
-        in.damaged(parseError.errorString());
+        in.damaged(parseDamage(text, parseError));
     if (!json.isObject())
         in.damaged(QStringLiteral("it holds no object"));
     const QJsonObject root = json.object();
@@ -335,15 +362,20 @@ ResultsFileContents readResultsFileText(const QByteArray &text, const QString &n
     s.threshold = in.whole<int>(in.field(settings, "threshold"), "threshold", 0, 255);
     s.passItem = in.whole<int>(in.field(settings, "passItem"), "passItem", -1, 4);
     s.fixedSizes = in.flag(in.field(settings, "fixedSizes"), "fixedSizes");
-    s.lowerPosition = in.whole<int>(in.field(settings, "lowerPosition"), "lowerPosition", 0);
-    s.lowerMaximum = in.whole<int>(in.field(settings, "lowerMaximum"), "lowerMaximum", 0);
-    s.upperPosition = in.whole<int>(in.field(settings, "upperPosition"), "upperPosition", 0);
-    s.upperMaximum = in.whole<int>(in.field(settings, "upperMaximum"), "upperMaximum", 0);
+    // Each slider within its range; the two are independent, so a lower bound above the upper one is
+    // a state the window can be saved in (it counts nothing until one of them moves).
+    s.lowerMaximum = in.whole<int>(in.field(settings, "lowerMaximum"), "lowerMaximum", 0, highestSliderPosition());
+    s.lowerPosition = in.whole<int>(in.field(settings, "lowerPosition"), "lowerPosition", 0, s.lowerMaximum);
+    s.upperMaximum = in.whole<int>(in.field(settings, "upperMaximum"), "upperMaximum", 0, highestSliderPosition());
+    s.upperPosition = in.whole<int>(in.field(settings, "upperPosition"), "upperPosition", 0, s.upperMaximum);
+    // The mean-size boxes are kept as typed: a text that is no number is the user's, and the
+    // fixed-size mode tells it when it reads the box.
     const QJsonArray means = in.array(in.field(settings, "meanSizes"), "meanSizes", 3);
     for (size_t i = 0; i < 3; ++i)
         s.meanSizes[i] = inSeparator(in.text(means[qsizetype(i)], "meanSizes"), from, to);
 
     const QJsonArray tables = in.array(in.field(root, "tables"), "tables", ResultTableCount);
+    std::array<QString, ResultColumnCount> redHeader;
     for (int k = 0; k < ResultTableCount; ++k) {
         if (!tables[k].isObject())
             in.damaged(QStringLiteral("a table is not an object"));
@@ -353,7 +385,16 @@ ResultsFileContents readResultsFileText(const QByteArray &text, const QString &n
         const QJsonArray header = in.array(in.field(table, "header"), "header", ResultColumnCount);
         const QJsonArray columns = in.array(in.field(table, "columns"), "columns", ResultColumnCount);
         for (int c = 0; c < ResultColumnCount; ++c) {
-            d.tables.headers[size_t(k)].setText(c, 0, inSeparator(in.text(header[c], "header"), from, to));
+            // The window takes a red header only as a number (or empty) and copies the row into the
+            // other three at once.
+            const QString headerText = in.text(header[c], "header");
+            if (k == RedTable && !headerText.isEmpty() && !cellNumberIfAny(headerText, from))
+                in.damaged(QStringLiteral("the header \"%1\" is not a number").arg(headerText));
+            if (k != RedTable && headerText != redHeader[size_t(c)])
+                in.damaged(QStringLiteral("the header rows differ"));
+            if (k == RedTable)
+                redHeader[size_t(c)] = headerText;
+            d.tables.headers[size_t(k)].setText(c, 0, inSeparator(headerText, from, to));
             const QJsonArray column = in.array(columns[c], "columns", ResultRowCount);
             for (int r = 0; r < ResultRowCount; ++r)
                 d.tables.values[size_t(k)].setText(c, r, inSeparator(in.text(column[r], "columns"), from, to));
@@ -364,6 +405,11 @@ ResultsFileContents readResultsFileText(const QByteArray &text, const QString &n
             in.damaged(QStringLiteral("a record is not an object"));
         TableCell cell;
         const CellProvenance record = readRecord(in, value.toObject(), cell, from, to);
+        if (d.records.find(cell))
+            in.damaged(QStringLiteral("two records are of the same cell (%1 table, column %2, row %3)")
+                           .arg(QLatin1String(TableNames[cell.table]))
+                           .arg(cell.column)
+                           .arg(cell.row));
         d.records.record(cell, record);
     }
     return contents;

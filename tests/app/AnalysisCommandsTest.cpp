@@ -62,6 +62,7 @@ private slots:
     void threeFilesGoDownFromTheSelectedCell();
     void filesPastTheLastRowAreNamed();
     void anErrorStopsTheBatch();
+    void picturesWithoutACountAreNamed();
     void reanalysisWritesTheLastFileAtTheCurrentCell();
     void reanalysisFollowsTheChannel();
     void reapplyingTheSameRangeGivesTheSameResult();
@@ -124,6 +125,38 @@ void AnalysisCommandsTest::filesPastTheLastRowAreNamed()
     QCOMPARE(w.errors.messages.size(), 1);
     QVERIFY(w.errors.messages[0].startsWith(QStringLiteral("Unknown picture file extension (.raw)\n\n1 result(s)")));
     QVERIFY(w.errors.messages[0].contains(QStringLiteral("last one.bmp")));
+}
+
+void AnalysisCommandsTest::picturesWithoutACountAreNamed()
+{
+    Files files;
+    Window w;
+    // The upper bound pulled back to 1 pixel: no square of 9 or 12 pixels lies in the range.
+    control<QSlider>(w.form, "TrackBar3")->setValue(200);
+    auto *red = w.grid("StringGrid4");
+    red->setCurrentCell(0, 0);
+    w.drop({files.cells(3), files.cells(4, "four.bmp")});
+    QCOMPARE(w.errors.messages, QStringList());
+    QCOMPARE(cellText(red, 0, 0), QString());
+    QCOMPARE(cellText(red, 0, 1), QString());
+    QCOMPARE(w.errors.notices.size(), 1);
+    const QString notice = w.errors.notices.first();
+    QVERIFY2(notice.startsWith(QStringLiteral("Nothing was written for 2 picture(s) without a count")),
+             qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("cells3.bmp: no object lies between 1 and 1 pixels (all 3 objects are 1 "
+                                            "pixels or larger), so there is no effective count")),
+             qPrintable(notice));
+    QVERIFY(notice.contains(QStringLiteral("four.bmp: ")));
+    // The last picture is on show, its objects dimmed as outside the range.
+    const QImage labels = control<ImageView>(w.form, "Image2")->picture();
+    QCOMPARE(labels.size(), QSize(30, 20));
+    QVERIFY(labels.pixel(3, 3) != labels.pixel(0, 0));
+    QCOMPARE(control<ImageView>(w.form, "Image1")->picture().size(), QSize(30, 20));
+
+    // A re-application of the range tells it too, and only once.
+    w.click("Button3");
+    QCOMPARE(w.errors.notices.size(), 2);
+    QVERIFY(w.errors.notices.last().contains(QStringLiteral("four.bmp: no object lies between")));
 }
 
 void AnalysisCommandsTest::anErrorStopsTheBatch()

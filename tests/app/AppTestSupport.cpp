@@ -129,7 +129,7 @@ DropTarget ErrorCatcher::askDropTarget(const QString &question)
     return dropAnswer;
 }
 
-CloseChoice ErrorCatcher::askToExportBeforeClosing()
+CloseChoice ErrorCatcher::askBeforeClosing()
 {
     open();
     ++closeQuestions;

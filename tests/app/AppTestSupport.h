@@ -75,7 +75,7 @@ public:
     void showSavedFile(const QString &message, const QString &folder) override;
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
-    CloseChoice askToExportBeforeClosing() override;
+    CloseChoice askBeforeClosing() override;
     RecoveryChoice askToRecover(const QDateTime &savedAt) override;
     QString chooseResultsFile(bool save, const QString &suggested) override;
     void openDocument(const QString &path, QObject *context, std::function<void(bool)> done) override;

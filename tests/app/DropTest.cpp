@@ -2,6 +2,7 @@
 // an error in the middle of a drop.
 #include "AppTestSupport.h"
 
+#include "app/CGauge.h"
 #include "app/GridCells.h"
 #include "app/ImageView.h"
 
@@ -75,9 +76,14 @@ void DropTest::twoImagesAreHandledInOrder()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *image1 = control<ImageView>(form, "Image1");
     PaintLog painted(image1);
+    auto *hint = control<QWidget>(form, "Label1");
+    QVERIFY(hint->isVisible());
 
-    QVERIFY(test::dropFiles(form, control<QWidget>(form, "Label1"), {a, b}));
+    QVERIFY(test::dropFiles(form, hint, {a, b}));
     QCOMPARE(errors.messages, QStringList());
+    // The hint goes once a picture is on show, and the gauge ends full.
+    QVERIFY(!hint->isVisible());
+    QCOMPARE(control<CGauge>(form, "CGauge1")->percentDone(), 100);
     QCOMPARE(painted.sizes, QList<QSize>({QSize(30, 20), QSize(40, 24)}));
     QCOMPARE(form.State.CurrentFileName, b);
     QCOMPARE(form.State.ImageWidth, 40u);

@@ -51,7 +51,9 @@ void FormCreateTest::windowIsAtItsDesignSize()
     QCOMPARE(control<QWidget>(form, "Image2")->geometry(), QRect(1, 466, 400, 400));
     QCOMPARE(control<QWidget>(form, "Panel4")->geometry(), QRect(1, 866, 400, 49));
     QCOMPARE(control<QWidget>(form, "ScrollBox1")->geometry(), QRect(1, 605, 688, 310));
-    QCOMPARE(control<QWidget>(form, "StringGrid1")->geometry(), QRect(511, 23, 176, 663));
+    // The value grids end where the statistics area begins (605, below the grid panel's top at 208
+    // and the header row's 23), so that no row runs beneath it out of sight.
+    QCOMPARE(control<QWidget>(form, "StringGrid1")->geometry(), QRect(511, 23, 176, 605 - 208 - 23 - 1));
     QCOMPARE(control<QWidget>(form, "StringGrid8")->geometry(), QRect(511, 1, 174, 20));
     QCOMPARE(control<QWidget>(form, "GroupBox4")->geometry(), QRect(1, 204, 472, 103));
     QCOMPARE(control<QWidget>(form, "Label1")->geometry(), QRect(113, 448, 167, 16));

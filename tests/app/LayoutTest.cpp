@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace tess;
@@ -23,6 +24,8 @@ private slots:
     void splitterSetsTheGridWidths_data();
     void splitterSetsTheGridWidths();
     void splitterKeepsBothSidesAtLeast130();
+    void everyRowCanBeReachedAndSeen_data();
+    void everyRowCanBeReachedAndSeen();
     void resizeLeavesTheResultsSideAlone();
     void overlayToggles();
 };
@@ -89,7 +92,8 @@ void LayoutTest::splitterSetsTheGridWidths_data()
     QTest::addColumn<int>("headerFillWidth"); // StringGrid8, what the three header grids leave of Panel8
     QTest::addColumn<int>("valueFillWidth");  // StringGrid1, what the three value grids leave of Panel7
     QTest::newRow("design") << 690 << 170 << 174 << 176;
-    QTest::newRow("minimum") << 130 << 30 << 594 << 596;
+    // Below it the fraction grids take what is left of the side, with their scroll bar inside it.
+    QTest::newRow("minimum") << 130 << 30 << 34 << 36;
     // From 690 on, the grid panel widens with Panel3, so the fraction grids keep about a quarter.
     QTest::newRow("920") << 920 << 228 << 230 << 232;
     QTest::newRow("924") << 924 << 229 << 231 << 233;
@@ -120,8 +124,59 @@ void LayoutTest::splitterSetsTheGridWidths()
     QCOMPARE(form.designBounds(control<ResultsGrid>(form, "StringGrid1")).width(), valueFillWidth);
     // A drag back to where it started is no move: the series list stays at its design position.
     QCOMPARE(control<QListWidget>(form, "CheckListBox1")->x(), panel3Width == 690 ? 562 : panel3Width - 124);
-    // The grid panel keeps its design bounds up to the design width and then widens with Panel3.
-    QCOMPARE(control<QWidget>(form, "Panel7")->geometry(), QRect(1, 208, std::max(688, panel3Width - 2), 687));
+    // The grid panel spans Panel3 and ends where the statistics area begins.
+    QCOMPARE(control<QWidget>(form, "Panel7")->geometry(),
+             QRect(1, 208, panel3Width - 2, control<QWidget>(form, "ScrollBox1")->y() - 208));
+}
+
+void LayoutTest::everyRowCanBeReachedAndSeen_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("panel3Width");
+    QTest::newRow("1400 x 1000") << QSize(1400, 1000) << 690;
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << 690;
+    QTest::newRow("splitter dragged left") << QSize(1400, 1000) << 300;
+    QTest::newRow("splitter at its left end") << QSize(1024, 768) << 130;
+}
+
+void LayoutTest::everyRowCanBeReachedAndSeen()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, panel3Width);
+    TForm1 form;
+    form.show();
+    form.resize(window);
+    control<SplitterBar>(form, "Splitter1")->dragTo(panel3Width);
+    auto *panel3 = control<QWidget>(form, "Panel3");
+    // What the results side shows of the grids: its width, down to the statistics area.
+    const QRect side(0, 0, panel3->width(), control<QWidget>(form, "ScrollBox1")->y());
+    const auto inSight = [&](const QWidget *w) {
+        return side.contains(QRect(w->mapTo(panel3, QPoint(0, 0)), w->size()));
+    };
+    for (const char *name : {"StringGrid4", "StringGrid3", "StringGrid7", "StringGrid1", "StringGrid2", "StringGrid5",
+                             "StringGrid6", "StringGrid8"}) {
+        auto *grid = control<ResultsGrid>(form, name);
+        QVERIFY2(inSight(grid), name);
+        for (const QScrollBar *bar : {grid->verticalScrollBar(), grid->horizontalScrollBar()})
+            QVERIFY2(!bar->isVisible() || inSight(bar), name);
+        if (grid->rowCount() == 1)
+            continue;
+        QVERIFY2(grid->verticalScrollBar()->isVisible(), name);
+        // The keyboard's current cell is scrolled into sight all the way down (across, as far as a
+        // grid narrower than a column shows it).
+        grid->setFocus();
+        grid->setCurrentCell(0, ResultColumnCount - 1);
+        const QRect view = grid->viewport()->rect();
+        for (int r = 1; r < ResultRowCount; ++r) {
+            QTest::keyClick(grid, Qt::Key_Down);
+            QCOMPARE(grid->currentRow(), r);
+            const QRect cell = grid->visualRect(grid->model()->index(r, ResultColumnCount - 1));
+            const bool seen = cell.width() <= view.width()
+                                  ? view.contains(cell)
+                                  : view.intersects(cell) && cell.top() >= view.top() && cell.bottom() <= view.bottom();
+            QVERIFY2(seen, qPrintable(QStringLiteral("%1 row %2").arg(name).arg(r)));
+        }
+    }
 }
 
 void LayoutTest::splitterKeepsBothSidesAtLeast130()

@@ -16,6 +16,9 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace tess;
 using tess::test::control;
 
@@ -35,6 +38,12 @@ CellTextFit shownInCell(ResultsGrid *grid, int column, int row)
     return delegate->shown(option, index);
 }
 
+bool hasNonzeroDigitIn(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+}
+
 // A shown text that cannot be taken for another number: the whole text, or a cut that says so.
 bool honest(const QString &text, const CellTextFit &fit)
 {
@@ -42,13 +51,30 @@ bool honest(const QString &text, const CellTextFit &fit)
         return fit.text == text;
     if (fit.text.count(QLatin1Char('#')) == fit.text.size())
         return true;
+    const auto number = [](QString t) {
+        return t.remove(QChar(0x2026)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    };
     const qsizetype cut = fit.text.indexOf(QChar(0x2026));
+    const qsizetype e = fit.text.indexOf(QLatin1Char('E'));
+    if (e > 0 && !text.contains(QLatin1Char('E'))) {
+        // A small number in exponent form: its value, or that value's first digits and the ellipsis.
+        const double value = number(text), shown = number(fit.text);
+        if (cut < 0)
+            return qFuzzyCompare(value, shown);
+        const int keptDigits =
+            int(std::count_if(fit.text.begin(), fit.text.begin() + cut, [](QChar c) { return c.isDigit(); }));
+        const double unit = std::pow(10.0, fit.text.mid(e + 1).toInt() - keptDigits + 1);
+        return std::abs(shown) <= std::abs(value) && std::abs(value) - std::abs(shown) < unit;
+    }
     if (cut < 0)
         return false;
-    // The kept digits begin the text and the exponent, if any, ends it.
+    // The kept digits begin the text and the exponent, if any, ends it; they do not read as zero
+    // unless the number is zero.
     const QString exponent = fit.text.mid(cut + 1);
+    const bool keepsADigit = std::any_of(fit.text.begin(), fit.text.begin() + cut,
+                                         [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     return text.startsWith(fit.text.left(cut)) && text.endsWith(exponent) &&
-           (exponent.isEmpty() || exponent.startsWith(QLatin1Char('E')));
+           (exponent.isEmpty() || exponent.startsWith(QLatin1Char('E'))) && (keepsADigit || number(text) == 0);
 }
 } // namespace
 
@@ -85,6 +111,15 @@ void NumberFitTest::aTooWideTextIsShrunkCutOrHidden_data()
                                       << "###" << false << "###";
     QTest::newRow("decimal comma") << "12,477"
                                    << "12\u2026" << true << "12\u2026";
+    // A cut that would keep no significant digit would read as zero: the exponent form shows them.
+    QTest::newRow("small number in exponent form") << "0.000012"
+                                                   << "1.2E-5" << true << "1.2E-5";
+    QTest::newRow("small number, fewer digits") << "-0.0001234"
+                                                << "-1.2\u2026E-4" << true << "-1.2\u2026E-4";
+    QTest::newRow("small number, comma") << "0,0075"
+                                         << "7,5E-3" << true << "7,5E-3";
+    QTest::newRow("zero is cut as before") << "0.000"
+                                           << "0\u2026" << true << "0\u2026";
     QTest::newRow("a word") << "abcdefgh"
                             << "abcd\u2026" << true << "abc\u2026";
 }
@@ -121,9 +156,10 @@ void NumberFitTest::designSizeCellsNeverMisreadAValue()
     TForm1 form(&errors);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QStringList texts = {QStringLiteral("1.945E004"), QStringLiteral("1.248E004"), QStringLiteral("9999.000"),
-                               QStringLiteral("1234.000"),  QStringLiteral("58.000"),    QStringLiteral("0.750"),
-                               QStringLiteral("-12.500"),   QStringLiteral("1E004")};
+    const QStringList texts = {QStringLiteral("1.945E004"),  QStringLiteral("1.248E004"), QStringLiteral("9999.000"),
+                               QStringLiteral("1234.000"),   QStringLiteral("58.000"),    QStringLiteral("0.750"),
+                               QStringLiteral("-12.500"),    QStringLiteral("1E004"),     QStringLiteral("0.000012"),
+                               QStringLiteral("-0.0001234"), QStringLiteral("0.000")};
     // The tables that take a text; the fraction grid draws its values with the same delegate.
     for (const char *name : {"StringGrid4", "StringGrid3", "StringGrid7"}) {
         auto *grid = control<ResultsGrid>(form, name);
@@ -136,6 +172,11 @@ void NumberFitTest::designSizeCellsNeverMisreadAValue()
     }
     // Before, "1.945E004" showed as "1.94" in a 19-pixel column.
     QVERIFY(!shownInCell(control<ResultsGrid>(form, "StringGrid4"), 0, 0).text.startsWith(QStringLiteral("1.94")));
+    // A narrow column draws its text within one pixel of its edges, so a count keeps its first digits
+    // instead of showing "###" (58.000 as "58…"), and a fraction its significant ones (0.750).
+    auto *red = control<ResultsGrid>(form, "StringGrid4");
+    QCOMPARE(shownInCell(red, 0, 4).text, QStringLiteral("58\u2026"));
+    QVERIFY(hasNonzeroDigitIn(shownInCell(red, 0, 5).text));
 }
 
 void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
@@ -177,11 +218,16 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
             QVERIFY(shownInCell(grid, 0, 0).text.startsWith(QStringLiteral("41")));
         }
 
-        // A screen of the design size or smaller keeps the design's layout.
-        for (const QSize room : {QSize(1095, 916), QSize(1016, 736)}) {
-            const WindowPlacement design = startPlacement(form, room, settings);
-            QCOMPARE(design.size, QSize(1095, 916).boundedTo(room));
-            QCOMPARE(design.resultsWidth, 0);
+        // A screen of the design size keeps the design's layout; a narrower one keeps the image side's
+        // design width (402) beside the splitter (3), and the tables give way.
+        const struct {
+            QSize room;
+            int resultsWidth;
+        } smaller[] = {{QSize(1095, 916), 0}, {QSize(1095, 736), 0}, {QSize(1016, 736), 611}};
+        for (const auto &c : smaller) {
+            const WindowPlacement design = startPlacement(form, c.room, settings);
+            QCOMPARE(design.size, QSize(1095, 916).boundedTo(c.room));
+            QCOMPARE(design.resultsWidth, c.resultsWidth);
         }
 
         // The size and splitter the user leaves are the next run's.

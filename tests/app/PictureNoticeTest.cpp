@@ -51,23 +51,31 @@ void PictureNoticeTest::darkSixteenBitPictureGivesANoticeAfterTheCommand()
                               "its bright cells.")
             .arg(path);
     };
+    // Neither picture has a count either (nothing is detected in it): that has a notice of its own,
+    // after the pictures' notice.
+    const auto noCount = [](int pictures) {
+        return QStringLiteral("Nothing was written for %1 picture(s) without a count").arg(pictures);
+    };
     QVERIFY(test::dropFiles(form, &form, {bright, dark}));
     QCOMPARE(errors.messages, QStringList());
-    QCOMPARE(errors.notices.size(), 1);
+    QCOMPARE(errors.notices.size(), 2);
     const QStringList parts = errors.notices[0].split(QStringLiteral("\n\n"));
     QCOMPARE(parts.size(), 2);
     QCOMPARE(parts[0], greyNotice(bright));
     QVERIFY(parts[1].startsWith(QStringLiteral("\"%1\" is dark: its brightest sample is 3000").arg(dark)));
     QVERIFY(parts[1].endsWith(QLatin1Char('\n') + greyNotice(dark)));
+    QVERIFY(errors.notices[1].startsWith(noCount(2)));
     QCOMPARE(form.State.ImageWidth, 20u); // analysed all the same
 
     QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton); // re-analysis of the dark picture
-    QCOMPARE(errors.notices.size(), 2);
-    QCOMPARE(errors.notices[1], parts[1]);
+    QCOMPARE(errors.notices.size(), 4);
+    QCOMPARE(errors.notices[2], parts[1]);
+    QVERIFY(errors.notices[3].startsWith(noCount(1)));
 
     QVERIFY(test::dropFiles(form, &form, {bright}));
-    QCOMPARE(errors.notices.size(), 3);
-    QCOMPARE(errors.notices[2], greyNotice(bright));
+    QCOMPARE(errors.notices.size(), 6);
+    QCOMPARE(errors.notices[4], greyNotice(bright));
+    QVERIFY(errors.notices[5].startsWith(noCount(1)));
 }
 
 void PictureNoticeTest::outOfMemoryIsToldInWords()

@@ -312,7 +312,7 @@ void ProvenanceWindowTest::closingAsksOnlyForUnexportedValues_data()
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("exports");
     const int cancel = int(CloseChoice::Cancel), discard = int(CloseChoice::CloseWithoutExporting),
-              exportNow = int(CloseChoice::Export);
+              exportNow = int(CloseChoice::Export), save = int(CloseChoice::Save);
     QTest::newRow("empty tables") << "nothing" << cancel << 0 << true << 0;
     QTest::newRow("only a header changed") << "header" << cancel << 0 << true << 0;
     QTest::newRow("cancel keeps the window") << "drop" << cancel << 1 << false << 0;
@@ -321,6 +321,10 @@ void ProvenanceWindowTest::closingAsksOnlyForUnexportedValues_data()
     QTest::newRow("a typed value counts") << "typed" << cancel << 1 << false << 0;
     QTest::newRow("exported before") << "drop, export" << cancel << 0 << true << 1;
     QTest::newRow("changed after the export") << "drop, export, typed" << cancel << 1 << false << 1;
+    // Saving keeps the values as an export does; a save without a file chosen keeps the window.
+    QTest::newRow("save now") << "drop, file chosen" << save << 1 << true << 0;
+    QTest::newRow("save declined") << "drop" << save << 1 << false << 0;
+    QTest::newRow("saved before") << "drop, file chosen, save" << cancel << 0 << true << 0;
 }
 
 void ProvenanceWindowTest::closingAsksOnlyForUnexportedValues()
@@ -342,6 +346,10 @@ void ProvenanceWindowTest::closingAsksOnlyForUnexportedValues()
             setCellText(w.grid("StringGrid3"), 4, 50, QStringLiteral("8"));
         else if (step == QStringLiteral("header"))
             setCellText(w.grid("StringGrid2"), 0, 0, QStringLiteral("10"));
+        else if (step == QStringLiteral("file chosen"))
+            w.errors.resultsFile = QDir(folder.home.path()).filePath(QStringLiteral("kept.tessarine"));
+        else if (step == QStringLiteral("save"))
+            w.form.saveResults();
     }
     w.errors.closeAnswer = CloseChoice(answer);
     QCOMPARE(w.form.close(), closed);
@@ -349,6 +357,8 @@ void ProvenanceWindowTest::closingAsksOnlyForUnexportedValues()
     QCOMPARE(w.form.isVisible(), !closed);
     QCOMPARE(folder.written().size(), exports);
     QCOMPARE(w.errors.messages, QStringList());
+    if (before.contains(QStringLiteral("file chosen")))
+        QVERIFY(QFileInfo::exists(w.errors.resultsFile));
 }
 
 void ProvenanceWindowTest::aFailedExportKeepsTheWindowOpen()

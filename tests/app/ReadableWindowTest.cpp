@@ -2,6 +2,8 @@
 // anywhere on them, a series list whose clicks refresh, and clicks that change nothing they should not.
 #include "AppTestSupport.h"
 
+#include "results/ResultsDocument.h"
+
 #include "app/GridCells.h"
 #include "app/GridLook.h"
 #include "app/ImageView.h"
@@ -12,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QToolTip>
 #include <QtTest>
 
@@ -130,24 +133,22 @@ void ReadableWindowTest::seriesListClicksAndKeysRefresh()
     TForm1 form(&errors);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    // A red text that is not a number makes every refresh report it.
-    setCellText(control<ResultsGrid>(form, "StringGrid4"), 0, 0, QStringLiteral("abc"));
+    QSignalSpy refreshes(&form.Document, &ResultsDocument::refreshed);
     auto *list = control<QListWidget>(form, "CheckListBox1");
     const QRect item = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(item.right() - 10, item.center().y()));
     QCOMPARE(list->item(1)->checkState(), Qt::Checked);
-    QTRY_COMPARE(errors.messages.size(), 1);
+    QTRY_COMPARE(refreshes.size(), 1);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->currentRow(), 2);
-    QTRY_COMPARE(errors.messages.size(), 2);
+    QTRY_COMPARE(refreshes.size(), 2);
     // A click on a tick refreshes once.
     const QRect tick = list->visualItemRect(list->item(3));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(tick.left() + 8, tick.center().y()));
     QCOMPARE(list->item(3)->checkState(), Qt::Unchecked);
-    QTRY_COMPARE(errors.messages.size(), 3);
+    QTRY_COMPARE(refreshes.size(), 3);
     QTest::qWait(20);
-    QCOMPARE(errors.messages.size(), 3);
-    QCOMPARE(errors.messages.first(), QStringLiteral("'abc' is not a valid floating point value"));
+    QCOMPARE(refreshes.size(), 3);
 }
 
 void ReadableWindowTest::splitterClickWithoutMoveAndOtherButtonsChangeNothing()

@@ -20,6 +20,7 @@
 #include <QXYSeries>
 
 #include <csignal>
+#include <sys/mount.h>
 
 using namespace tess;
 using tess::test::control;
@@ -89,6 +90,8 @@ private slots:
     void saveAndOpenGiveTheSameResults();
     void damagedAndNewerFilesAreRefused();
     void theRecoveryCopyOutlivesAKilledWindow();
+    void aFullDiskIsNamedAndTheCopyTriedAgain();
+    void aResultsFileGivenToTheWindowOpensAsResults();
 };
 
 void ResultsDocumentWindowTest::noStaleFraction_data()
@@ -295,7 +298,9 @@ void ResultsDocumentWindowTest::damagedAndNewerFilesAreRefused()
         QString message;
     } cases[] = {
         {"damaged", "{\"format\": ",
-         QStringLiteral("\"%1\" is not a Tessarine results file, or it is damaged: unterminated object.").arg(path)},
+         QStringLiteral(
+             "\"%1\" is not a Tessarine results file, or it is damaged: its text breaks off in line 1, before its end.")
+             .arg(path)},
         {"newer", "{\"format\": \"Tessarine results\", \"version\": 7}",
          QStringLiteral("\"%1\" was saved by a newer version of Tessarine (results format 7); this version reads "
                         "format 1. The results shown are kept.")
@@ -368,6 +373,90 @@ void ResultsDocumentWindowTest::theRecoveryCopyOutlivesAKilledWindow()
     Window again;
     again.form.offerRecovery(folder);
     QCOMPARE(again.errors.recoveryQuestions.size(), 0);
+}
+
+// A recovery folder on a full file system: the start names the cause; the first change tells it once
+// more, as a notice, and later changes are quiet; once there is room again the copy is written.
+void ResultsDocumentWindowTest::aFullDiskIsNamedAndTheCopyTriedAgain()
+{
+    QTemporaryDir data;
+    const QString mountPoint = data.filePath(QStringLiteral("full"));
+    QDir().mkpath(mountPoint);
+    if (::mount("tessarine-test", mountPoint.toLocal8Bit().constData(), "tmpfs", 0, "size=256k") != 0)
+        QSKIP("cannot mount a small file system here");
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount(at.constData()); }
+    } unmount{mountPoint.toLocal8Bit()};
+    const QString folder = QDir(mountPoint).filePath(QStringLiteral("recovery"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile filler(QDir(mountPoint).filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    filler.write(QByteArray(1024 * 1024, 'x')); // as much as the file system takes
+    filler.close();
+
+    const QString full =
+        QStringLiteral("The recovery copy of the results cannot be kept in \"%1\": No space left on device.")
+            .arg(folder);
+    Window w;
+    try {
+        w.form.startRecovery(folder);
+        QFAIL("the recovery started on a full disk");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), full);
+    }
+    w.type("StringGrid4", 0, 0, QStringLiteral("5"));
+    w.type("StringGrid4", 0, 1, QStringLiteral("6"));
+    QCOMPARE(w.errors.notices,
+             QStringList({full + QStringLiteral(" Until it can be written, a crash loses the results that are not "
+                                                "saved.")}));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.tessarine")}, QDir::Files), QStringList());
+
+    QVERIFY(filler.remove());
+    w.type("StringGrid4", 0, 2, QStringLiteral("7"));
+    QCOMPARE(w.errors.notices.size(), 1);
+    const QStringList copies = QDir(folder).entryList({QStringLiteral("*.tessarine")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QFile copy(QDir(folder).filePath(copies.front()));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll().contains("\"7\""));
+    w.form.Document.markExported();
+    QVERIFY(w.form.close());
+}
+
+// A results file named on the command line, by "Open with" or in a drop opens as results (not as a
+// picture); the pictures given with it are analysed into the opened tables.
+void ResultsDocumentWindowTest::aResultsFileGivenToTheWindowOpensAsResults()
+{
+    Files files;
+    const QString saved = files.dir.filePath(QStringLiteral("kept.tessarine"));
+    {
+        Window w;
+        w.type("StringGrid4", 3, 5, QStringLiteral("42"));
+        w.errors.resultsFile = saved;
+        w.key(QKeySequence::Save);
+        QVERIFY(QFileInfo::exists(saved));
+    }
+    const QString other = files.dir.filePath(QStringLiteral("other.TESSARINE"));
+    QVERIFY(QFile::copy(saved, other));
+    const QString picture = files.cells(4);
+
+    Window w;
+    w.form.openFiles({other, picture, saved});
+    QCOMPARE(w.errors.messages, QStringList());
+    QCOMPARE(w.errors.notices, QStringList({QStringLiteral("Only one results file can be open at a time: "
+                                                           "\"other.TESSARINE\" was opened, these were not:\n"
+                                                           "kept.tessarine")}));
+    QCOMPARE(w.text("StringGrid4", 3, 5), QStringLiteral("42"));
+    QCOMPARE(w.text("StringGrid4", 0, 0), QStringLiteral("4.000"));
+
+    // Dropped on the window, it opens too.
+    Window dropped;
+    QVERIFY(test::dropFiles(dropped.form, dropped.grid("StringGrid4"), {saved}));
+    QCOMPARE(dropped.errors.messages, QStringList());
+    QCOMPARE(dropped.text("StringGrid4", 3, 5), QStringLiteral("42"));
+    w.form.Document.markExported();
+    dropped.form.Document.markExported();
 }
 
 QTEST_MAIN(ResultsDocumentWindowTest)

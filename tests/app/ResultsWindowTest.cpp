@@ -76,7 +76,7 @@ private slots:
     void theHeaderRowIsCopiedWhenAnEditIsCommitted();
     void aChannelGridSelectsItsChannel_data();
     void aChannelGridSelectsItsChannel();
-    void aTextThatIsNotANumberStopsTheRefreshOnce();
+    void aTextInACellLeavesOnlyItsColumnWithoutFigures();
     void chartLegendAndZoom();
     void everyExportIsANewWorkbook();
     void exportErrorsNameThePath_data();
@@ -285,42 +285,44 @@ void ResultsWindowTest::aChannelGridSelectsItsChannel()
     QCOMPARE(radio->itemIndex(), expected);
 }
 
-void ResultsWindowTest::aTextThatIsNotANumberStopsTheRefreshOnce()
+void ResultsWindowTest::aTextInACellLeavesOnlyItsColumnWithoutFigures()
 {
     Window w;
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 10; ++r) {
             setCellText(w.grid("StringGrid4"), c, r, QStringLiteral("1"));
             setCellText(w.grid("StringGrid3"), c, r, QStringLiteral("2"));
         }
-    // Neither the formula nor the chart reads the red table: no error.
-    w.tickSeries(0, false);
-    w.type("StringGrid4", 0, 5, QStringLiteral("abc"));
-    w.click("CheckBox5"); // denominator green, no numerator
+    w.click("CheckBox2"); // Red / (Red + Green)
+    w.click("CheckBox3");
+    w.click("CheckBox5");
+    QCOMPARE(w.text("StringGrid1", 0, 5), QStringLiteral("0.333333333333333"));
+
+    // Typed over a value, the text stays, counts for nothing and is told once in a notice.
+    w.type("StringGrid4", 0, 5, QStringLiteral("x"));
     QVERIFY(w.errors.messages.isEmpty());
-    QCOMPARE(w.text("StringGrid1", 0, 9), QStringLiteral("0"));
-    QCOMPARE(w.text("StringGrid1", 1, 0), QStringLiteral("0"));
+    QCOMPARE(w.text("StringGrid4", 0, 5), QStringLiteral("x"));
+    QCOMPARE(w.errors.notices.size(), 1);
+    QVERIFY(w.errors.notices.first().contains(QStringLiteral("'x' in Red, column 1, row 6")));
+    QCOMPARE(w.text("StringGrid1", 0, 5), QString());
+    // The other rows and columns go on: a changed value is followed at once, a new one-sided row too.
+    w.type("StringGrid3", 0, 1, QStringLiteral("3"));
+    QCOMPARE(w.text("StringGrid1", 0, 1), QStringLiteral("0.25"));
+    w.type("StringGrid3", 2, 20, QStringLiteral("4"));
+    QCOMPARE(w.text("StringGrid1", 2, 20), QStringLiteral("0"));
+    QCOMPARE(w.errors.notices.size(), 1);
+    QVERIFY(w.errors.messages.isEmpty());
+    // Column 1 of the red table has its nine numbers plotted and no mean; the later columns have both.
+    QCOMPARE(w.series(0).size(), 29);
+    QCOMPARE(w.series(4), Points({{2, 1}, {3, 1}}));
+    QCOMPARE(w.series(5).size(), 3);
+    QCOMPARE(w.series(7).size(), 3);
 
-    w.click("CheckBox2"); // numerator red: the fraction of row 5 reads abc
-    QCOMPARE(w.errors.messages, QStringList{QStringLiteral("'abc' is not a valid floating point value")});
-    for (int r = 0; r < 5; ++r)
-        QCOMPARE(w.text("StringGrid1", 0, r), QStringLiteral("0.5"));
-    for (int r = 5; r < 10; ++r)
-        QCOMPARE(w.text("StringGrid1", 0, r), QStringLiteral("0"));
-    QCOMPARE(w.text("StringGrid1", 1, 0), QStringLiteral("0"));
-    // The chart keeps what the run added before the error: rows 0 to 4 of column 0, no means.
-    QCOMPARE(w.series(1), Points(5, QPointF(1, 2)));
-    QCOMPARE(w.series(3), Points(5, QPointF(1, 0.5)));
-    QVERIFY(w.series(0).isEmpty());
-    QVERIFY(w.series(5).isEmpty());
-
-    // Corrected, the next refresh rebuilds everything.
+    // Corrected, the column has its figures again.
     w.type("StringGrid4", 0, 5, QStringLiteral("1"));
-    w.tickSeries(0, true);
-    QCOMPARE(w.errors.messages.size(), 1);
-    QCOMPARE(w.text("StringGrid1", 1, 9), QStringLiteral("0.5"));
-    QCOMPARE(w.series(0).size(), 20);
-    QCOMPARE(w.series(4), Points({{1, 1}, {2, 1}}));
+    QCOMPARE(w.series(4), Points({{1, 1}, {2, 1}, {3, 1}}));
+    QCOMPARE(w.text("StringGrid1", 0, 5), QStringLiteral("0.333333333333333"));
+    QCOMPARE(w.errors.notices.size(), 1);
 }
 
 void ResultsWindowTest::chartLegendAndZoom()

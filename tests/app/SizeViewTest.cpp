@@ -34,6 +34,7 @@ private slots:
     void viewAndBatchCommandAgree();
     void typedSizesTakeTheBatchCommandsPositions();
     void objectsOutsideTheRangeAreDimmedAndCanBeRemoved();
+    void cancelledSuggestionsMoveNothing();
 
 private:
     QTemporaryDir dir;
@@ -119,17 +120,112 @@ void SizeViewTest::typedSizesTakeTheBatchCommandsPositions()
     w.drop({picture});
     auto *minSize = control<QLineEdit>(w.form, "MinSizeInPixels");
     auto *maxSize = control<QLineEdit>(w.form, "MaxSizeInPixels");
+    auto *lower = control<QSlider>(w.form, "TrackBar2");
+    auto *upper = control<QSlider>(w.form, "TrackBar3");
+    const auto type = [](QLineEdit *box, const QString &text) {
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
     for (const int size : {4, 27, 997, 1000, 5000}) {
-        const QString typed = QString::number(size);
+        const QString low = QString::number(size), high = QString::number(2 * size + 1);
         const QJsonObject r =
-            cliRecord({QStringLiteral("--min-size"), typed, QStringLiteral("--max-size"), typed, picture});
-        minSize->setText(typed);
-        QTest::keyClick(minSize, Qt::Key_Return);
-        maxSize->setText(typed);
-        QTest::keyClick(maxSize, Qt::Key_Return);
-        QCOMPARE(control<QSlider>(w.form, "TrackBar2")->value(), r[QStringLiteral("min_pos")].toInt());
-        QCOMPARE(control<QSlider>(w.form, "TrackBar3")->value(), r[QStringLiteral("max_pos")].toInt());
+            cliRecord({QStringLiteral("--min-size"), low, QStringLiteral("--max-size"), high, picture});
+        type(maxSize, high);
+        type(minSize, low);
+        QCOMPARE(lower->value(), r[QStringLiteral("min_pos")].toInt());
+        QCOMPARE(upper->value(), r[QStringLiteral("max_pos")].toInt());
     }
+    QVERIFY(w.errors.messages.isEmpty());
+
+    // Every text is read whole: refused with a message and nothing moved, or rounded and said so.
+    type(minSize, QStringLiteral("10"));
+    type(maxSize, QStringLiteral("100"));
+    const struct {
+        bool lowerBox;
+        const char *text;
+        const char *error; // empty: taken
+        const char *note;
+        uint32_t size;
+    } cases[] = {
+        {true, "150.7",
+         "The lower bound (151 pixels) must lie below the upper bound (100 pixels): no object could be "
+         "counted between them.",
+         "", 0},
+        {true, "abc", "'abc' is not a size in pixels: type a whole number of pixels, such as 27.", "", 0},
+        {true, "-5", "'-5' is no size: an object has 1 pixel or more.", "", 0},
+        {false, "1e20", "'1e20' pixels are more than any picture holds (at most 4294967295).", "", 0},
+        {false, "10",
+         "The upper bound (10 pixels) must lie above the lower bound (10 pixels): no object could be "
+         "counted between them.",
+         "", 0},
+        {true, "100",
+         "The lower bound (100 pixels) must lie below the upper bound (100 pixels): no object could be "
+         "counted between them.",
+         "", 0},
+        {true, "12.4", "", "'12.4' was rounded to 12 pixels.%1", 12},
+        {false, "50.5", "", "'50.5' was rounded to 51 pixels.%1", 51},
+        {false, "1e9", "", "The nearest size of the scale to 1000000000 pixels is %1.", 0},
+    };
+    for (const auto &c : cases) {
+        w.errors.messages.clear();
+        const int lowerBefore = lower->value(), upperBefore = upper->value();
+        type(c.lowerBox ? minSize : maxSize, QString::fromLatin1(c.text));
+        const auto *note = control<QLabel>(*w.form.SizeView, "SizeTypedNote");
+        if (*c.error) {
+            QCOMPARE(w.errors.messages, QStringList(QString::fromLatin1(c.error)));
+            QCOMPARE(lower->value(), lowerBefore);
+            QCOMPARE(upper->value(), upperBefore);
+            continue;
+        }
+        QVERIFY2(w.errors.messages.isEmpty(), c.text);
+        QSlider *moved = c.lowerBox ? lower : upper;
+        const uint32_t shown = sizeForPosition(moved->value());
+        if (c.size)
+            QCOMPARE(shown, c.size);
+        QCOMPARE(note->text(), QString::fromLatin1(c.note).arg(c.size ? QString() : QString::number(shown)));
+    }
+}
+
+// The selected cell holds another picture's value: the question comes before any slider moves.
+void SizeViewTest::cancelledSuggestionsMoveNothing()
+{
+    const QString other = QDir(dir.path()).filePath(QStringLiteral("other.png"));
+    QFile::remove(other);
+    QVERIFY(QFile::copy(picture, other));
+    test::ShownWindow w;
+    w.drop({other, picture});
+    w.errors.recountAnswer = RecountChoice::Cancel;
+    const auto sliders = [&] {
+        return QList<int>{control<QSlider>(w.form, "TrackBar1")->value(),
+                          control<QSlider>(w.form, "TrackBar2")->value(),
+                          control<QSlider>(w.form, "TrackBar3")->value()};
+    };
+    const QList<int> before = sliders();
+    const QString count = control<QLineEdit>(w.form, "Edit2")->text();
+    for (const char *button : {"UseSuggestedRange", "UseSuggestedThreshold"}) {
+        QVERIFY(control<QPushButton>(w.form, button)->isEnabled());
+        control<QPushButton>(w.form, button)->click();
+        QCOMPARE(sliders(), before);
+        QCOMPARE(control<QLineEdit>(w.form, "Edit2")->text(), count);
+    }
+    QCOMPARE(w.errors.recountQuestions.size(), 2);
+
+    // The clump warning on the corner button shows whole, also after a click on an object.
+    auto *button = control<QPushButton>(w.form, "SizeButton");
+    QVERIFY(button->text().startsWith(QStringLiteral("Clumps counted as cells: try ")));
+    QVERIFY(button->width() >= button->sizeHint().width());
+    const LabelRaster &shown = w.form.Labels.shown();
+    std::optional<QPoint> object;
+    for (uint32_t r = 0; r < shown.height && !object; ++r)
+        for (uint32_t c = 0; c < shown.width && !object; ++c)
+            if (shown.at(r, c) != 0)
+                object = QPoint(int(c), int(r));
+    QVERIFY(object);
+    w.form.Image2->resize(int(shown.width), int(shown.height));
+    w.form.Image2MouseDown(*object, {});
+    auto *note = control<QLabel>(w.form, "Image2Note");
+    QVERIFY(note->isVisible());
+    QVERIFY(!note->geometry().intersects(button->geometry()));
 }
 
 void SizeViewTest::objectsOutsideTheRangeAreDimmedAndCanBeRemoved()

@@ -2,15 +2,27 @@
 // closing during a batch, where "Export now" put the workbook, and the label view's explanations.
 #include "AppTestSupport.h"
 
+#include "app/DesktopDialogs.h"
 #include "app/GridCells.h"
 #include "app/ImageView.h"
 #include "app/SplitterBar.h"
+#include "app/WindowPlacement.h"
 
 #include "app/ResultsGrid.h"
 #include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QtTest>
+#include <functional>
+#include <utility>
 
 using namespace tess;
 using tess::test::control;
@@ -28,6 +40,24 @@ struct Files {
         return paths;
     }
 };
+// The box on show: a modal one, or the saved-file box, which leaves the window in use.
+QWidget *openBox()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("SavedFileBox") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// The desktop's boxes, with an opener that never finds an application for the workbook.
+struct NoOpener : DesktopDialogs {
+    void openDocument(const QString &, QObject *context, std::function<void(bool)> done) override
+    {
+        QTimer::singleShot(0, context, [done] { done(false); });
+    }
+};
 } // namespace
 
 class WindowMannersTest : public QObject {
@@ -38,7 +68,75 @@ private slots:
     void exportNowSaysWhereTheWorkbookWent();
     void theLabelViewsExplanationStays();
     void aSmallScreenReachesTheBlueBoxesAndTheCommands();
+    void everyBoxClosesWithEscapeAndTheCloseButton();
+    void aSecondExportWorksWhileTheSavedFileBoxIsOpen();
 };
+
+// Each box of the desktop, shown for real, is closed by Escape and by the title bar's close button.
+void WindowMannersTest::everyBoxClosesWithEscapeAndTheCloseButton()
+{
+    DesktopDialogs dialogs;
+    const std::pair<const char *, std::function<void()>> boxes[] = {
+        {"error", [&] { dialogs.showError(QStringLiteral("e")); }},
+        {"notice", [&] { dialogs.showNotice(QStringLiteral("n")); }},
+        {"saved file", [&] { dialogs.showSavedFile(QStringLiteral("saved, but no application"), QDir::tempPath()); }},
+        {"drop target", [&] { dialogs.askDropTarget(QStringLiteral("q")); }},
+        {"recount target", [&] { dialogs.askRecountTarget(QStringLiteral("q"), true); }},
+        {"close", [&] { dialogs.askBeforeClosing(); }},
+        {"recovery", [&] { dialogs.askToRecover(QDateTime::currentDateTime()); }},
+    };
+    for (const auto &[name, show] : boxes)
+        for (const bool escape : {true, false}) {
+            bool closed = false;
+            // The box is closed from the event queue; a box that stays open is closed by the test
+            // after the check, so that the test goes on.
+            QTimer::singleShot(50, [&] {
+                QWidget *box = openBox();
+                if (!box)
+                    return;
+                if (escape)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->close();
+                QTimer::singleShot(50, [&] {
+                    closed = !openBox();
+                    if (QWidget *left = openBox())
+                        qobject_cast<QDialog *>(left)->done(0);
+                });
+            });
+            show();
+            QTest::qWait(120);
+            QVERIFY2(closed, qPrintable(QStringLiteral("%1, %2").arg(QString::fromLatin1(name),
+                                                                     escape ? QStringLiteral("Escape")
+                                                                            : QStringLiteral("close button"))));
+        }
+}
+
+// The box that tells where a workbook went when no application could open it leaves the window in
+// use: a second Export click exports again, and the one box then names the second workbook.
+void WindowMannersTest::aSecondExportWorksWhileTheSavedFileBoxIsOpen()
+{
+    test::TemporaryHome home;
+    NoOpener dialogs;
+    TForm1 form(&dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *button = control<QPushButton>(form, "Button2");
+    const auto workbooks = [&] {
+        return QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Time | QDir::Reversed);
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(openBox());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(workbooks().size(), 2);
+    QTRY_VERIFY(qobject_cast<QMessageBox *>(openBox())->text().contains(workbooks().last().fileName()));
+    int boxes = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        boxes += top->objectName() == QStringLiteral("SavedFileBox") && top->isVisible();
+    QCOMPARE(boxes, 1);
+    openBox()->close();
+}
 
 void WindowMannersTest::aNoticeListsAtMostTenFiles()
 {
@@ -117,12 +215,12 @@ void WindowMannersTest::theLabelViewsExplanationStays()
 
 void WindowMannersTest::aSmallScreenReachesTheBlueBoxesAndTheCommands()
 {
-    // A 1024 x 768 screen: the splitter gives the image side its design width, and the commands
-    // stay within reach by scrolling the statistics area.
+    // A 1024 x 768 screen: the window starts with the image side at its design width, and the
+    // commands stay within reach by scrolling the statistics area.
     test::ShownWindow w;
-    w.form.resize(1016, 736);
-    w.form.Splitter1->dragTo(1016 - 3 - 402);
-    w.form.Splitter1Moved();
+    QTemporaryDir dir;
+    const QSettings nothingSaved(dir.filePath(QStringLiteral("placement.ini")), QSettings::IniFormat);
+    applyPlacement(w.form, startPlacement(w.form, QSize(1016, 736), nothingSaved));
     QCoreApplication::processEvents();
     for (const char *name : {"CheckBox6", "CheckBox7"}) {
         auto *box = control<QWidget>(w.form, name);

@@ -4,9 +4,13 @@
 
 #include "app/DropChannels.h"
 #include "app/RadioGroup.h"
+#include "app/ResultsGridModel.h"
+
+#include "results/AnalysesSheet.h"
 
 #include "analysis/Error.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QPainter>
 #include <QSlider>
@@ -161,7 +165,9 @@ void WorkflowWindowTest::reanalysisOfAllEqualsFreshDrops()
     QVERIFY(again.form.Document.tables() == fresh.form.Document.tables());
     QVERIFY(comparable(again.form.Document.records()) == comparable(fresh.form.Document.records()));
     QCOMPARE(again.form.Document.record({RedTable, 1, 1})->threshold, 100);
-    QCOMPARE(again.form.Document.record({RedTable, 1, 1})->command, AnalysisCommand::Reanalysis);
+    // The record names the command the user ran.
+    QCOMPARE(again.form.Document.record({RedTable, 1, 1})->command, AnalysisCommand::ReanalyseAll);
+    QCOMPARE(commandName(AnalysisCommand::ReanalyseAll), QStringLiteral("Re-analyse values with the current settings"));
 
     // One step: undo brings back every value as the first drop left it.
     QCOMPARE(again.form.Document.history().count(), 2);
@@ -243,11 +249,33 @@ void WorkflowWindowTest::escapeStopsTheReanalysisAfterTheCurrentFile()
     const test::DuringBatch user(control<QWidget>(w.form, "Image1"), [&] { QTest::keyClick(&w.form, Qt::Key_Escape); });
     w.form.reanalyseAll();
     QVERIFY(user.ran);
-    QCOMPARE(w.errors.notices, QStringList({QStringLiteral("The re-analysis was stopped with Escape. The values of 2 "
-                                                           "file(s) were not re-analysed:\nb.png\nc.png")}));
+    QCOMPARE(w.errors.notices,
+             QStringList({QStringLiteral("The re-analysis was stopped with Escape. The values of 2 file(s) were not "
+                                         "re-analysed; they are left as they were and marked:\nb.png\nc.png")}));
     QCOMPARE(w.form.Document.record({RedTable, 0, 0})->threshold, 100);
     QCOMPARE(w.form.Document.record({RedTable, 0, 1})->threshold, 30);
     QCOMPARE(w.form.Document.record({RedTable, 0, 2})->threshold, 30);
+    // The values not reached are marked in the grid, the tooltip and the Analyses sheet's Note.
+    const QAbstractItemModel *model = w.grid("StringGrid4")->model();
+    QCOMPARE(w.form.Document.record({RedTable, 0, 2})->fileCheck, FileCheck::Stopped);
+    QCOMPARE(model->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), ResultsGridModel::NotReanalysedBackground);
+    QVERIFY(!model->index(0, 0).data(Qt::BackgroundRole).isValid());
+    QVERIFY(w.form.cellProvenanceText(w.grid("StringGrid4"), 0, 1)
+                .endsWith(QStringLiteral("\nNot re-analysed: the re-analysis stopped before this file")));
+    const AnalysesSheet sheet = analysesSheet(w.form.Document.records(), w.form.Document.tables(), QLatin1Char('.'),
+                                              w.form.Document.oneSidedFractions());
+    const auto note = size_t(analysesHeaders().indexOf(QStringLiteral("Note")));
+    QVERIFY(std::holds_alternative<std::monostate>(sheet.rows[0][note]));
+    QCOMPARE(std::get<QString>(sheet.rows[1][note]),
+             QStringLiteral("Not re-analysed: the re-analysis stopped before this file; the value is of the settings "
+                            "of this row, not of the re-analysis"));
+    // A file the new settings give no count keeps its value, marked.
+    w.form.undoResults();
+    control<QSlider>(w.form, "TrackBar1")->setValue(255);
+    w.form.reanalyseAll();
+    QCOMPARE(w.form.Document.record({RedTable, 0, 0})->fileCheck, FileCheck::NoCount);
+    QCOMPARE(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), ResultsGridModel::NotReanalysedBackground);
+    QVERIFY(w.errors.notices.last().startsWith(QStringLiteral("Nothing was written for 3 picture(s) without a count")));
     QCOMPARE(w.form.windowTitle(), title);
 }
 
@@ -279,8 +307,8 @@ void WorkflowWindowTest::headerCellsTellTheSpreadOfTheirColumn()
     for (const auto &[row, text] : {std::pair{0, "2"}, {1, "4"}, {3, "6"}})
         d.typeText({RedTable, 1, row, false}, QString::fromLatin1(text));
     d.typeText({GreenTable, 4, 0, false}, QStringLiteral("5"));
-    // The text is kept; the refresh that reads it says it is no number.
-    QVERIFY_THROWS_EXCEPTION(Error, d.typeText({GreenTable, 4, 1, false}, QStringLiteral("abc")));
+    // The text is kept as a note; its column has no figures.
+    d.typeText({GreenTable, 4, 1, false}, QStringLiteral("abc"));
     const struct {
         ResultTable table;
         int column;

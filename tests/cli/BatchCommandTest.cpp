@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -364,8 +363,47 @@ TEST_F(BatchCommandTest, GreyPictureInTheDifferenceModeIsWarnedOf)
     EXPECT_EQ(diff.err,
               "tessarine-cli: warning: \"" + file.toStdString() +
                   "\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects nothing in it. "
-                  "Choose the mode \"R,G,B > T\" (batch command: --mode single) to count its bright cells.\n");
-    EXPECT_EQ(run({QStringLiteral("--mode"), QStringLiteral("single"), file}).err, "");
+                  "Choose the mode \"R,G,B > T\" (batch command: --mode single) to count its bright cells.\n"
+                  "tessarine-cli: warning: " +
+                  file.toStdString() +
+                  ": no object lies between 1 and 63 pixels (no object was detected), so there is no effective "
+                  "count\n");
+    // The whole picture is one object, too large for the range of so small a picture.
+    const Output single = run({QStringLiteral("--mode"), QStringLiteral("single"), file});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.err, "tessarine-cli: warning: " + file.toStdString() +
+                              ": no object lies between 1 and 63 pixels (the one object is 63 pixels or larger), so "
+                              "there is no effective count\n");
+}
+
+// A picture that the range leaves without a count keeps its record, with an empty effective count,
+// and a warning names the file and why, as the window's notice does; the batch still succeeds.
+TEST_F(BatchCommandTest, PictureWithoutACountIsWarnedOf)
+{
+    const QString file = cells();
+    const struct {
+        QStringList options;
+        const char *why;
+    } cases[] = {
+        {{QStringLiteral("--min-size"), QStringLiteral("30")},
+         "no object lies between 30 and 1199 pixels (all 6 objects are 30 pixels or smaller), so there is no "
+         "effective count"},
+        {{QStringLiteral("--min-size"), QStringLiteral("5"), QStringLiteral("--max-size"), QStringLiteral("9")},
+         "no object lies between 5 and 9 pixels (4 object(s) are 5 pixels or smaller, 2 are 9 pixels or larger), so "
+         "there is no effective count"},
+        {{QStringLiteral("--fixed-mean"), QStringLiteral("0")},
+         "the mean cell size is 0, so there is no effective count"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const Output o = run(c.options + QStringList{QStringLiteral("--json"), file});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "tessarine-cli: warning: " + file.toStdString() + ": " + c.why + "\n");
+        const std::vector<QJsonObject> records = jsonRecords(o.out);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_TRUE(records[0].value(QLatin1String("effective_cells")).isNull());
+        EXPECT_EQ(records[0].value(QLatin1String("table_text")).toString(), QString());
+    }
 }
 
 // A 1 x 1 CMYK TIFF (left to Qt's reader) with a tag libtiff does not know, which it warns of.
@@ -505,22 +543,32 @@ TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
     for (const QStringList &options : optionSets)
         for (const QStringList &channels : channelLists) {
             std::vector<std::vector<std::string>> single;
-            // The errors once; each channel's warnings about a picture, naming the channel after the file.
-            std::multiset<std::string> told;
+            Output first;
+            // The warnings of every channel, each naming its channel after the file, as a sorted list.
+            std::vector<std::string> warnings;
             for (const QString &channel : channels) {
                 const Output o = run(options + QStringList{QStringLiteral("--channel"), channel} + files);
                 single.push_back(lines(o.out));
-                for (std::string line : lines(o.err)) {
-                    const std::string warning = "tessarine-cli: warning: ";
-                    if (line.rfind(warning, 0) == 0) {
-                        const size_t afterFile = line.find(".png: ") + 6;
-                        line.insert(afterFile, channel.toStdString() + ": ");
-                    } else if (single.size() > 1) {
-                        continue;
+                if (single.size() == 1)
+                    first = o;
+                for (std::string line : lines(o.err))
+                    for (const QString &file : files) {
+                        const std::string start = "tessarine-cli: warning: " + file.toStdString() + ": ";
+                        if (line.starts_with(start))
+                            warnings.push_back(line.insert(start.size(), channel.toStdString() + ": "));
                     }
-                    told.insert(line);
-                }
             }
+            std::ranges::sort(warnings);
+            const auto split = [&](const std::string &err) {
+                std::pair<std::string, std::vector<std::string>> errorsAndWarnings;
+                for (const std::string &line : lines(err))
+                    if (line.find(": warning: ") == std::string::npos)
+                        errorsAndWarnings.first += line;
+                    else
+                        errorsAndWarnings.second.push_back(line);
+                std::ranges::sort(errorsAndWarnings.second);
+                return errorsAndWarnings;
+            };
             // The header (CSV) once, then each file's record of every channel in turn.
             const bool csv = !options.contains(QStringLiteral("--json"));
             std::string expected = csv ? single[0][0] : std::string();
@@ -536,8 +584,10 @@ TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
                                            files);
                 EXPECT_EQ(several.status, 1);
                 EXPECT_EQ(several.out, expected);
-                const std::vector<std::string> severalLines = lines(several.err);
-                EXPECT_EQ(std::multiset<std::string>(severalLines.begin(), severalLines.end()), told);
+                const auto [errors, severalWarnings] = split(several.err);
+                EXPECT_EQ(errors, split(first.err).first);
+                EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2);
+                EXPECT_EQ(severalWarnings, warnings);
             }
         }
 }

@@ -210,7 +210,9 @@ TEST_F(CountCheckTest, OutlineColoursFollowTheTableOfObjects)
     });
     const QString path = save(rgb, QStringLiteral("shapes.png"));
     const QString objects = dir.filePath(QStringLiteral("objects.csv"));
-    const Output o = run({QStringLiteral("--max-size"), QStringLiteral("20"), QStringLiteral("--outlines"), dir.path(),
+    // The outlines folder is made, with its missing parents.
+    const QString checks = dir.filePath(QStringLiteral("checks/run 1"));
+    const Output o = run({QStringLiteral("--max-size"), QStringLiteral("20"), QStringLiteral("--outlines"), checks,
                           QStringLiteral("--objects"), objects, path});
     ASSERT_EQ(o.status, 0) << o.err;
     QFile table(objects);
@@ -221,7 +223,7 @@ TEST_F(CountCheckTest, OutlineColoursFollowTheTableOfObjects)
                   ",1,1,0,0,0,0,0.00,0.00,too_small,0\n" + file.toStdString() + ",2,9,2,1,4,3,3.00,2.00,accepted,1\n" +
                   file.toStdString() + ",3,36,6,1,11,6,8.50,3.50,too_large,0\n" + file.toStdString() +
                   ",4,12,1,8,12,8,6.50,8.00,accepted,1\n");
-    const QImage outlines(dir.filePath(QStringLiteral("shapes-outlines.png")));
+    const QImage outlines(QDir(checks).filePath(QStringLiteral("shapes-outlines.png")));
     ASSERT_FALSE(outlines.isNull());
     EXPECT_EQ(outlines.pixel(0, 0), TooSmallOutline);
     EXPECT_EQ(outlines.pixel(2, 1), AcceptedOutline);
@@ -262,6 +264,11 @@ TEST_F(CountCheckTest, TableOfObjectsIsTheSameWithAnyNumberOfJobs)
 TEST_F(CountCheckTest, RefusesOptionsThatCannotGoTogether)
 {
     const QString image = dir.filePath(QStringLiteral("a.png"));
+    const QString file = dir.filePath(QStringLiteral("a file"));
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString missing = dir.filePath(QStringLiteral("not made"));
     const struct {
         QStringList arguments;
         std::string message;
@@ -270,8 +277,13 @@ TEST_F(CountCheckTest, RefusesOptionsThatCannotGoTogether)
          "--auto-threshold and --threshold cannot be used together"},
         {{QStringLiteral("--auto-range"), QStringLiteral("--fixed-mean"), QStringLiteral("50"), image},
          "--auto-range and --fixed-mean cannot be used together"},
-        {{QStringLiteral("--outlines"), dir.filePath(QStringLiteral("none")), image},
-         "--outlines takes an existing folder, not '" + dir.filePath(QStringLiteral("none")).toStdString() + "'"},
+        {{QStringLiteral("--outlines"), file, image},
+         "--outlines takes a folder, not the file '" + file.toStdString() + "'"},
+        {{QStringLiteral("--outlines"), file + QStringLiteral("/checks"), image},
+         "--outlines: the folder '" + file.toStdString() + "/checks' could not be made: Not a directory"},
+        // A wrong command line makes no folder.
+        {{QStringLiteral("--outlines"), missing, QStringLiteral("--channel"), QStringLiteral("red,green"), image},
+         "--outlines shows the objects of one channel: give --channel one channel"},
         {{QStringLiteral("--outlines"), dir.path(), image, dir.filePath(QStringLiteral("sub/a.tif"))},
          "--outlines: two images would both write a-outlines.png; analyse them in separate runs or into separate "
          "folders"},
@@ -282,6 +294,7 @@ TEST_F(CountCheckTest, RefusesOptionsThatCannotGoTogether)
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "tessarine-cli: " + c.message);
     }
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 } // namespace

@@ -84,7 +84,13 @@ TEST_F(DeepPictureTest, UndeclaredTwelveBitPictureIsWarnedAbout)
                "detected. Save the picture as 8-bit with its display range, or declare its bit depth in the file "
                "(PNG sBIT, TIFF MaxSampleValue or BitsPerSample).\n";
     };
-    EXPECT_EQ(o.err, warning(grey) + warning(red));
+    // Nothing is detected, so neither picture has a count, which is told after its own warning.
+    const auto noCount = [](const QString &file) {
+        return "tessarine-cli: warning: " + file.toStdString() +
+               ": no object lies between 1 and 4092 pixels (no object was detected), so there is no effective "
+               "count\n";
+    };
+    EXPECT_EQ(o.err, warning(grey) + noCount(grey) + warning(red) + noCount(red));
     EXPECT_EQ(detectedAndCells(o.out), "0 detected, 0 cells");
 }
 

@@ -52,9 +52,12 @@ TEST(FileNameBytes, ThePictureIsReadAndNamedWithReplacementCharacters)
     ASSERT_GE(records.size(), 2);
     EXPECT_TRUE(records[1].startsWith(shownPicture + QStringLiteral(",8,8,red,64,"))) << records[1].toStdString();
     EXPECT_TRUE(records[1].contains(QStringLiteral(",") + shownPicture + QStringLiteral(","))) << "the provenance path";
-    EXPECT_EQ(
-        contents(dir.filePath(QStringLiteral("err.txt"))),
-        QStringLiteral("tessarine-cli: %1: Cannot open file \"%1\". No such file or directory\n").arg(shownMissing));
+    // The picture is one object, too large for the range of so small a picture: it has no count.
+    EXPECT_EQ(contents(dir.filePath(QStringLiteral("err.txt"))),
+              QStringLiteral("tessarine-cli: warning: %1: no object lies between 1 and 63 pixels (the one object is 63 "
+                             "pixels or larger), so there is no effective count\n"
+                             "tessarine-cli: %2: Cannot open file \"%2\". No such file or directory\n")
+                  .arg(shownPicture, shownMissing));
     struct stat outline = {};
     EXPECT_EQ(::stat((folder + "/outlines/caf\xe9-outlines.png").constData(), &outline), 0);
 }

@@ -1,6 +1,6 @@
 // Records that cannot be written are never reported as success: the batch stops at the first failed
 // write with one line naming the cause and exit status 3, in-process, onto /dev/full and onto a full
-// file system.
+// file system. Outline pictures that do not fit fail the run but leave the records whole.
 #include "CommandLineRun.h"
 
 #include "cli/OutputCheck.h"
@@ -39,8 +39,12 @@ protected:
 
 QStringList pictures(const QTemporaryDir &dir, int count)
 {
+    // One small cell, so that the pictures have a count and warn of nothing.
     QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(qRgb(200, 0, 0));
+    image.fill(qRgb(0, 0, 0));
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x)
+            image.setPixel(x, y, qRgb(200, 0, 0));
     const QString path = dir.filePath(QStringLiteral("cells-with-a-rather-long-name-for-a-long-record.png"));
     EXPECT_TRUE(image.save(path));
     QStringList files;
@@ -115,6 +119,62 @@ TEST(OutputFailure, StandardOutputOntoAFullFileSystem)
     EXPECT_EQ(run.status, OutputFailedStatus);
     EXPECT_EQ(run.err.toStdString(), FullMessage);
     EXPECT_LE(QFileInfo(output).size(), 4096);
+}
+
+// Outline pictures onto a file system too small for them: every record is written, each picture that
+// does not fit is named once with the cause, and no cut-short or empty picture and no partial file is
+// left in the folder.
+TEST(OutputFailure, OutlinesOntoAFullFileSystemKeepEveryRecord)
+{
+    QTemporaryDir dir;
+    const QString mountPoint = dir.filePath(QStringLiteral("full"));
+    QDir().mkpath(mountPoint);
+    if (::mount("tessarine-test", mountPoint.toLocal8Bit().constData(), "tmpfs", 0, "size=8k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount(at.constData()); }
+    } unmount{mountPoint.toLocal8Bit()};
+    QStringList files;
+    for (int k = 0; k < 6; ++k) {
+        const QString copy = dir.filePath(QStringLiteral("biofilm-%1.png").arg(k));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARINE_SAMPLES "/biofilm-a.png"), copy));
+        files << copy;
+    }
+    for (const char *jobs : {"1", "2"}) {
+        SCOPED_TRACE(jobs);
+        for (const QString &left : QDir(mountPoint).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(mountPoint).filePath(left));
+        const QString records = dir.filePath(QStringLiteral("records.csv"));
+        const ProcessRun run = runCommand(
+            QStringList{QStringLiteral("--jobs"), QString::fromLatin1(jobs), QStringLiteral("--outlines"), mountPoint} +
+                files,
+            records);
+        EXPECT_EQ(run.status, 1);
+        QFile written(records);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().count('\n'), files.size() + 1); // the header and every record
+
+        const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_FALSE(lines.isEmpty());
+        QStringList told;
+        for (const QString &line : lines) {
+            SCOPED_TRACE(line.toStdString());
+            EXPECT_TRUE(line.startsWith(QStringLiteral("tessarine-cli: ")));
+            EXPECT_TRUE(line.endsWith(QStringLiteral(": No space left on device")));
+            told << line.section(QStringLiteral(": "), 1, 1);
+        }
+        told.removeDuplicates();
+        EXPECT_EQ(told.size(), lines.size()); // each file once
+
+        const QFileInfoList left = QDir(mountPoint).entryInfoList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left.size() + lines.size(), files.size());
+        for (const QFileInfo &file : left) {
+            SCOPED_TRACE(file.fileName().toStdString());
+            EXPECT_TRUE(file.fileName().endsWith(QStringLiteral("-outlines.png")));
+            EXPECT_FALSE(QImage(file.filePath()).isNull());
+        }
+    }
 }
 
 } // namespace

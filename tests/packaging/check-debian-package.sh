@@ -26,6 +26,7 @@ for file in \
     ./usr/bin/tessarine \
     ./usr/bin/tessarine-cli \
     ./usr/share/applications/org.tessarine.Tessarine.desktop \
+    ./usr/share/mime/packages/org.tessarine.Tessarine.xml \
     ./usr/share/metainfo/org.tessarine.Tessarine.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/tessarine.svg \
     ./usr/share/icons/hicolor/48x48/apps/tessarine.png \

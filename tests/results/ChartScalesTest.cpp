@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace tess {
@@ -51,6 +52,32 @@ TEST(ChartScales, RoundTicksOverARange)
         for (const AxisTick &tick : scale.ticks)
             EXPECT_TRUE(tick.value >= c.low - 1e-9 && tick.value <= c.high + 1e-9) << tick.value;
     }
+}
+
+// Labels never show digits a double does not hold: large and tiny steps take the exponent form, and
+// values near the largest double keep finite axes with their points inside.
+TEST(ChartScales, LargeNumbersReadAsThemselves)
+{
+    ChartSeriesData data;
+    data.points[RedTable] = {{1, 1e300}, {2, 3}};
+    ChartScales scales = chartScales(data, Point);
+    EXPECT_EQ(joined(scales.counts), "0 5E299 1E300 1.5E300");
+    EXPECT_GE(scales.counts.max, 1e300);
+
+    data.points[RedTable] = {{1e308, 5}, {-1e308, 7}, {1, 1.7e308}};
+    scales = chartScales(data, Comma);
+    for (const AxisScale *axis : {&scales.x, &scales.counts}) {
+        EXPECT_TRUE(std::isfinite(axis->min) && std::isfinite(axis->max));
+        EXPECT_FALSE(axis->ticks.isEmpty());
+        for (const AxisTick &tick : axis->ticks)
+            EXPECT_LE(tick.label.size(), 10) << tick.label.toStdString();
+    }
+    EXPECT_LE(scales.x.min, -1e308);
+    EXPECT_GE(scales.x.max, 1e308);
+    EXPECT_GE(scales.counts.max, 1.7e308);
+
+    data.points[RedTable] = {{1, 0.00001}, {2, 0.00003}};
+    EXPECT_EQ(joined(chartScales(data, Point).counts), "0 1E-5 2E-5 3E-5 4E-5");
 }
 
 TEST(ChartScales, CountAxisStartsAtZeroUnlessAValueIsNegative)

@@ -44,6 +44,9 @@ TEST(ColumnSummary, AgainstTheDefinitions)
         {-3, 0.001, 1e6, 12.5, 7},
         // A small spread of large values: a sum of squares would lose it.
         {1e9 + 1, 1e9 + 2, 1e9 + 3},
+        // Values whose sum and squares lie beyond a double: finite figures all the same.
+        {1e300, 3e300},
+        {1e308, 1.7e308, -1e308},
     };
     for (const std::vector<double> &values : cases) {
         SCOPED_TRACE(testing::PrintToString(values));

@@ -153,12 +153,8 @@ TEST_F(RefreshResultsTest, DecimalComma)
 
     // A decimal point is no number in this convention.
     setValue(BlueTable, 0, 0, "0.75");
-    try {
-        refresh();
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), s("'0.75' is not a valid floating point value"));
-    }
+    refresh();
+    EXPECT_EQ(out.unreadable, (std::vector<UnreadableText>{{BlueTable, 0, 0, false, s("0.75")}}));
 }
 
 TEST_F(RefreshResultsTest, SeriesPointsAndColumnMeans)
@@ -282,68 +278,59 @@ TEST_F(RefreshResultsTest, TheInitialHeaders)
     EXPECT_TRUE(value(FractionTable, 0, 0).isEmpty());
 }
 
-// An unreadable text ends the run at its cell; what was done before it stays, sorted.
-TEST_F(RefreshResultsTest, ConversionErrorStopsTheRunWhereItIsRead)
+// A text that is not a number leaves out only what reads it: the fraction of its row, the point and
+// the mean of its table's column (a header text: the column of that table); the run goes on.
+TEST_F(RefreshResultsTest, ATextLeavesOnlyItsColumnWithoutFigures)
 {
-    setAllHeaders({"30", "20", "10", "40"});
-    settings.numerator = {false, true, false};
-    settings.denominator = {false, true, false};
-    for (int k = 0; k < ResultTableCount; ++k)
-        for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 10; ++r)
-                setValue(k, c, r, "2");
-    setValue(BlueTable, 2, 5, "abc");
-
-    // Read by the blue series, after the fraction step and the red and green points of that cell.
-    try {
+    const struct {
+        const char *name;
+        int table, column, row;
+        bool header;
+        const char *text;
+        int redPoints, bluePoints, redMeans, blueMeans;
+        const char *fraction25; // the fraction of column 2, row 5
+    } cases[] = {
+        {"a note in a blue value", BlueTable, 2, 5, false, "abc", 40, 39, 4, 3, "1"},
+        {"a value beyond a double", BlueTable, 2, 5, false, "1e999", 40, 39, 4, 3, "1"},
+        {"a note in a green term", GreenTable, 2, 5, false, "x", 40, 40, 4, 4, ""},
+        {"a header text", BlueTable, 2, 0, true, "4 h", 40, 30, 4, 3, "1"},
+        {"a header beyond a double", RedTable, 1, 0, true, "1e999", 30, 40, 3, 4, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tables = ResultsTables();
+        setAllHeaders({"30", "20", "10", "40"});
+        settings.numerator = {false, true, false};
+        settings.denominator = {false, true, false};
+        for (int k = 0; k < ResultTableCount; ++k)
+            for (int column = 0; column < 4; ++column)
+                for (int r = 0; r < 10; ++r)
+                    setValue(k, column, r, "2");
+        (c.header ? tables.headers : tables.values)[size_t(c.table)].setText(c.column, c.row, s(c.text));
         refresh();
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), s("'abc' is not a valid floating point value"));
+        EXPECT_EQ(out.unreadable,
+                  (std::vector<UnreadableText>{{ResultTable(c.table), c.column, c.row, c.header, s(c.text)}}));
+        EXPECT_EQ(value(FractionTable, 2, 5), s(c.fraction25));
+        EXPECT_EQ(value(FractionTable, 2, 6), s("1"));
+        EXPECT_EQ(value(FractionTable, 3, 0), s("1"));
+        EXPECT_EQ(out.points[RedTable].size(), c.redPoints);
+        EXPECT_EQ(out.points[BlueTable].size(), c.bluePoints);
+        EXPECT_EQ(out.means[RedTable].size(), c.redMeans);
+        EXPECT_EQ(out.means[BlueTable].size(), c.blueMeans);
+        EXPECT_EQ(out.spreads[BlueTable].size(), c.blueMeans);
+        // The columns after it keep their means.
+        EXPECT_EQ(out.means[BlueTable].last(), QPointF(40, 2));
+        EXPECT_EQ(out.means[FractionTable].size(), 4);
     }
-    EXPECT_EQ(value(FractionTable, 2, 5), s("1"));
-    EXPECT_EQ(value(FractionTable, 2, 6), s("2"));
-    EXPECT_EQ(value(FractionTable, 3, 0), s("2"));
-    // Columns 0 and 1 complete with means, column 2 partly, column 3 missing.
-    const Points blue = out.points[BlueTable];
-    ASSERT_EQ(blue.size(), 25);
-    EXPECT_EQ(blue.first(), QPointF(10, 2));
-    EXPECT_EQ(blue[4], QPointF(10, 2));
-    EXPECT_EQ(blue[5], QPointF(20, 2));
-    EXPECT_EQ(blue.last(), QPointF(30, 2));
-    EXPECT_EQ(out.points[RedTable].size(), 26);
-    EXPECT_EQ(out.points[GreenTable].size(), 26);
-    EXPECT_EQ(out.points[FractionTable].size(), 25);
-    EXPECT_EQ(out.means[RedTable], (Points{{20, 2}, {30, 2}}));
-    EXPECT_EQ(out.means[FractionTable], (Points{{20, 1}, {30, 1}}));
-
-    // Read by the fraction step, before any series of that row.
-    settings.numerator = {false, true, true};
-    setValue(FractionTable, 2, 5, "old");
-    EXPECT_THROW(refresh(), Error);
-    EXPECT_EQ(value(FractionTable, 2, 4), s("2"));
-    EXPECT_EQ(value(FractionTable, 2, 5), s("old"));
-    EXPECT_EQ(out.points[RedTable].size(), 25);
 
     // Never read: no blue term, blue unticked.
-    settings.numerator = {false, true, false};
+    tables = ResultsTables();
     settings.shown = {true, true, false, true};
-    EXPECT_NO_THROW(refresh());
-    EXPECT_EQ(out.points[RedTable].size(), 40);
-
-    // A header is read only for a non-empty value.
-    setValue(BlueTable, 2, 5, "2");
-    settings.shown = {true, true, true, true};
-    tables.headers[RedTable].setText(5, 0, s("x"));
-    EXPECT_NO_THROW(refresh());
-    setValue(RedTable, 5, 99, "1");
-    try {
-        refresh();
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), s("'x' is not a valid floating point value"));
-    }
-    EXPECT_EQ(out.means[FractionTable].size(), 4);
+    setValue(BlueTable, 0, 0, "abc");
+    refresh();
+    EXPECT_TRUE(out.unreadable.empty());
+    EXPECT_EQ(unreadableTextLines({{RedTable, 1, 4, false, s("x")}, {RedTable, 2, 0, true, s("4 h")}}),
+              QStringList({s("'x' in Red, column 2, row 5"), s("'4 h' in the Red header of column 3")}));
 }
 
 // A quotient written with a checked term empty keeps its value and is marked with the empty terms;
@@ -400,12 +387,13 @@ TEST_F(RefreshResultsTest, OneSidedFractionsAreMarked)
     EXPECT_TRUE(oneSided.isOneSided(0, 1));
     EXPECT_FALSE(oneSided.isOneSided(0, 0));
 
-    // An error ends the run: cells done keep their new marks, the others their old ones.
+    // A text in a term empties that fraction and its mark; the cells after it are marked anew.
     setValue(GreenTable, 1, 0, "8");
     setValue(RedTable, 0, 1, "abc");
-    EXPECT_THROW(refresh(), Error);
-    EXPECT_TRUE(oneSided.isOneSided(0, 1));
-    EXPECT_TRUE(oneSided.isOneSided(1, 0));
+    refresh();
+    EXPECT_FALSE(oneSided.isOneSided(0, 1));
+    EXPECT_EQ(value(FractionTable, 0, 1), s(""));
+    EXPECT_FALSE(oneSided.isOneSided(1, 0));
     EXPECT_EQ(out.oneSidedFractions.size(), out.points[FractionTable].size());
 }
 

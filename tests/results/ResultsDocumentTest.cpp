@@ -234,6 +234,9 @@ ResultsFileContents sampleContents()
     contents.settings.meanSizes = {s("57.5"), QString(), s("abc")};
     contents.settings.upperMaximum = 13869;
     contents.settings.upperPosition = 13000;
+    // The sliders are independent: the lower one may stand above the upper one.
+    contents.settings.lowerMaximum = 13869;
+    contents.settings.lowerPosition = 13500;
     return contents;
 }
 
@@ -282,34 +285,70 @@ TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)
         change(root);
         return QJsonDocument(root).toJson();
     };
+    const auto inObject = [](QJsonObject &root, const char *key, auto change) {
+        QJsonObject o = root[s(key)].toObject();
+        change(o);
+        root[s(key)] = o;
+    };
+    const auto setting = [&](const char *key, QJsonValue v) {
+        return edited([&](QJsonObject &r) { inObject(r, "settings", [&](QJsonObject &o) { o[s(key)] = v; }); });
+    };
+    const auto inRecords = [&](auto change) {
+        return edited([&](QJsonObject &r) {
+            QJsonArray records = r[s("records")].toArray();
+            change(records);
+            r[s("records")] = records;
+        });
+    };
+    const auto recordField = [&](const char *key, QJsonValue v) {
+        return inRecords([&](QJsonArray &records) {
+            QJsonObject record = records[0].toObject();
+            record[s(key)] = v;
+            records[0] = record;
+        });
+    };
+    const auto header = [&](int table, int column, const char *text) {
+        return edited([&](QJsonObject &r) {
+            QJsonArray tables = r[s("tables")].toArray();
+            QJsonObject t = tables[table].toObject();
+            QJsonArray h = t[s("header")].toArray();
+            h[column] = s(text);
+            t[s("header")] = h;
+            tables[table] = t;
+            r[s("tables")] = tables;
+        });
+    };
+    const char *const damaged = "\"r\" is not a Tessarine results file, or it is damaged: ";
+    // The expected message follows "damaged: "; the newer file's message is whole.
     const struct {
         const char *name;
         QByteArray text;
-        const char *message;
+        const char *reason;
     } cases[] = {
-        {"not JSON", "{\"format\": ", "\"r\" is not a Tessarine results file, or it is damaged: unterminated object."},
-        {"cut short", good.left(good.size() / 2), nullptr},
+        {"not JSON", "{\"format\": ", "its text breaks off in line 1, before its end."},
+        {"cut short", "{\n  \"format\": \"Tessarine results\",\n  \"tables\": [\n    [\"1\", \"2\"",
+         "its text breaks off in line 4, before its end."},
+        {"cut in half", good.left(good.size() / 2), nullptr},
+        {"garbled", "{\n  \"format\": \"Tessarine results\",\n  \"version\": 1x\n}", "its text is garbled in line 3."},
         {"another format", edited([](QJsonObject &r) { r[s("format")] = s("x"); }),
-         "\"r\" is not a Tessarine results file, or it is damaged: it names no Tessarine results format."},
-        {"no tables", edited([](QJsonObject &r) { r.remove(s("tables")); }),
-         "\"r\" is not a Tessarine results file, or it is damaged: \"tables\" is missing."},
-        {"threshold out of range", edited([](QJsonObject &r) {
-             QJsonObject settings = r[s("settings")].toObject();
-             settings[s("threshold")] = 256;
-             r[s("settings")] = settings;
-         }),
-         "\"r\" is not a Tessarine results file, or it is damaged: \"threshold\" is out of range."},
-        {"a record's file stamp is no time", edited([](QJsonObject &r) {
-             QJsonArray records = r[s("records")].toArray();
-             QJsonObject record = records[0].toObject();
-             record[s("fileModified")] = s("yesterday");
-             records[0] = record;
-             r[s("records")] = records;
-         }),
-         "\"r\" is not a Tessarine results file, or it is damaged: \"fileModified\" is not a time."},
-        {"newer", edited([](QJsonObject &r) { r[s("version")] = ResultsFileVersion + 1; }),
-         "\"r\" was saved by a newer version of Tessarine (results format 2); this version reads format 1. The "
-         "results shown are kept."},
+         "it names no Tessarine results format."},
+        {"no tables", edited([](QJsonObject &r) { r.remove(s("tables")); }), "\"tables\" is missing."},
+        {"threshold out of range", setting("threshold", 256), "\"threshold\" is out of range."},
+        {"lower slider beyond its maximum", setting("lowerPosition", 13870), "\"lowerPosition\" is out of range."},
+        {"upper maximum beyond any picture", setting("upperMaximum", 1000000), "\"upperMaximum\" is out of range."},
+        {"a red header typed as no number", header(0, 2, "4 h"), "the header \"4 h\" is not a number."},
+        {"header rows out of step", header(2, 5, "6.5"), "the header rows differ."},
+        {"negative detected pixels", recordField("detectedPixels", -5), "\"detectedPixels\" is out of range."},
+        {"more detected pixels than any picture", recordField("detectedPixels", 1e20),
+         "\"detectedPixels\" is out of range."},
+        {"a fraction of a pixel", recordField("detectedPixels", 12.5), "\"detectedPixels\" is out of range."},
+        {"passes of no item", recordField("passes", 4), "\"passes\" is out of range."},
+        {"a record's slider beyond any picture", recordField("upperPosition", 30000),
+         "\"upperPosition\" is out of range."},
+        {"a record's file stamp is no time", recordField("fileModified", s("yesterday")),
+         "\"fileModified\" is not a time."},
+        {"a duplicated record", inRecords([](QJsonArray &records) { records.append(records[0]); }),
+         "two records are of the same cell (red table, column 2, row 3)."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,11 +356,19 @@ TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)
             readResultsFileText(c.text, s("r"), '.');
             ADD_FAILURE() << "not refused";
         } catch (const Error &e) {
-            if (c.message)
-                EXPECT_EQ(e.message(), s(c.message));
+            if (c.reason)
+                EXPECT_EQ(e.message(), s(damaged) + s(c.reason));
             else
-                EXPECT_TRUE(e.message().startsWith(s("\"r\" is not a Tessarine results file, or it is damaged: ")));
+                EXPECT_TRUE(e.message().startsWith(s(damaged))) << e.message().toStdString();
         }
+    }
+
+    try {
+        readResultsFileText(edited([](QJsonObject &r) { r[s("version")] = ResultsFileVersion + 1; }), s("r"), '.');
+        ADD_FAILURE() << "a newer file was not refused";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), s("\"r\" was saved by a newer version of Tessarine (results format 2); this version "
+                                 "reads format 1. The results shown are kept."));
     }
 }
 
