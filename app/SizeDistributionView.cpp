@@ -19,7 +19,7 @@ namespace tess {
 
 SizeHistogram::SizeHistogram(QWidget *parent) : QWidget(parent)
 {
-    setMinimumSize(360, 170);
+    setMinimumSize(360, 200);
 }
 
 void SizeHistogram::setFacts(const SizeViewFacts &facts)
@@ -96,7 +96,11 @@ void SizeHistogram::paintEvent(QPaintEvent *)
     for (uint64_t size = 1; size <= sizeForPosition(positions); size *= 10) {
         const int at = x(std::log(double(size)) / std::log(1.001));
         painter.drawLine(at, plot.bottom(), at, plot.bottom() + 4);
-        painter.drawText(QRect(at - 30, plot.bottom() + 5, 60, 16), Qt::AlignHCenter | Qt::AlignTop,
+        // A label near an end of the scale stays whole inside the view.
+        const int left = std::clamp(at - 30, 0, std::max(0, width() - 60));
+        painter.drawText(QRect(left, plot.bottom() + 5, 60, 16),
+                         (left == at - 30 ? Qt::AlignHCenter : at - 30 < 0 ? Qt::AlignLeft : Qt::AlignRight) |
+                             Qt::AlignTop,
                          QString::number(size));
     }
     painter.drawText(plot.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignTop, QStringLiteral("pixels per object"));
@@ -191,7 +195,7 @@ SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt
     connect(useThreshold, &QPushButton::clicked, this, &SizeDistributionView::useSuggestedThreshold);
     connect(minSize, &QLineEdit::returnPressed, this, [this] { emit minSizeTyped(minSize->text()); });
     connect(maxSize, &QLineEdit::returnPressed, this, [this] { emit maxSizeTyped(maxSize->text()); });
-    resize(440, 420);
+    resize(500, 620);
     setFacts({});
     setTypedNote(QString());
 }

@@ -11,6 +11,7 @@
 
 #include "cli/BatchCommand.h"
 
+#include "results/NumberText.h"
 #include "support/SyntheticBiofilm.h"
 #include "support/TestImages.h"
 
@@ -105,6 +106,16 @@ void SizeViewTest::viewAndBatchCommandAgree()
                  .arg(suggested[QStringLiteral("max_cell_size")].toInt()));
     QCOMPARE(button->text(), QStringLiteral("Sizes"));
     QVERIFY(w.form.clumpWarning().isEmpty());
+    // The interval and the model as the batch command gives them: in the effective count's tooltip and
+    // the view, rounded as the records' short form rounds them.
+    const QString interval = intervalText(suggested[QStringLiteral("effective_low")].toDouble(),
+                                          suggested[QStringLiteral("effective_high")].toDouble(), QLatin1Char('.'));
+    QVERIFY2(control<QLineEdit>(w.form, "Edit8")->toolTip().contains(QStringLiteral("95 % interval: ") + interval),
+             qPrintable(control<QLineEdit>(w.form, "Edit8")->toolTip()));
+    QVERIFY(text(w.form, "SizeModel").contains(QStringLiteral("Effective cells, 95 % interval: ") + interval));
+    QVERIFY(text(w.form, "SizeModel")
+                .contains(QLocale().toString(suggested[QStringLiteral("single_cell_mean")].toDouble(), 'f', 1) +
+                          QStringLiteral(" pixels, 95 %")));
 
     // The suggested threshold, taken with one click, is the one --auto-threshold detects at.
     const QJsonObject automatic = cliRecord({QStringLiteral("--auto-threshold"), picture});
