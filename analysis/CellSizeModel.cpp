@@ -43,32 +43,45 @@ struct Group {
 
 std::vector<Group> groupsOf(const std::vector<uint32_t> &labelSizes, uint32_t &largest)
 {
-    std::vector<uint32_t> sizes;
-    for (const uint32_t s : labelSizes)
-        if (s > SmallestModelledSize)
-            sizes.push_back(s);
-    std::sort(sizes.begin(), sizes.end());
-    largest = sizes.empty() ? 0 : sizes.back();
-    // Exact sizes are their own key; larger ones share the key of their group on the log scale.
-    const double exactLog = std::log(double(ExactSizes));
-    const auto keyOf = [&](uint32_t s) {
-        return s <= ExactSizes ? uint64_t(s)
-                               : uint64_t(ExactSizes) + 1 + uint64_t((std::log(double(s)) - exactLog) / GroupWidth);
-    };
+    // Most objects are small: those are counted size by size, only the larger ones are sorted.
+    std::vector<uint32_t> counts(ExactSizes + 1, 0);
+    std::vector<uint32_t> larger;
+    largest = 0;
+    for (const uint32_t s : labelSizes) {
+        if (s <= SmallestModelledSize)
+            continue;
+        largest = std::max(largest, s);
+        if (s <= ExactSizes)
+            ++counts[s];
+        else
+            larger.push_back(s);
+    }
+    std::sort(larger.begin(), larger.end());
     std::vector<Group> groups;
+    for (uint32_t s = SmallestModelledSize + 1; s <= ExactSizes; ++s)
+        if (counts[s] > 0)
+            groups.push_back({std::log(double(s)), double(counts[s]), double(counts[s]) * s});
+    // Larger ones share a group 0.5 % wide on the log scale, at their mean log size.
+    const double exactLog = std::log(double(ExactSizes));
     uint64_t lastKey = 0;
-    for (const uint32_t s : sizes) {
-        const uint64_t key = keyOf(s);
-        if (groups.empty() || key != lastKey)
+    bool open = false;
+    for (const uint32_t s : larger) {
+        const double x = std::log(double(s));
+        const auto key = uint64_t((x - exactLog) / GroupWidth);
+        if (!open || key != lastKey) {
+            if (open)
+                groups.back().x /= groups.back().count;
             groups.push_back({0, 0, 0});
+            open = true;
+        }
         lastKey = key;
         Group &g = groups.back();
-        g.x += std::log(double(s));
+        g.x += x;
         g.count += 1;
         g.pixels += double(s);
     }
-    for (Group &g : groups)
-        g.x /= g.count;
+    if (open)
+        groups.back().x /= groups.back().count;
     return groups;
 }
 

@@ -99,7 +99,9 @@ void SizeHistogram::paintEvent(QPaintEvent *)
         // A label near an end of the scale stays whole inside the view.
         const int left = std::clamp(at - 30, 0, std::max(0, width() - 60));
         painter.drawText(QRect(left, plot.bottom() + 5, 60, 16),
-                         (left == at - 30 ? Qt::AlignHCenter : at - 30 < 0 ? Qt::AlignLeft : Qt::AlignRight) |
+                         (left == at - 30 ? Qt::AlignHCenter
+                          : at - 30 < 0   ? Qt::AlignLeft
+                                          : Qt::AlignRight) |
                              Qt::AlignTop,
                          QString::number(size));
     }

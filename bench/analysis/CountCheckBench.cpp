@@ -4,6 +4,7 @@
 // label sizes). Next to them, the analysis they ride on: detection, labelling, "5x" and statistics.
 #include "SyntheticImages.h"
 
+#include "analysis/CellSizeModel.h"
 #include "analysis/ComputeChannelStatistics.h"
 #include "analysis/DetectAndLabel.h"
 #include "analysis/PropagateLabels.h"
@@ -86,7 +87,17 @@ void SizeViewFacts(benchmark::State &s)
     s.counters["objects"] = double(state.LabelSizes.size());
 }
 
+// The fit of the object sizes as single cells and clumps, which every analysis now makes.
+void SizeModel(benchmark::State &s)
+{
+    const AnalysisState &state = analysed(uint32_t(s.range(0))).state;
+    for (auto _ : s)
+        benchmark::DoNotOptimize(fitCellSizeModel(state.LabelSizes));
+    s.counters["objects"] = double(state.LabelSizes.size());
+}
+
 BENCHMARK(Analysis)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SizeModel)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ThresholdSuggestion)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SizeViewFacts)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 
