@@ -26,6 +26,7 @@
 #include <QScatterSeries>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tess {
 
@@ -161,6 +162,11 @@ void SubpopulationChart::buildMenu()
     choice(QStringLiteral("ErrorBarsSEM"), QStringLiteral("Error bars: standard error of the mean (SEM)"),
            ErrorBars::SEM);
     menu->addSeparator();
+    QAction *intervals = menu->addAction(QStringLiteral("Error bars on each count: its 95 % interval"));
+    intervals->setObjectName(QStringLiteral("PointIntervals"));
+    intervals->setCheckable(true);
+    connect(intervals, &QAction::toggled, this, &SubpopulationChart::setPointIntervals);
+    menu->addSeparator();
     QAction *save = menu->addAction(QStringLiteral("Save figure as PNG and SVG..."));
     save->setObjectName(QStringLiteral("SaveFigure"));
     connect(save, &QAction::triggered, this, [this] { runGuarded(dialogs, [this] { saveFigure(); }); });
@@ -187,10 +193,18 @@ void SubpopulationChart::setErrorBars(ErrorBars bars)
 {
     barKind = bars;
     for (QAction *action : menu->actions())
-        if (action->isCheckable())
+        if (action->isCheckable() && action->objectName().startsWith(QLatin1String("ErrorBars")))
             action->setChecked(action->objectName() == (bars == ErrorBars::None ? QStringLiteral("ErrorBarsNone")
                                                         : bars == ErrorBars::SD ? QStringLiteral("ErrorBarsSD")
                                                                                 : QStringLiteral("ErrorBarsSEM")));
+    fitToData();
+}
+
+void SubpopulationChart::setPointIntervals(bool on)
+{
+    pointIntervals = on;
+    if (QAction *action = menu->findChild<QAction *>(QStringLiteral("PointIntervals")))
+        action->setChecked(on);
     fitToData();
 }
 
@@ -198,6 +212,19 @@ void SubpopulationChart::fitToData()
 {
     std::vector<ChartErrorBars::Bar> bars;
     ChartSeriesData reach = shown;
+    for (size_t k = 0; pointIntervals && k < FractionTable; ++k) {
+        const QList<QPointF> &points = shown.points[k];
+        const auto &intervals = shown.pointIntervals[k];
+        QXYSeries *series = seriesList[k];
+        const QPen pen(series->color().darker(130), 1);
+        for (qsizetype i = 0; i < points.size() && i < intervals.size(); ++i) {
+            if (!intervals[i] || !std::isfinite(intervals[i]->second))
+                continue;
+            const double x = points[i].x();
+            bars.push_back({series, QLineF(x, intervals[i]->first, x, intervals[i]->second), pen});
+            reach.points[k].append(QPointF(x, intervals[i]->second));
+        }
+    }
     if (barKind != ErrorBars::None) {
         for (size_t k = 0; k < ResultTableCount; ++k) {
             const QList<QPointF> &means = shown.means[k];

@@ -54,10 +54,15 @@ public:
     // value has none. With bars on, the axes also reach their upper ends.
     void setErrorBars(ErrorBars bars);
     ErrorBars errorBars() const { return barKind; }
+    // A bar over each count point from its record's 95 % interval (counts of the fixed-size mode,
+    // typed values and intervals without an upper bound have none). Off at first; with the mean's bars
+    // or without them.
+    void setPointIntervals(bool on);
+    bool pointIntervalsShown() const { return pointIntervals; }
     const ChartErrorBars &errorBarItem() const { return *barItem; }
 
-    // The right-click menu; its actions are named ErrorBarsNone, ErrorBarsSD, ErrorBarsSEM and
-    // SaveFigure.
+    // The right-click menu; its actions are named ErrorBarsNone, ErrorBarsSD, ErrorBarsSEM,
+    // PointIntervals and SaveFigure.
     QMenu *chartMenu() const { return menu; }
 
     // Whether every point is in view (no zoom, or a zoom back to all).
@@ -96,6 +101,7 @@ private:
     bool reticking = false;
     ChartSeriesData shown;
     ErrorBars barKind = ErrorBars::None;
+    bool pointIntervals = false;
     ChartErrorBars *barItem = nullptr;
     QMenu *menu = nullptr;
     bool showingToolTip = false;

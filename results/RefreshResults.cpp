@@ -30,6 +30,10 @@ void ChartSeriesData::clear()
         list.clear();
     oneSidedFractions.clear();
     unreadable.clear();
+    for (auto &list : pointCells)
+        list.clear();
+    for (auto &list : pointIntervals)
+        list.clear();
 }
 
 namespace {
@@ -120,6 +124,7 @@ void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, Char
                     continue;
                 }
                 out.points[k].append(QPointF(**headerX[k], *y));
+                out.pointCells[k].append(QPoint(c, r));
                 plotted[k].push_back(*y);
                 if (k == FractionTable)
                     out.oneSidedFractions.append(oneSided.isOneSided(c, r));
@@ -150,14 +155,32 @@ void sortByX(ChartSeriesData &data)
                      [&](qsizetype a, qsizetype b) { return byX(fractions[a], fractions[b]); });
     QList<QPointF> sortedPoints;
     QList<bool> sortedMarks;
+    QList<QPoint> sortedCells;
     for (const qsizetype i : order) {
         sortedPoints.append(fractions[i]);
         sortedMarks.append(data.oneSidedFractions[i]);
+        sortedCells.append(data.pointCells[FractionTable][i]);
     }
     fractions = std::move(sortedPoints);
     data.oneSidedFractions = std::move(sortedMarks);
-    for (int k = RedTable; k < FractionTable; ++k)
-        std::stable_sort(data.points[size_t(k)].begin(), data.points[size_t(k)].end(), byX);
+    data.pointCells[FractionTable] = std::move(sortedCells);
+    // The count points keep their cells beside them.
+    for (int k = RedTable; k < FractionTable; ++k) {
+        QList<QPointF> &points = data.points[size_t(k)];
+        QList<QPoint> &cells = data.pointCells[size_t(k)];
+        std::vector<qsizetype> pointOrder(size_t(points.size()));
+        std::iota(pointOrder.begin(), pointOrder.end(), 0);
+        std::stable_sort(pointOrder.begin(), pointOrder.end(),
+                         [&](qsizetype a, qsizetype b) { return byX(points[a], points[b]); });
+        QList<QPointF> ps;
+        QList<QPoint> cs;
+        for (const qsizetype i : pointOrder) {
+            ps.append(points[i]);
+            cs.append(cells[i]);
+        }
+        points = std::move(ps);
+        cells = std::move(cs);
+    }
     // A mean keeps its spread beside it.
     for (size_t k = 0; k < ResultTableCount; ++k) {
         QList<QPointF> &means = data.means[k];

@@ -6,10 +6,13 @@
 
 #include <QChar>
 #include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QStringList>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tess {
@@ -47,6 +50,11 @@ struct ChartSeriesData {
     std::array<QList<ColumnSummary>, ResultTableCount> spreads;
     // For each point of the fraction series, in its order: whether its fraction is one-sided.
     QList<bool> oneSidedFractions;
+    // For each point of series 0 to 3, in its order: the cell it came from (column, row), and the 95 %
+    // interval of its effective count where its record has one and the cell still holds the value the
+    // record wrote (the results document fills these in; the refresh leaves them empty).
+    std::array<QList<QPoint>, ResultTableCount> pointCells;
+    std::array<QList<std::optional<std::pair<double, double>>>, ResultTableCount> pointIntervals;
     // The texts that were read and are not numbers, each cell once, in the order read.
     std::vector<UnreadableText> unreadable;
 

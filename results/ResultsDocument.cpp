@@ -258,6 +258,16 @@ void ResultsDocument::refresh()
         if (std::find(chartSeries.unreadable.begin(), chartSeries.unreadable.end(), text) ==
             chartSeries.unreadable.end())
             met.push_back(text);
+    // Each count point's interval, from the record of its cell while the cell holds what it wrote.
+    for (int k = RedTable; k < FractionTable; ++k)
+        for (const QPoint &cell : series.pointCells[size_t(k)]) {
+            const CellProvenance *record = provenance.find({ResultTable(k), cell.x(), cell.y()});
+            const bool own = record && !editedByHand(record, current.values[size_t(k)].text(cell.x(), cell.y()));
+            series.pointIntervals[size_t(k)].append(
+                own && record->effectiveLow && record->effectiveHigh
+                    ? std::optional(std::pair(*record->effectiveLow, *record->effectiveHigh))
+                    : std::nullopt);
+        }
     chartSeries = std::move(series);
     emit refreshed();
     if (!met.empty())

@@ -139,6 +139,29 @@ void ChartFigureTest::menuChoosesTheBars()
     QCOMPARE(shown.chart.errorBars(), ErrorBars::SD);
     shown.chart.setErrorBars(ErrorBars::None);
     QVERIFY(action("ErrorBarsNone")->isChecked());
+
+    // Each count's own interval, beside the means' bars or alone: a bar at each point that has one, the
+    // axis reaching its upper end; none for a point without one or without an upper bound.
+    ChartSeriesData counted = sample();
+    counted.pointIntervals[RedTable] = {std::pair(8.0, 13.0), std::nullopt, std::pair(11.0, 60.0),
+                                        std::pair(25.0, INFINITY)};
+    shown.chart.showSeries(counted, QLatin1Char('.'));
+    QVERIFY(action("PointIntervals"));
+    QVERIFY(!action("PointIntervals")->isChecked());
+    QVERIFY(shown.chart.errorBarItem().bars().empty());
+    action("PointIntervals")->trigger();
+    QVERIFY(shown.chart.pointIntervalsShown());
+    const std::vector<ChartErrorBars::Bar> &bars = shown.chart.errorBarItem().bars();
+    QCOMPARE(bars.size(), size_t(2));
+    QCOMPARE(bars[0].series, shown.chart.series(RedTable));
+    QCOMPARE(bars[0].line, QLineF(1, 8, 1, 13));
+    QCOMPARE(bars[1].line, QLineF(1, 11, 1, 60));
+    QVERIFY(shown.chart.axisY()->max() >= 60);
+    action("ErrorBarsSD")->trigger();
+    QCOMPARE(shown.chart.errorBarItem().bars().size(), size_t(4));
+    action("PointIntervals")->trigger();
+    QVERIFY(!shown.chart.pointIntervalsShown());
+    QCOMPARE(shown.chart.errorBarItem().bars().size(), size_t(2));
 }
 
 void ChartFigureTest::meanPointsTellTheirSummary()

@@ -86,6 +86,32 @@ TEST(ResultsDocumentTest, EveryChangeRefreshesTheFractionAndTheSeries)
 
 // Green / (Red + Green): clearing red leaves the text 1 but marks the cell one-sided, and the grids
 // are told so; undo takes the mark back with the value.
+TEST(ResultsDocumentTest, EachCountPointCarriesTheIntervalOfItsRecord)
+{
+    ResultsDocument d;
+    d.setFormula(redOverRed());
+    // Column 2 (X 2) before column 1, whose header is set to 5: the points sort by X, the cells and
+    // intervals with them.
+    CellProvenance a = analysed("/data/a.png", "58.000");
+    a.effectiveLow = 52;
+    a.effectiveHigh = 64;
+    CellProvenance b = analysed("/data/b.png", "90.000");
+    b.effectiveLow = 80;
+    b.effectiveHigh = 101;
+    d.writeAnalysisValue({RedTable, 0, 0}, s("58.000"), a);
+    d.writeAnalysisValue({RedTable, 1, 0}, s("90.000"), b);
+    d.typeText(value(RedTable, 1, 1), s("70")); // typed: no interval
+    d.typeText(header(0), s("5"));
+    EXPECT_EQ(d.series().points[RedTable], QList<QPointF>({{2, 90}, {2, 70}, {5, 58}}));
+    EXPECT_EQ(d.series().pointCells[RedTable], QList<QPoint>({{1, 0}, {1, 1}, {0, 0}}));
+    using Interval = std::optional<std::pair<double, double>>;
+    EXPECT_EQ(d.series().pointIntervals[RedTable],
+              QList<Interval>({std::pair(80.0, 101.0), std::nullopt, std::pair(52.0, 64.0)}));
+    // A value typed over its record's loses the interval.
+    d.typeText(value(RedTable, 0, 0), s("60"));
+    EXPECT_EQ(d.series().pointIntervals[RedTable].back(), Interval());
+}
+
 TEST(ResultsDocumentTest, AOneSidedFractionIsMarkedAndAnnounced)
 {
     ResultsDocument d;
