@@ -43,6 +43,10 @@ struct Row {
     int threshold = 30;
     std::string range; // the size range counted, and whether it was suggested
     std::string note;  // the first line the command wrote to standard error, without its prefix
+    // The same picture counted with the default range: the count, and whether the command warned of
+    // clumps taken for cells then and with the suggested range.
+    std::optional<double> defaultCount;
+    bool defaultWarned = false, suggestedWarned = false;
 
     // The error in percent of the truth; a missing count is infinitely wrong.
     double error() const { return count ? 100.0 * (*count - truth) / truth : std::numeric_limits<double>::infinity(); }
@@ -77,6 +81,19 @@ std::vector<Row> countPicture(BiofilmKind kind, unsigned seed, const QTemporaryD
         arguments << QStringLiteral("--channel") << QStringLiteral("red,green");
     }
     const Output o = run(arguments << path);
+    QStringList plainArguments = arguments;
+    plainArguments.removeAll(QStringLiteral("--auto-range"));
+    const Output plain = run(plainArguments);
+    // Whether a run warned of clumps on the channel.
+    const auto clumpsWarned = [&](const Output &run, const std::string &channel) {
+        const std::string start =
+            "tessarine-cli: warning: " + path.toStdString() + ": " + (channels.size() > 1 ? channel + ": " : "");
+        for (size_t at = 0; (at = run.err.find(start, at)) != std::string::npos; at += start.size())
+            if (run.err.compare(at + start.size(), 20, "the cell-size range ") == 0)
+                return true;
+        return false;
+    };
+    const QList<QByteArray> plainRecords = QByteArray::fromStdString(plain.out).split('\n');
     // The command's first word on a channel: its warning, which names the channel when there are
     // several, or what went wrong.
     const auto noteOn = [&](const std::string &channel) {
@@ -119,6 +136,10 @@ std::vector<Row> countPicture(BiofilmKind kind, unsigned seed, const QTemporaryD
                         record[QLatin1String("range_source")].toString().toStdString();
         }
         row.complete = test::detectsCompletely(film, channels[i], row.threshold);
+        if (qsizetype(i) < plainRecords.size())
+            row.defaultCount = number(QJsonDocument::fromJson(plainRecords[qsizetype(i)]).object(), "effective_cells");
+        row.defaultWarned = clumpsWarned(plain, row.channel);
+        row.suggestedWarned = clumpsWarned(o, row.channel);
         rows.push_back(row);
     }
     return rows;
@@ -139,8 +160,9 @@ void printTable(const std::vector<Row> &rows)
 {
     std::string table = "\nCounts of pictures of known truth (--auto-range; --auto-threshold for shot-noise):\n";
     char line[512];
-    std::snprintf(line, sizeof line, "%-14s %4s %-5s %6s %9s %8s %-19s %-4s %-8s %3s %-20s %s\n", "kind", "seed", "ch",
-                  "truth", "count", "error %", "interval", "in?", "complete", "T", "range", "note");
+    std::snprintf(line, sizeof line, "%-14s %4s %-5s %6s %9s %8s %-19s %-4s %-8s %3s %-20s %8s %-6s %s\n", "kind",
+                  "seed", "ch", "truth", "count", "error %", "interval", "in?", "complete", "T", "range", "default",
+                  "warned", "note");
     table += line;
     for (const Row &r : rows) {
         char count[32] = "-", error[32] = "-", interval[64] = "-";
@@ -151,11 +173,20 @@ void printTable(const std::vector<Row> &rows)
         if (r.low && r.high)
             std::snprintf(interval, sizeof interval, "%.1f..%.1f", *r.low, *r.high);
         const char *inside = !r.intervalFields ? "-" : r.inside() ? "yes" : "NO";
-        std::snprintf(line, sizeof line, "%-14s %4u %-5s %6d %9s %8s %-19s %-4s %-8s %3d %-20s %s\n",
+        char plain[32] = "-";
+        if (r.defaultCount)
+            std::snprintf(plain, sizeof plain, "%+.1f", 100.0 * (*r.defaultCount - r.truth) / r.truth);
+        std::snprintf(line, sizeof line, "%-14s %4u %-5s %6d %9s %8s %-19s %-4s %-8s %3d %-20s %8s %-6s %s\n",
                       test::kindName(r.kind), r.seed, r.channel.c_str(), r.truth, count, error, interval, inside,
-                      r.complete ? "yes" : "no", r.threshold, r.range.c_str(), r.note.substr(0, 150).c_str());
+                      r.complete ? "yes" : "no", r.threshold, r.range.c_str(), plain,
+                      r.suggestedWarned ? "AUTO"
+                      : r.defaultWarned ? "yes"
+                                        : "no",
+                      r.note.substr(0, 150).c_str());
         table += line;
     }
+    table += "(default: the error of the default range; warned: of clumps with the default range, AUTO also with "
+             "the suggested one)\n";
     std::cout << table << std::flush;
 }
 
@@ -211,6 +242,21 @@ TEST(KnownTruth, CountsOfEveryKindOfPictureMeetTheGoals)
     EXPECT_TRUE(beyondHalf.empty()) << "counts off by more than 50 % or missing:" << names(beyondHalf);
     EXPECT_TRUE(beyondTenth.empty()) << "counts off by more than 10 %:" << names(beyondTenth);
     EXPECT_LE(median, 3.0) << "median absolute error in percent";
+
+    // Clumps are never silent: the default range, where it counts more than 10 % low, is warned of;
+    // where it counts within 3 %, and with the suggested range, nothing is said of clumps.
+    std::vector<Row> silent, noisy;
+    for (const Row &r : rows) {
+        if (!r.complete || !r.defaultCount)
+            continue;
+        const double plainError = 100.0 * (*r.defaultCount - r.truth) / r.truth;
+        if (plainError < -10 && !r.defaultWarned)
+            silent.push_back(r);
+        if ((std::abs(plainError) <= 3 && r.defaultWarned) || (r.range.ends_with("suggested") && r.suggestedWarned))
+            noisy.push_back(r);
+    }
+    EXPECT_TRUE(silent.empty()) << "default range more than 10 % low, no warning:" << names(silent);
+    EXPECT_TRUE(noisy.empty()) << "clumps warned of where the range is sound:" << names(noisy);
 
     // The 95 % interval, judged where detection was complete, so that only the size model can miss.
     if (std::none_of(rows.begin(), rows.end(), [](const Row &r) { return r.intervalFields; })) {
