@@ -84,10 +84,10 @@ struct Definitions {
                        "(clump_pixels).")};
     QCommandLineOption autoRange{
         QStringLiteral("auto-range"),
-        QStringLiteral("Count each image with the single-cell range its own object sizes suggest; min_cell_size, "
-                       "max_cell_size, min_pos and max_pos show it. Where an image shows no single-cell population "
-                       "the range of the other options is used and a warning says so. Adds the --provenance columns "
-                       "and range_source (suggested or given).")};
+        QStringLiteral("Count each image with the single-cell range its own object sizes suggest (a fit of single "
+                       "cells and clumps); min_cell_size, max_cell_size, min_pos and max_pos show it. Where the sizes "
+                       "cannot tell the single cells the range of the other options is used and a warning says so. "
+                       "Adds the --provenance columns and range_source (suggested or given).")};
     QCommandLineOption autoThreshold{
         QStringLiteral("auto-threshold"),
         QStringLiteral(
