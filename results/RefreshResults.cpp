@@ -140,64 +140,40 @@ void refreshColumns(ResultsTables &tables, const RefreshSettings &settings, Char
     }
 }
 
-// Every series keeps its points in ascending X, a new point going after all points of lower or
-// equal X. Adding in column order and sorting stably once gives the same sequence.
-// The fraction points carry their marks along.
-void sortByX(ChartSeriesData &data)
+// The order that sorts points stably by X, and a list put into an order.
+std::vector<qsizetype> orderByX(const QList<QPointF> &points)
 {
-    const auto byX = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
-    // The fraction points keep their one-sided marks beside them.
-    QList<QPointF> &fractions = data.points[FractionTable];
-    Q_ASSERT(data.oneSidedFractions.size() == fractions.size());
-    std::vector<qsizetype> order(size_t(fractions.size()));
+    std::vector<qsizetype> order(size_t(points.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return byX(fractions[a], fractions[b]); });
-    QList<QPointF> sortedPoints;
-    QList<bool> sortedMarks;
-    QList<QPoint> sortedCells;
-    for (const qsizetype i : order) {
-        sortedPoints.append(fractions[i]);
-        sortedMarks.append(data.oneSidedFractions[i]);
-        sortedCells.append(data.pointCells[FractionTable][i]);
-    }
-    fractions = std::move(sortedPoints);
-    data.oneSidedFractions = std::move(sortedMarks);
-    data.pointCells[FractionTable] = std::move(sortedCells);
-    // The count points keep their cells beside them.
-    for (int k = RedTable; k < FractionTable; ++k) {
-        QList<QPointF> &points = data.points[size_t(k)];
-        QList<QPoint> &cells = data.pointCells[size_t(k)];
-        std::vector<qsizetype> pointOrder(size_t(points.size()));
-        std::iota(pointOrder.begin(), pointOrder.end(), 0);
-        std::stable_sort(pointOrder.begin(), pointOrder.end(),
-                         [&](qsizetype a, qsizetype b) { return byX(points[a], points[b]); });
-        QList<QPointF> ps;
-        QList<QPoint> cs;
-        for (const qsizetype i : pointOrder) {
-            ps.append(points[i]);
-            cs.append(cells[i]);
-        }
-        points = std::move(ps);
-        cells = std::move(cs);
-    }
-    // A mean keeps its spread beside it.
+                     [&](qsizetype a, qsizetype b) { return points[a].x() < points[b].x(); });
+    return order;
+}
+
+template <class T> void putInOrder(QList<T> &list, const std::vector<qsizetype> &order)
+{
+    Q_ASSERT(size_t(list.size()) == order.size());
+    QList<T> sorted;
+    sorted.reserve(list.size());
+    for (const qsizetype i : order)
+        sorted.append(list[i]);
+    list = std::move(sorted);
+}
+
+// Every series keeps its points in ascending X, a new point going after all points of lower or
+// equal X. Adding in column order and sorting stably once gives the same sequence. What goes with
+// a point or a mean (its cell, a fraction's one-sided mark, a mean's spread) moves with it.
+void sortByX(ChartSeriesData &data)
+{
     for (size_t k = 0; k < ResultTableCount; ++k) {
-        QList<QPointF> &means = data.means[k];
-        QList<ColumnSummary> &spreads = data.spreads[k];
-        Q_ASSERT(means.size() == spreads.size());
-        std::vector<qsizetype> meanOrder(size_t(means.size()));
-        std::iota(meanOrder.begin(), meanOrder.end(), 0);
-        std::stable_sort(meanOrder.begin(), meanOrder.end(),
-                         [&](qsizetype a, qsizetype b) { return means[a].x() < means[b].x(); });
-        QList<QPointF> sortedMeans;
-        QList<ColumnSummary> sortedSpreads;
-        for (const qsizetype i : meanOrder) {
-            sortedMeans.append(means[i]);
-            sortedSpreads.append(spreads[i]);
-        }
-        means = sortedMeans;
-        spreads = sortedSpreads;
+        const std::vector<qsizetype> order = orderByX(data.points[k]);
+        putInOrder(data.points[k], order);
+        putInOrder(data.pointCells[k], order);
+        if (k == FractionTable)
+            putInOrder(data.oneSidedFractions, order);
+        const std::vector<qsizetype> meanOrder = orderByX(data.means[k]);
+        putInOrder(data.means[k], meanOrder);
+        putInOrder(data.spreads[k], meanOrder);
     }
 }
 
