@@ -35,6 +35,9 @@ struct AnalysisSettings {
     // threshold (at threshold still when the picture allows no suggestion).
     bool suggestThreshold = false;
     bool autoThreshold = false;
+    // How the given threshold was found when the user took it from the picture's suggestion: the
+    // suggestion's method ("triangle", ...), for the record; empty for a threshold set by hand.
+    QString thresholdSource;
 };
 
 struct AnalysisHooks {

@@ -198,6 +198,8 @@ void TForm1::Image4Click()
 void TForm1::TrackBar1Change()
 {
     design::showNumber(Edit9, QString::number(TrackBar1->value()));
+    if (takenThreshold && TrackBar1->value() != takenThreshold->first)
+        takenThreshold.reset();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

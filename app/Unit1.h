@@ -303,7 +303,10 @@ private:
     CellRangeSuggestion lastSuggestion;
     QString lastClumpWarning;
     std::optional<CountInterval> lastInterval; // of the effective count shown last
-    QString thresholdFor;                      // channel and mode of the last analysis, for its suggested threshold
+    // The threshold taken from the suggestion for the image on show, and the suggestion's method:
+    // analyses of that image at that threshold record the method, not "given".
+    std::optional<std::pair<int, QString>> takenThreshold;
+    QString thresholdFor; // channel and mode of the last analysis, for its suggested threshold
     // Says on the label view what the last press on it did, until the next press or analysis.
     void showImage2Note(const QString &text);
 

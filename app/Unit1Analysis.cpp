@@ -79,6 +79,8 @@ AnalysisSettings TForm1::readSettings(std::optional<Channel> channel) const
     settings.mode = DetectionMode(RadioGroup3->itemIndex());
     settings.channel = channel;
     settings.threshold = TrackBar1->value();
+    if (takenThreshold && takenThreshold->first == settings.threshold)
+        settings.thresholdSource = takenThreshold->second;
     // A typed text that is not one of the items selects none, as the list's item index would.
     settings.passItem = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
     settings.fixedSizes = CheckBox1->isChecked();
@@ -266,6 +268,8 @@ void TForm1::WMDropFiles(const QStringList &paths)
     const std::optional<int> firstRow = askDropTarget(int(paths.size()), channels, positionChannel);
     if (!firstRow)
         return;
+    // Other pictures have suggestions of their own.
+    takenThreshold.reset();
     Provenance.beginCommand(AnalysisCommand::Batch);
     uncounted.clear();
     // The whole drop is one step of the undo history; an error keeps what was written, refreshed.

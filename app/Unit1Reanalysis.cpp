@@ -100,6 +100,7 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
         return;
     }
 
+    takenThreshold.reset();
     Provenance.beginCommand(AnalysisCommand::ReanalyseAll);
     uncounted.clear();
     // All the values are one step of the undo history; an error keeps what was re-analysed before it.

@@ -107,6 +107,7 @@ void TForm1::UseSuggestedThresholdClick()
     if (!target)
         return;
     TrackBar1->setValue(*State.SuggestedThreshold);
+    takenThreshold = {*State.SuggestedThreshold, State.SuggestedThresholdSource};
     reanalyseCurrentImage(*target);
 }
 

@@ -58,6 +58,8 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
     p.triangleThreshold = settings.autoThreshold && state.SuggestedThreshold.has_value();
     if (p.triangleThreshold)
         p.thresholdSource = state.SuggestedThresholdSource;
+    else if (!settings.thresholdSource.isEmpty())
+        p.thresholdSource = settings.thresholdSource;
     // Items below "3x" (and a typed text that is no item) run the first pass only.
     p.passes = settings.passItem >= 1 ? 2 * settings.passItem + 1 : 1;
     p.lowerPosition = lowerPosition;

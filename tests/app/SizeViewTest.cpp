@@ -123,6 +123,14 @@ void SizeViewTest::viewAndBatchCommandAgree()
     QCOMPARE(control<QSlider>(w.form, "TrackBar1")->value(), automatic[QStringLiteral("threshold")].toInt());
     QCOMPARE(control<QLineEdit>(w.form, "Edit5")->text(),
              QString::number(automatic[QStringLiteral("detected")].toInt()));
+    // Its record names the method as the batch command's does; moved by hand, the slider's is "given".
+    const auto recordAtFirstCell = [&] { return w.form.Document.records().find({RedTable, 0, 0}); };
+    QVERIFY(recordAtFirstCell());
+    QCOMPARE(recordAtFirstCell()->thresholdSource, automatic[QStringLiteral("threshold_source")].toString());
+    QCOMPARE(recordAtFirstCell()->threshold, automatic[QStringLiteral("threshold")].toInt());
+    control<QSlider>(w.form, "TrackBar1")->setValue(automatic[QStringLiteral("threshold")].toInt() + 1);
+    control<QPushButton>(w.form, "Button1")->click();
+    QCOMPARE(recordAtFirstCell()->thresholdSource, QStringLiteral("given"));
 }
 
 void SizeViewTest::typedSizesTakeTheBatchCommandsPositions()
