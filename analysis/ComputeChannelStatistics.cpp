@@ -89,10 +89,14 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
         const uint32_t high = state.MaxCellSize;
         ch.CellSizes.clear();
         double sum = 0.0;
+        // The pixels of objects below the range, for the interval's lower bound: they may be specks.
+        double pixelsBelow = 0.0;
         for (const uint32_t s : state.LabelSizes) {
             if (s != 0 && low < s && s < high) {
                 ch.CellSizes.push_back(s);
                 sum += double(s);
+            } else if (s <= low) {
+                pixelsBelow += double(s);
             }
         }
         ch.CellCount = uint32_t(ch.CellSizes.size());
@@ -105,10 +109,6 @@ void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const S
             *unfilteredCopy = labels;
         out.filtered = true;
         const auto &model = state.SizeFit.model;
-        double pixelsBelow = 0;
-        for (const uint32_t s : state.LabelSizes)
-            if (s != 0 && s <= low)
-                pixelsBelow += double(s);
         out.interval = effectiveCountInterval(ch.PixelTotal, ch.CellSizes, model ? &*model : nullptr, pixelsBelow);
     }
     takeMean(ch.MeanCellSize, out);
