@@ -2,6 +2,7 @@
 
 #include "LoadWorkingImage.h"
 #include "PropagateLabels.h"
+#include "SteadyThreshold.h"
 #include "SuggestThreshold.h"
 
 #include <QDir>
@@ -43,19 +44,35 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
     state.SuggestedThreshold.reset();
     state.SuggestedThresholdSource.clear();
     state.SuggestedThresholdNote.clear();
+    state.ThresholdCutNote.clear();
+    state.SteadyThreshold.reset();
     state.ThresholdUsed = settings.threshold;
     if (!settings.channel)
         throw unknownDetectionSetting(settings.mode, settings.channel);
     const Channel channel = *settings.channel;
+    // The background of the detection values: the whole picture's when a threshold is suggested,
+    // otherwise a sample's.
+    ThresholdSuggestion background;
     if (settings.suggestThreshold || settings.autoThreshold) {
-        const ThresholdSuggestion suggestion =
+        ThresholdSuggestion suggestion =
             suggestThreshold(detectionHistogram(bitmaps.RgbBitmap, settings.mode, channel));
+        steadySuggestion(bitmaps.RgbBitmap, settings.mode, channel, suggestion);
+        background = suggestion;
         state.SuggestedThreshold = suggestion.threshold;
         state.SuggestedThresholdSource = QString::fromLatin1(thresholdSourceName(suggestion.method));
         state.SuggestedThresholdNote = suggestion.note;
         // Without a suggestion the given threshold stays.
         if (settings.autoThreshold && suggestion.threshold)
             state.ThresholdUsed = *suggestion.threshold;
+    } else {
+        background = suggestThreshold(sampledHistogram(bitmaps.RgbBitmap, settings.mode, channel));
+    }
+    // Checked before the detection blackens what it does not detect.
+    const ThresholdCuts cuts =
+        thresholdCuts(bitmaps.RgbBitmap, settings.mode, channel, state.ThresholdUsed, background, 0);
+    if (cuts.cut()) {
+        state.ThresholdCutNote = thresholdCutNote(cuts);
+        state.SteadyThreshold = cuts.steady;
     }
     DetectAndLabel(state, bitmaps.RgbBitmap, bitmaps.LabelBitmap, settings.mode, channel, state.ThresholdUsed,
                    hooks.progress);
@@ -64,6 +81,9 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
         hooks.thresholded();
     UpdateSizeScale(state, lower, upper);
     state.SizeFit = fitCellSizeModel(state.LabelSizes);
+    // Sizes of pieces tell no single cell's size.
+    if (!state.ThresholdCutNote.isEmpty())
+        state.SizeFit = {std::nullopt, state.ThresholdCutNote};
     if (hooks.sized)
         hooks.sized(state);
     StatisticsSettings statistics;

@@ -68,6 +68,10 @@ struct AnalysisState {
     std::optional<int> SuggestedThreshold;
     QString SuggestedThresholdSource;
     QString SuggestedThresholdNote;
+    // Why the objects at the threshold used are no cells to count, in one line: too many of them are
+    // pieces of one object at a lower threshold (SteadyThreshold). Empty when they are whole.
+    QString ThresholdCutNote;
+    std::optional<int> SteadyThreshold; // and the nearest threshold at which they are whole, if any
 
     // The object sizes of the last labelling fitted as single cells and clumps (CellSizeModel).
     CellSizeFit SizeFit;

@@ -70,30 +70,28 @@ template <class Value> void count(const RgbRaster &rgb, Value value, DetectionHi
     addLanes();
 }
 
-} // namespace
-
-DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, Channel channel)
+// Calls use with the value functor of the mode and channel.
+template <class Use> void withValue(DetectionMode mode, Channel channel, Use use)
 {
-    DetectionHistogram out;
     switch (mode) {
     case DetectionMode::Difference:
         switch (channel) {
         case Channel::Red:
-            return count(rgb, RedOverGreen{}, out), out;
+            return use(RedOverGreen{});
         case Channel::Green:
-            return count(rgb, GreenOverRed{}, out), out;
+            return use(GreenOverRed{});
         case Channel::Blue:
-            return count(rgb, BlueOverBoth{}, out), out;
+            return use(BlueOverBoth{});
         }
         break;
     case DetectionMode::Single:
         switch (channel) {
         case Channel::Red:
-            return count(rgb, SingleChannel<2>{}, out), out;
+            return use(SingleChannel<2>{});
         case Channel::Green:
-            return count(rgb, SingleChannel<1>{}, out), out;
+            return use(SingleChannel<1>{});
         case Channel::Blue:
-            return count(rgb, SingleChannel<0>{}, out), out;
+            return use(SingleChannel<0>{});
         }
         break;
     case DetectionMode::Sum:
@@ -101,11 +99,28 @@ DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, 
         case Channel::Red:
         case Channel::Green:
         case Channel::Blue:
-            return count(rgb, WeightedSum{}, out), out;
+            return use(WeightedSum{});
         }
         break;
     }
     throw unknownDetectionSetting(mode, channel);
+}
+
+} // namespace
+
+DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, Channel channel)
+{
+    DetectionHistogram out;
+    withValue(mode, channel, [&](auto value) { count(rgb, value, out); });
+    return out;
+}
+
+void detectionValues(const uint8_t *bgr, uint32_t width, DetectionMode mode, Channel channel, int16_t *out)
+{
+    withValue(mode, channel, [&](auto value) {
+        for (uint32_t c = 0; c < width; ++c, bgr += 3)
+            out[c] = int16_t(value(bgr[0], bgr[1], bgr[2]));
+    });
 }
 
 namespace {
@@ -270,6 +285,8 @@ const char *thresholdSourceName(ThresholdMethod method)
         return "triangle-merged-steps";
     case ThresholdMethod::BackgroundSpread:
         return "background+4sd";
+    case ThresholdMethod::SteadyObjects:
+        return "steady-objects";
     }
     return "triangle";
 }

@@ -23,6 +23,10 @@ struct DetectionHistogram {
 // One pass over the image's rows. Throws tess::Error for an unknown mode or channel.
 DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, Channel channel);
 
+// The detection values of one row of width pixels (blue, green and red bytes), as the histogram
+// counts them. Throws tess::Error for an unknown mode or channel.
+void detectionValues(const uint8_t *bgr, uint32_t width, DetectionMode mode, Channel channel, int16_t *out);
+
 // The triangle threshold of the histogram, made for a large background peak and a small population
 // of brighter cells: the straight line from the highest bin to the highest value present, and the
 // value where the histogram lies furthest below it. Kept within the threshold slider's 0 to 255; an
@@ -34,6 +38,7 @@ enum class ThresholdMethod {
     Triangle,            // "triangle": the triangle threshold of the histogram as it is
     TriangleMergedSteps, // "triangle-merged-steps": the values come in steps; the triangle over the merged steps
     BackgroundSpread,    // "background+4sd": the background's peak plus BackgroundSds of its SDs
+    SteadyObjects,       // "steady-objects": moved from one of these to where objects are neither cut nor joined
 };
 const char *thresholdSourceName(ThresholdMethod method);
 

@@ -52,11 +52,22 @@ void TForm1::sizesChanged()
                            acceptedClumpsWarning(State, *clumps, *lastSuggestion.range);
     auto *button = static_cast<CornerButton *>(SizeButton);
     // The look first: the button takes the size of its text in the look it has, padding included.
+    const QString warningLook = QStringLiteral("QPushButton { background: #ffd27f; color: black; padding: 1px 6px; }");
+    if (!State.ThresholdCutNote.isEmpty()) {
+        // Before the clumps: sizes of pieces tell nothing of clumps.
+        button->setStyleSheet(warningLook);
+        button->setCornerText(State.SteadyThreshold
+                                  ? QStringLiteral("Cells cut apart: try threshold %1").arg(*State.SteadyThreshold)
+                                  : QStringLiteral("Cells cut apart: lower the threshold"));
+        button->setToolTip(State.ThresholdCutNote + QLatin1Char('.'));
+        updateSizeView();
+        return;
+    }
     if (lastClumpWarning.isEmpty()) {
         button->setStyleSheet(QString());
         button->setCornerText(QStringLiteral("Sizes"));
     } else {
-        button->setStyleSheet(QStringLiteral("QPushButton { background: #ffd27f; color: black; padding: 1px 6px; }"));
+        button->setStyleSheet(warningLook);
         button->setCornerText(QStringLiteral("Clumps counted as cells: try %1 to %2 px")
                                   .arg(lastSuggestion.range->minSize)
                                   .arg(lastSuggestion.range->maxSize));

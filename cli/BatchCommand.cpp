@@ -311,6 +311,10 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
                                                                       "effective count"))
                                      .toStdString() +
                                  "\n";
+            // Told in the line of the refused suggestion where one was asked for.
+            if (!state.ThresholdCutNote.isEmpty() && !(options.autoRange && !options.fixedMean))
+                clumpWarnings += warningStart + shownText(state.ThresholdCutNote).toStdString() +
+                                 "; the count is unsure, lower the threshold\n";
             if (options.autoRange && !options.fixedMean && !suggestion.range)
                 clumpWarnings += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
                                  "); counted with the range " + std::to_string(state.MinCellSize) + " to " +

@@ -94,8 +94,9 @@ struct Definitions {
             "Detect each image at a threshold suggested by its detection values instead of --threshold. Adds "
             "the --provenance columns (threshold is the one used) and threshold_source: triangle, "
             "triangle-merged-steps (values in steps), background+4sd (the triangle threshold lay within the "
-            "background's spread) or given (none suggested: more than half the picture detected); a warning "
-            "says why whenever the plain triangle threshold was not taken.")};
+            "background's spread), steady-objects (moved to where the objects are neither cut apart nor joined) "
+            "or given (none suggested: more than half the picture detected); a warning says why whenever the "
+            "plain triangle threshold was not taken.")};
     QCommandLineOption outlines{
         QStringLiteral("outlines"),
         QStringLiteral(

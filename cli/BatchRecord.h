@@ -23,7 +23,8 @@ struct ProvenanceFields {
     uint32_t objectsAbove = 0;
     uint64_t clumpPixels = 0;
     // With --auto-threshold or --auto-range: where the threshold ("given", "triangle",
-    // "triangle-merged-steps" or "background+4sd") and the size range ("given" or "suggested") came from.
+    // "triangle-merged-steps", "background+4sd" or "steady-objects") and the size range ("given" or
+    // "suggested") came from.
     std::optional<QString> thresholdSource;
     std::optional<QString> rangeSource;
 };

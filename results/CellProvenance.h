@@ -40,7 +40,7 @@ struct CellProvenance {
     DetectionMode mode = DetectionMode::Difference;
     int threshold = 0;
     // How the threshold was found: "given" (the slider or --threshold), or the suggestion's method:
-    // "triangle", "triangle-merged-steps" or "background+4sd".
+    // "triangle", "triangle-merged-steps", "background+4sd" or "steady-objects".
     QString thresholdSource = QStringLiteral("given");
     bool triangleThreshold = false; // the threshold was the one suggested for the picture (--auto-threshold)
     bool suggestedRange = false;    // the range was the one the image's sizes suggested (--auto-range)

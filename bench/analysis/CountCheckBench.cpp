@@ -10,6 +10,7 @@
 #include "analysis/PropagateLabels.h"
 #include "analysis/SizeDistribution.h"
 #include "analysis/SizeScale.h"
+#include "analysis/SteadyThreshold.h"
 #include "analysis/SuggestCellRange.h"
 #include "analysis/SuggestThreshold.h"
 
@@ -87,6 +88,18 @@ void SizeViewFacts(benchmark::State &s)
     s.counters["objects"] = double(state.LabelSizes.size());
 }
 
+// The check every analysis now makes that its threshold cuts no cells apart: the background from a
+// sampled histogram, and the sample labelled at the threshold and a background SD below it.
+void ThresholdCheck(benchmark::State &s)
+{
+    const RgbRaster &picture = analysed(uint32_t(s.range(0))).picture;
+    for (auto _ : s) {
+        const tess::ThresholdSuggestion background =
+            suggestThreshold(sampledHistogram(picture, DetectionMode::Difference, Channel::Red));
+        benchmark::DoNotOptimize(thresholdCuts(picture, DetectionMode::Difference, Channel::Red, 30, background, 0));
+    }
+}
+
 // The fit of the object sizes as single cells and clumps, which every analysis now makes.
 void SizeModel(benchmark::State &s)
 {
@@ -97,6 +110,7 @@ void SizeModel(benchmark::State &s)
 }
 
 BENCHMARK(Analysis)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ThresholdCheck)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SizeModel)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ThresholdSuggestion)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SizeViewFacts)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 
 #include "analysis/OutlinePicture.h"
 
+#include "support/BiofilmKinds.h"
 #include "support/SyntheticBiofilm.h"
 #include "support/TestImages.h"
 
@@ -191,6 +192,48 @@ TEST_F(CountCheckTest, AutoThresholdOverValuesInStepsCountsTheCellsAndSaysHow)
               0u)
         << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+}
+
+// Dim cells whose light barely clears a threshold of 30: it cuts many of them into pieces, whose
+// sizes would pass for single cells and double the count.
+TEST_F(CountCheckTest, AThresholdThatCutsCellsApartIsToldAndTheSuggestionLooksBelowIt)
+{
+    const test::Biofilm film = test::makeBiofilm(test::kindRecipe(test::BiofilmKind::DimCells, 2));
+    const QString path = save(film.rgb, QStringLiteral("dim.png"));
+    const std::string start = "tessarine-cli: warning: " + path.toStdString() + ": ";
+
+    // At the given threshold: no size model (nor a suggested range) from the pieces, and the warning
+    // names a threshold at which the cells stay whole.
+    const Output given = run({QStringLiteral("--json"), QStringLiteral("--provenance"), path});
+    ASSERT_EQ(given.status, 0) << given.err;
+    const QJsonObject g = json(given.out);
+    EXPECT_TRUE(g[QStringLiteral("single_cell_mean")].isNull());
+    EXPECT_EQ(given.err.rfind(start, 0), 0u) << given.err;
+    EXPECT_NE(given.err.find("of the objects at threshold 30 are pieces of one object at threshold 24: the threshold "
+                             "cuts cells apart"),
+              std::string::npos)
+        << given.err;
+    const size_t at = given.err.find("; at threshold ");
+    ASSERT_NE(at, std::string::npos) << given.err;
+    const int steady = std::stoi(given.err.substr(at + 15));
+    EXPECT_LT(steady, 30);
+    EXPECT_NE(given.err.find("; the count is unsure, lower the threshold\n"), std::string::npos) << given.err;
+    const Output suggested = run({QStringLiteral("--json"), QStringLiteral("--auto-range"), path});
+    EXPECT_NE(suggested.err.find(start + "no single-cell range suggested ("), std::string::npos) << suggested.err;
+    EXPECT_LT(std::abs(json(suggested.out)[QStringLiteral("effective_cells")].toDouble() / film.cells - 1), 0.5);
+
+    // The suggested threshold moves down to where the pieces are whole cells again, and the count is right.
+    const Output steadyRun =
+        run({QStringLiteral("--json"), QStringLiteral("--auto-threshold"), QStringLiteral("--auto-range"), path});
+    ASSERT_EQ(steadyRun.status, 0) << steadyRun.err;
+    const QJsonObject s = json(steadyRun.out);
+    EXPECT_EQ(s[QStringLiteral("threshold_source")].toString(), "steady-objects");
+    EXPECT_EQ(s[QStringLiteral("threshold")].toInt(), steady);
+    EXPECT_NEAR(s[QStringLiteral("effective_cells")].toDouble() / film.cells, 1.0, 0.05);
+    EXPECT_NE(steadyRun.err.find("threshold 30 is the background's peak + 4 SD; "), std::string::npos) << steadyRun.err;
+    EXPECT_NE(steadyRun.err.find(": threshold " + std::to_string(steady) + " keeps the objects as they are"),
+              std::string::npos)
+        << steadyRun.err;
 }
 
 TEST_F(CountCheckTest, OutlineColoursFollowTheTableOfObjects)

@@ -36,6 +36,7 @@ struct Row {
     BiofilmKind kind = BiofilmKind::Mixed;
     unsigned seed = 0;
     std::string channel;
+    bool autoThreshold = false; // counted at the suggested threshold
     int truth = 0;
     std::optional<double> count, low, high; // effective_cells and its 95 % interval, when given
     bool intervalFields = false;            // the record has the interval's fields, null or not
@@ -51,7 +52,11 @@ struct Row {
     // The error in percent of the truth; a missing count is infinitely wrong.
     double error() const { return count ? 100.0 * (*count - truth) / truth : std::numeric_limits<double>::infinity(); }
     bool inside() const { return low && high && *low <= truth && truth <= *high; }
-    std::string name() const { return std::string(test::kindName(kind)) + " " + std::to_string(seed) + " " + channel; }
+    std::string name() const
+    {
+        return std::string(test::kindName(kind)) + " " + std::to_string(seed) + " " + channel +
+               (autoThreshold ? " --auto-threshold" : "");
+    }
 };
 
 std::optional<double> number(const QJsonObject &record, const char *key)
@@ -61,8 +66,9 @@ std::optional<double> number(const QJsonObject &record, const char *key)
 }
 
 // Writes the picture as a camera would give it (8-bit PNG, or a 16-bit PNG of 12-bit samples),
-// runs the command on it and reads one row per channel of a species.
-std::vector<Row> countPicture(BiofilmKind kind, unsigned seed, const QTemporaryDir &dir)
+// runs the command on it and reads one row per channel of a species. Pictures of shot noise are
+// counted at the suggested threshold, as others are when autoThreshold asks for it.
+std::vector<Row> countPicture(BiofilmKind kind, unsigned seed, const QTemporaryDir &dir, bool autoThreshold = false)
 {
     const test::BiofilmRecipe recipe = test::kindRecipe(kind, seed);
     const test::Biofilm film = test::makeBiofilm(recipe);
@@ -71,10 +77,12 @@ std::vector<Row> countPicture(BiofilmKind kind, unsigned seed, const QTemporaryD
                              QStringLiteral("--jobs"), QStringLiteral("1")};
     if (recipe.shotNoise) {
         test::writePng(path, recipe.width, recipe.height, 2, 16, film.samples, test::Biofilm::SignificantBits);
-        arguments << QStringLiteral("--auto-threshold");
+        autoThreshold = true;
     } else {
         EXPECT_TRUE(test::toImage(film.rgb).save(path));
     }
+    if (autoThreshold)
+        arguments << QStringLiteral("--auto-threshold");
     std::vector<Channel> channels = {Channel::Red};
     if (film.green.cells > 0) {
         channels.push_back(Channel::Green);
@@ -119,6 +127,7 @@ std::vector<Row> countPicture(BiofilmKind kind, unsigned seed, const QTemporaryD
         Row row;
         row.kind = kind;
         row.seed = seed;
+        row.autoThreshold = autoThreshold;
         row.channel = channels[i] == Channel::Red ? "red" : "green";
         row.truth = (channels[i] == Channel::Red ? film.red : film.green).cells;
         row.note = noteOn(row.channel);
@@ -153,12 +162,18 @@ std::vector<Row> countEveryKind()
         for (unsigned seed = 1; seed <= Seeds; ++seed)
             for (const Row &row : countPicture(kind, seed, dir))
                 rows.push_back(row);
+    // Dim cells as the warning on them advises: at the suggested threshold, which looks for one at
+    // which the cells are not cut apart.
+    for (unsigned seed = 1; seed <= Seeds; ++seed)
+        for (const Row &row : countPicture(BiofilmKind::DimCells, seed, dir, true))
+            rows.push_back(row);
     return rows;
 }
 
 void printTable(const std::vector<Row> &rows)
 {
-    std::string table = "\nCounts of pictures of known truth (--auto-range; --auto-threshold for shot-noise):\n";
+    std::string table = "\nCounts of pictures of known truth (--auto-range; --auto-threshold for shot-noise and the "
+                        "second rows of dim-cells, the T column):\n";
     char line[512];
     std::snprintf(line, sizeof line, "%-14s %4s %-5s %6s %9s %8s %-19s %-4s %-8s %3s %-20s %8s %-6s %s\n", "kind",
                   "seed", "ch", "truth", "count", "error %", "interval", "in?", "complete", "T", "range", "default",
@@ -221,17 +236,17 @@ TEST(KnownTruth, CountsOfEveryKindOfPictureMeetTheGoals)
 
     // The limits the README names: in a confluent monolayer the few cells seen alone are the smaller
     // ones (the count runs 5 to 15 % high); where detection is incomplete (dim cells cut apart by the
-    // threshold) a count may be anything, but it must then be warned of.
+    // threshold) a count may be off by up to half, but it must then be warned of.
     std::vector<Row> beyondHalf, beyondTenth, judged, outside;
     for (const Row &r : rows) {
         const bool limit = r.kind == BiofilmKind::Filaments || r.kind == BiofilmKind::Monolayer;
+        if (!(std::abs(r.error()) <= 50))
+            beyondHalf.push_back(r);
         if (!r.complete) {
-            if (!(std::abs(r.error()) <= 10) && r.note.find("cut apart") == std::string::npos)
+            if (!(std::abs(r.error()) <= 10) && r.note.find("cuts cells apart") == std::string::npos)
                 beyondTenth.push_back(r);
             continue;
         }
-        if (!(std::abs(r.error()) <= 50))
-            beyondHalf.push_back(r);
         if (!(std::abs(r.error()) <= 10) && !limit)
             beyondTenth.push_back(r);
     }
