@@ -149,11 +149,12 @@ TEST_F(FileDetailsTest, PaletteIndexBeyondThePaletteIsRefusedAsDamage)
         const DecodedPicture d = decodePicture(inside);
         EXPECT_EQ(std::vector<uint8_t>(d.rgb.pixels.begin(), d.rgb.pixels.end()),
                   std::vector<uint8_t>({200, 0, 80, 200, 10, 120, 200, 20, 160, 200, 10, 120}));
-        EXPECT_EQ(refusal(beyond).toStdString(), QStringLiteral("The PNG picture \"%1\" has pixels of palette index 3, beyond its "
-                                                  "palette of 3 colours (indices 0 to 2): the file is damaged and its "
-                                                  "picture cannot be analysed.")
-                                       .arg(beyond)
-                                       .toStdString());
+        EXPECT_EQ(refusal(beyond).toStdString(),
+                  QStringLiteral("The PNG picture \"%1\" has pixels of palette index 3, beyond its "
+                                 "palette of 3 colours (indices 0 to 2): the file is damaged and its "
+                                 "picture cannot be analysed.")
+                      .arg(beyond)
+                      .toStdString());
     }
 }
 
