@@ -31,7 +31,7 @@ std::optional<ChannelFileName> channelFileName(const QString &path);
 // The files of one picture: a single file (files[0] only, colours empty), or a group of channel
 // files (red, green, blue; an empty name where the group has none of that colour).
 struct PictureSource {
-    QString name;                  // the file, or the group's stem path
+    QString name;                   // the file, or the group's stem path
     std::array<QString, 3> colours; // a group's files by colour; all empty for a single file
     QString refusal;                // why the group cannot be put together; empty when it can
     bool paired() const { return !colours[0].isEmpty() || !colours[1].isEmpty() || !colours[2].isEmpty(); }

@@ -1,6 +1,6 @@
 // Channels saved as separate files: which names pair, and the picture they make together.
-#include "base/Error.h"
 #include "intake/ChannelFiles.h"
+#include "base/Error.h"
 #include "intake/ImageIntake.h"
 #include "support/PictureFiles.h"
 
@@ -30,7 +30,7 @@ TEST(ChannelFiles, NameRule)
         {"run 4-Green.png", "run 4", 1, false},
         {"run 4-BLUE.jpg", "run 4", 2, false},
         {"a_C1_C2.tif", "a_C1", 1, true},
-        {"sample_C4.tif", "", 0, false},  // beyond three channels
+        {"sample_C4.tif", "", 0, false}, // beyond three channels
         {"sample_ch03.tif", "", 0, false},
         {"sample_C0.tif", "", 0, false},
         {"sample-C1.tif", "", 0, false},  // the numbered endings start with an underscore
