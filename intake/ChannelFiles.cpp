@@ -137,6 +137,20 @@ std::vector<PictureSource> groupChannelFiles(const QStringList &paths)
     return sources;
 }
 
+PictureSource channelGroupOf(const QString &name, const QString &channelFilesText)
+{
+    PictureSource group;
+    group.name = name;
+    const QString folder = name.left(name.size() - QFileInfo(name).fileName().size());
+    for (const QString &part : channelFilesText.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        for (size_t k = 0; k < group.colours.size(); ++k)
+            if (equals > 0 && part.left(equals) == QLatin1String(ColourNames[k]))
+                group.colours[k] = folder + part.mid(equals + 1);
+    }
+    return group;
+}
+
 bool hasChannelGroups(const QStringList &paths)
 {
     const std::vector<PictureSource> sources = groupChannelFiles(paths);

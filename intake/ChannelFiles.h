@@ -44,6 +44,10 @@ struct PictureSource {
 // of its first file. A channel file without partners stays a single file.
 std::vector<PictureSource> groupChannelFiles(const QStringList &paths);
 
+// The group of this name whose files channelFilesText gave ("red=sample_C1.tif;green=sample_C2.tif"),
+// its files in the group's folder: the group as it was analysed, to be read again.
+PictureSource channelGroupOf(const QString &name, const QString &channelFilesText);
+
 // Whether any of the files would be gathered into a group.
 bool hasChannelGroups(const QStringList &paths);
 
