@@ -156,6 +156,8 @@ QString analysisLines(const CellProvenance &p, QChar separator)
 {
     QStringList lines;
     lines << QFileInfo(p.filePath).fileName();
+    if (!p.channelFiles.isEmpty())
+        lines << QStringLiteral("Put together from %1").arg(p.channelFiles);
     lines << QStringLiteral("%1, threshold %2, %3 pass(es)").arg(channelName(p.channel)).arg(p.threshold).arg(p.passes);
     lines << QStringLiteral("Cell sizes above %1 and below %2 pixels").arg(p.minCellSize).arg(p.maxCellSize);
     if (p.fixedMean)

@@ -280,6 +280,8 @@ void DropTest::channelFilesAreAskedAboutOnce()
         QCOMPARE(record->filePath, dir.filePath(QStringLiteral("s")));
         QCOMPARE(record->channelFiles, QStringLiteral("red=s_C1.png;green=s_C2.png"));
         QCOMPARE(checkFile(*record), FileCheck::Unchecked);
+        QVERIFY(w.form.cellProvenanceText(grid, 0, 0)
+                    .startsWith(QStringLiteral("s\nPut together from red=s_C1.png;green=s_C2.png\n")));
     } else {
         // Alone, each grey file counts nothing in the colour-difference mode, and is told so.
         QCOMPARE(cellText(grid, 0, 0), QString());
