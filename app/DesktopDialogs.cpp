@@ -94,6 +94,19 @@ DropTarget DesktopDialogs::askDropTarget(const QString &question)
     return DropTarget::Cancel;
 }
 
+bool DesktopDialogs::askToPairChannels(const QString &question)
+{
+    const ArrowCursor pointer;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tessarine"), shownText(question), QMessageBox::NoButton,
+                    window);
+    QPushButton *together = box.addButton(QStringLiteral("Put together"), QMessageBox::AcceptRole);
+    QPushButton *alone = box.addButton(QStringLiteral("Each alone"), QMessageBox::RejectRole);
+    box.setDefaultButton(together);
+    box.setEscapeButton(alone);
+    box.exec();
+    return box.clickedButton() == together;
+}
+
 RecountChoice DesktopDialogs::askRecountTarget(const QString &question, bool ownCellOffered)
 {
     const ArrowCursor pointer;

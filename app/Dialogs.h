@@ -41,6 +41,9 @@ public:
     // Whether a recount writes into the image's own cell (offered when the column has room for it),
     // over the other image's value in the selected cell, or not at all.
     virtual RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) = 0;
+    // Whether to put each group of channel files of a drop together into one colour picture (true) or
+    // to analyse every file alone.
+    virtual bool askToPairChannels(const QString &question) = 0;
     // Whether to save or export the results before the window closes.
     virtual CloseChoice askBeforeClosing() = 0;
     // Whether to restore the results a window left when it ended without closing, saved at savedAt.

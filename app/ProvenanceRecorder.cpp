@@ -1,5 +1,7 @@
 #include "ProvenanceRecorder.h"
 
+#include "intake/ChannelFiles.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -9,6 +11,8 @@ void ProvenanceRecorder::imageAnalysed(const QString &path, const AnalysisSettin
 {
     analysedFile = QFileInfo(path).absoluteFilePath();
     fileStamp.filePath = analysedFile;
+    const auto group = registeredChannelGroup(path);
+    fileStamp.channelFiles = group ? group->channelFilesText() : QString();
     stampFile(fileStamp);
     analysedWith = settings;
     excluded = 0;
@@ -34,6 +38,7 @@ std::optional<CellProvenance> ProvenanceRecorder::statisticsShown(const Analysis
     record.filePath = analysedFile;
     record.fileSize = fileStamp.fileSize;
     record.fileModified = fileStamp.fileModified;
+    record.channelFiles = fileStamp.channelFiles;
     record.time = QDateTime::currentDateTime();
     record.command = running;
     record.excludedByHand = excluded;

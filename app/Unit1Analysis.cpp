@@ -11,6 +11,7 @@
 #include "ErrorBox.h"
 #include "ImageView.h"
 #include "NoticeList.h"
+#include "PairChannelsQuestion.h"
 #include "RadioGroup.h"
 #include "RecountTargetQuestion.h"
 #include "ResultsGrid.h"
@@ -256,8 +257,10 @@ QString stoppedBatchNotice(const QStringList &leftOut, bool closing)
 }
 } // namespace
 
-void TForm1::WMDropFiles(const QStringList &paths)
+void TForm1::WMDropFiles(const QStringList &files)
 {
+    // Channel files become one picture per group when the user wants them so.
+    const QStringList paths = PairChannelsQuestion(dialogs(), files);
     // One channel as designed, or every ticked one into its own table at the rows of the position
     // taken from the grid of the channel chosen under "Now count ..." (the first counted one when
     // none is chosen).

@@ -9,6 +9,7 @@
 #include "ResultsGrid.h"
 
 #include "analysis/Error.h"
+#include "intake/ChannelFiles.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -163,6 +164,9 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
         std::sort(targets.begin(), targets.end(),
                   [](const ChannelTarget &a, const ChannelTarget &b) { return a.channel < b.channel; });
         State.CurrentFileName = file.path;
+        // A picture put together from channel files is put together again from the files it came from.
+        if (const CellProvenance &first = *Document.record(file.cells.front()); !first.channelFiles.isEmpty())
+            registerChannelGroup(channelGroupOf(file.path, first.channelFiles));
         std::vector<std::pair<TableCell, CellProvenance>> before;
         for (const ChannelTarget &target : targets)
             for (const QPoint &at : target.cells) {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
@@ -215,7 +216,12 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
     const bool withSources = options.autoRange || options.autoThreshold;
     const bool provenance = options.provenance || withSources;
     if (!options.json)
-        out << csvHeader(options.sizes, provenance, withSources);
+        out << csvHeader(options.sizes, provenance, withSources, options.pairChannels);
+    QHash<QString, QString> channelFiles; // of each group, by its name
+    for (const PictureSource &group : options.channelGroups) {
+        registerChannelGroup(group);
+        channelFiles.insert(group.name, group.channelFilesText());
+    }
     requireWritten(out, "the records to standard output");
     std::ofstream objectsFile;
     if (!options.objects.isEmpty()) {
@@ -282,6 +288,8 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
             }
             const AnalysisState &state = worker.state;
             BatchRecord record = recordOf(file, worker.state, options, channel, statistics);
+            if (options.pairChannels)
+                record.channelFiles = channelFiles.value(file);
             if (provenance) {
                 record.provenance = provenanceOf(file, worker.state, options, channelSettings, statistics,
                                                  outcome.after.lower, outcome.after.upper);

@@ -108,6 +108,15 @@ struct Definitions {
         QStringLiteral("Write one CSV row per object to FILE: file, label, size, bounding box, centroid and whether "
                        "it was counted."),
         QStringLiteral("FILE")};
+    QCommandLineOption pairChannels{
+        QStringLiteral("pair-channels"),
+        QStringLiteral(
+            "Put channels saved as separate grey files together into one picture: files of one folder whose "
+            "names end, in any letter case, in _C1, _C2, _C3 or _ch00, _ch01, _ch02 or -red, -green, -blue "
+            "(before the extension) become red, green and blue of one picture named by the rest of the name "
+            "(sample_C1.tif and sample_C2.tif: sample). Its records name the files in channel_files. Numbered "
+            "files must run from the first without a gap; files of different sizes are refused; a file "
+            "without partners is analysed alone.")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
@@ -118,8 +127,9 @@ struct Definitions {
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
                            "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                            "A size slider at position P stands for trunc(1.001^P) pixels."));
-        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, minSize, maxSize, fixedMean, json, sizes,
-                           provenance, autoRange, autoThreshold, outlines, objects, jobs, help, version});
+        parser.addOptions({channel,  mode,      threshold,    passes, minPos,     maxPos,    minSize,
+                           maxSize,  fixedMean, json,         sizes,  provenance, autoRange, autoThreshold,
+                           outlines, objects,   pairChannels, jobs,   help,       version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"),
                                      QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
@@ -236,6 +246,16 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     o.images = parser.positionalArguments();
     if (o.images.isEmpty())
         throw Error(QStringLiteral("no image given"));
+    o.pairChannels = parser.isSet(d.pairChannels);
+    if (o.pairChannels) {
+        QStringList pictures;
+        for (PictureSource &source : groupChannelFiles(o.images)) {
+            pictures << source.name;
+            if (source.paired())
+                o.channelGroups.push_back(std::move(source));
+        }
+        o.images = pictures;
+    }
     // One outline picture per image name: two images of the same name would write the same file.
     if (!o.outlines.isEmpty()) {
         QSet<QString> names;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalyseImage.h"
+#include "intake/ChannelFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ struct BatchOptions {
     bool autoThreshold = false; // detect each image at the threshold suggested by its detection values
     QString outlines;           // folder for the outline pictures; empty: none
     QString objects;            // file for the table of objects; empty: none
+    // Channel files gathered into one picture each (--pair-channels): images then holds each group's
+    // name in place of its files, and the groups are listed here.
+    bool pairChannels = false;
+    std::vector<PictureSource> channelGroups;
     QStringList images;
 };
 

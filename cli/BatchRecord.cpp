@@ -114,6 +114,9 @@ std::vector<Field> fields(const BatchRecord &r)
         f.key = key;
         out.push_back(std::move(f));
     }
+    if (r.channelFiles)
+        out.push_back({"channel_files", r.channelFiles->isEmpty() ? "null" : jsonString(*r.channelFiles),
+                       csvField(*r.channelFiles)});
     return out;
 }
 
@@ -147,9 +150,11 @@ std::string jsonLine(const BatchRecord &record)
     return line + "}\n";
 }
 
-std::string csvHeader(bool withSizes, bool withProvenance, bool withSources)
+std::string csvHeader(bool withSizes, bool withProvenance, bool withSources, bool withChannelFiles)
 {
     BatchRecord names;
+    if (withChannelFiles)
+        names.channelFiles = QString();
     if (withProvenance)
         names.provenance = ProvenanceFields{};
     if (withProvenance && withSources) {

@@ -51,6 +51,9 @@ struct BatchRecord {
     // after every other field but the accepted sizes; empty (null) where there is none.
     std::optional<double> effectiveLow, effectiveHigh;
     std::optional<double> singleCellMean, singleCellMeanError, clumpPixelShare;
+    // With --pair-channels: the files put together, "red=sample_C1.tif;green=sample_C2.tif" (empty, null
+    // in JSON, for a picture of one file). Printed after the fields above.
+    std::optional<QString> channelFiles;
     std::optional<std::vector<uint32_t>> acceptedSizes;
 };
 
@@ -61,9 +64,10 @@ std::string csvField(const QString &text);
 std::string jsonLine(const BatchRecord &record);
 
 // The CSV header and one CSV line of the record (empty fields for missing values; the provenance
-// columns, when asked for, after table_text; the accepted sizes, when asked for, in a last column
-// separated by blanks).
-std::string csvHeader(bool withSizes, bool withProvenance = false, bool withSources = false);
+// columns, when asked for, after table_text; channel_files, when asked for, after the size model's
+// columns; the accepted sizes, when asked for, in a last column separated by blanks).
+std::string csvHeader(bool withSizes, bool withProvenance = false, bool withSources = false,
+                      bool withChannelFiles = false);
 std::string csvLine(const BatchRecord &record);
 
 } // namespace tess::cli

@@ -1,5 +1,6 @@
 #include "ImageIntake.h"
 
+#include "ChannelFiles.h"
 #include "MemoryLimits.h"
 #include "base/Error.h"
 #include "base/FileName.h"
@@ -188,6 +189,8 @@ void setMemoryBudget(uint64_t bytes)
 
 DecodedPicture decodePicture(const QString &path)
 {
+    if (const auto group = registeredChannelGroup(path))
+        return decodeChannelGroup(*group);
     const QFileInfo info(path);
     const QString extension = info.suffix();
     const QString lower = extension.toLower();
@@ -224,6 +227,12 @@ DecodedPicture decodePicture(const QString &path)
 
 QSize pictureHeaderSize(const QString &path)
 {
+    if (const auto group = registeredChannelGroup(path)) {
+        for (const QString &file : group->colours)
+            if (!file.isEmpty())
+                return pictureHeaderSize(file);
+        return {};
+    }
     const QByteArray decoder = decoderForExtension(QFileInfo(path).suffix());
     if (decoder.isEmpty())
         return {};

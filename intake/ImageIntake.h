@@ -14,7 +14,8 @@ namespace tess {
 // blue, green and red per pixel: palettes and grey levels become their colours, samples of more than
 // 8 bits are scaled from their range, alpha is dropped, icons are drawn over black). Throws
 // tess::Error with the user's message when the file is refused; a file whose data ends early is
-// refused, so that every pixel comes from the file.
+// refused, so that every pixel comes from the file. The name of a registered group of channel files
+// (ChannelFiles.h) gives its files put together.
 DecodedPicture decodePicture(const QString &path);
 
 // The size the header of an image file gives, read without decoding its pixels and without a word

@@ -10,6 +10,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstring>
@@ -52,11 +53,32 @@ struct PngReadStruct {
     ~PngReadStruct() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
-// One decoded row (1 to 4 samples per pixel of 8 or 16 bits) into blue, green, red.
+// The colours of a palette picture, looked up here rather than by libpng, which paints a pixel beyond
+// the palette black without a word; the largest index met in the rows is kept.
+struct PaletteColours {
+    uint8_t bgr[256][3] = {};
+    int entries = 0;
+    uint8_t largestIndex = 0;
+};
+
+// One decoded row (1 to 4 samples per pixel of 8 or 16 bits, or palette indices of a byte) into blue,
+// green, red.
 void convertRow(const uint8_t *source, int channels, bool deep, uint32_t width, std::optional<SampleScale> &deepScale,
-                uint8_t *target)
+                PaletteColours *palette, uint8_t *target)
 {
     const bool grey = channels < 3;
+    if (palette) {
+        uint8_t largest = palette->largestIndex;
+        for (uint32_t c = 0; c < width; ++c) {
+            const uint8_t *entry = palette->bgr[source[c]];
+            largest = std::max(largest, source[c]);
+            target[3 * c] = entry[0];
+            target[3 * c + 1] = entry[1];
+            target[3 * c + 2] = entry[2];
+        }
+        palette->largestIndex = largest;
+        return;
+    }
     if (!deep) {
         for (uint32_t c = 0; c < width; ++c, source += channels) {
             target[3 * c] = grey ? source[0] : source[2];
@@ -140,6 +162,7 @@ void readPngRows(const PictureFile &file, DecodedPicture &out, SignificantBits u
     std::vector<uint8_t> rows;
     std::vector<png_bytep> pointers;
     std::optional<SampleScale> scale;
+    std::optional<PaletteColours> palette;
     SampleRange range;
     bool deep = false;
     QString refusal;
@@ -153,8 +176,21 @@ void readPngRows(const PictureFile &file, DecodedPicture &out, SignificantBits u
 
         const int colourType = png_get_color_type(s.png, s.info);
         deep = png_get_bit_depth(s.png, s.info) == 16;
-        png_set_palette_to_rgb(s.png);
-        png_set_expand_gray_1_2_4_to_8(s.png);
+        if (colourType == PNG_COLOR_TYPE_PALETTE) {
+            png_colorp entries = nullptr;
+            int count = 0;
+            png_get_PLTE(s.png, s.info, &entries, &count);
+            palette.emplace();
+            palette->entries = std::clamp(count, 0, 256);
+            for (int k = 0; k < palette->entries; ++k) {
+                palette->bgr[k][0] = entries[k].blue;
+                palette->bgr[k][1] = entries[k].green;
+                palette->bgr[k][2] = entries[k].red;
+            }
+            png_set_packing(s.png); // indices of fewer than 8 bits a byte each
+        } else {
+            png_set_expand_gray_1_2_4_to_8(s.png); // which would expand a palette too
+        }
         if (deep && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
             png_set_swap(s.png);
         const int passes = png_set_interlace_handling(s.png);
@@ -171,7 +207,7 @@ void readPngRows(const PictureFile &file, DecodedPicture &out, SignificantBits u
             rows.assign(rowBytes, 0);
             for (uint32_t r = 0; r < height; ++r) {
                 png_read_row(s.png, rows.data(), nullptr);
-                convertRow(rows.data(), channels, deep, width, scale, rgb.row(r));
+                convertRow(rows.data(), channels, deep, width, scale, palette ? &*palette : nullptr, rgb.row(r));
             }
         } else {
             // An interlaced picture is complete only after its last pass, so it is decoded whole.
@@ -182,7 +218,7 @@ void readPngRows(const PictureFile &file, DecodedPicture &out, SignificantBits u
                 pointers[r] = rows.data() + rowBytes * r;
             png_read_image(s.png, pointers.data());
             for (uint32_t r = 0; r < height; ++r)
-                convertRow(pointers[r], channels, deep, width, scale, rgb.row(r));
+                convertRow(pointers[r], channels, deep, width, scale, palette ? &*palette : nullptr, rgb.row(r));
         }
     } else {
         if (!file.bytes.startsWith("\x89PNG\r\n\x1a\n"))
@@ -192,6 +228,14 @@ void readPngRows(const PictureFile &file, DecodedPicture &out, SignificantBits u
         throw Error(
             QStringLiteral("%1: \"%2\"").arg(QString::fromLatin1(source.message), QDir::toNativeSeparators(file.path)));
     }
+    // The PNG format calls a pixel whose index lies beyond the palette an error.
+    if (palette && palette->largestIndex >= palette->entries)
+        throw Error(QStringLiteral("The PNG picture \"%1\" has pixels of palette index %2, beyond its palette of %3 "
+                                   "colours (indices 0 to %4): the file is damaged and its picture cannot be analysed.")
+                        .arg(QDir::toNativeSeparators(file.path))
+                        .arg(palette->largestIndex)
+                        .arg(palette->entries)
+                        .arg(palette->entries - 1));
     // Samples above the declared range: the file stores its samples scaled up to 16 bits, as PNG asks
     // of a picture with an sBIT chunk, and the chunk only tells the bits of the source. Such a picture
     // is read from the full 16-bit range.

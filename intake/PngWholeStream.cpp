@@ -4,6 +4,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -118,19 +119,25 @@ template <int Bpp> bool unfilter(uint8_t filter, uint8_t *row, const uint8_t *ab
     }
 }
 
-// One unfiltered row of 8-bit samples into blue, green, red; alpha is not read, as with libpng.
-void convertRow(const uint8_t *source, const Header &header, const uint8_t (*palette)[3], uint8_t *target)
+// One unfiltered row of 8-bit samples into blue, green, red; alpha is not read, as with libpng. The
+// largest palette index of the row is kept in largestIndex.
+void convertRow(const uint8_t *source, const Header &header, const uint8_t (*palette)[3], uint8_t *target,
+                uint8_t &largestIndex)
 {
     const uint32_t width = header.width;
     switch (header.colourType) {
-    case 3:
+    case 3: {
+        uint8_t largest = largestIndex;
         for (uint32_t c = 0; c < width; ++c) {
             const uint8_t *entry = palette[source[c]];
+            largest = std::max(largest, source[c]);
             target[3 * c] = entry[2];
             target[3 * c + 1] = entry[1];
             target[3 * c + 2] = entry[0];
         }
+        largestIndex = largest;
         return;
+    }
     case 2:
         for (uint32_t c = 0; c < width; ++c, source += 3) {
             target[3 * c] = source[2];
@@ -199,6 +206,7 @@ bool readPngWholeStream(const PictureFile &file, DecodedPicture &out)
     bool haveHeader = false;
     uint8_t palette[256][3] = {};
     bool havePalette = false;
+    size_t paletteEntries = 0;
     struct Span {
         const uint8_t *data;
         size_t bytes;
@@ -237,6 +245,7 @@ bool readPngWholeStream(const PictureFile &file, DecodedPicture &out)
             if (header.colourType == 3)
                 std::memcpy(palette, data, length);
             havePalette = true;
+            paletteEntries = length / 3;
         } else if (isIdat) {
             if (header.colourType == 3 && !havePalette)
                 return false;
@@ -288,12 +297,13 @@ bool readPngWholeStream(const PictureFile &file, DecodedPicture &out)
 
     const std::vector<uint8_t> zeros(rowBytes, 0);
     const uint8_t *above = zeros.data();
+    uint8_t largestIndex = 0;
     for (uint32_t r = 0; r < header.height; ++r) {
         uint8_t *row = filtered.data() + stride * r;
         if (!unfilterPngRow(row[0], row + 1, above, rowBytes, header.channels))
             return false;
         if (!inPlace)
-            convertRow(row + 1, header, palette, rgb.row(r));
+            convertRow(row + 1, header, palette, rgb.row(r), largestIndex);
         else if (r > 0)
             placeRgbRow(filtered.data(), stride, r - 1, header.width);
         above = row + 1;
@@ -302,6 +312,9 @@ bool readPngWholeStream(const PictureFile &file, DecodedPicture &out)
         placeRgbRow(filtered.data(), stride, header.height - 1, header.width);
         rgb.pixels.resize(rowBytes * header.height);
     }
+    // A pixel beyond the palette is damage that libpng refuses with the intake's message.
+    if (header.colourType == 3 && largestIndex >= paletteEntries)
+        return false;
     out.rgb = std::move(rgb);
     return true;
 }

@@ -158,6 +158,9 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
     // The extension alone chooses the decoder: a reader that cannot take the file must not hand it to
     // another one, which would read it without the checks above (a GIF named .jpg).
     reader.setAutoDetectImageFormat(false);
+    // A camera stores a JPEG as its sensor saw it and tells in the EXIF orientation how to turn it
+    // upright; the picture is analysed, and shown, upright.
+    reader.setAutoTransform(decoder == "jpeg");
     // A bitmap stored top row first gives its height as a negative number.
     const QSize claimed = reader.size();
     const QSize size(claimed.width(), std::abs(claimed.height()));
@@ -194,6 +197,12 @@ void readWithQt(const PictureFile &file, const QByteArray &decoder, const QStrin
         throw Error(QStringLiteral("%1: \"%2\"").arg(reason, QDir::toNativeSeparators(file.path)));
     }
     refuseTooLarge(file.path, picture.width(), picture.height());
+    // Of an animation only the first frame is read, and the user is told, as of a TIFF of several pages.
+    if (decoder == "gif" || decoder == "webp")
+        if (const int frames = reader.imageCount(); frames > 1)
+            out.warning = QStringLiteral("\"%1\" holds %2 frames; only the first frame is read.")
+                              .arg(QDir::toNativeSeparators(file.path))
+                              .arg(frames);
     convertToRgb(picture, drawOverBlack, out.rgb);
     if (decoder == "bmp")
         if (const auto fields = bitmapSixteenBitFields(file.bytes))

@@ -4,10 +4,12 @@
 #include "IntakeReaders.h"
 
 #include "SampleScale.h"
+#include "TiffSampleKinds.h"
 #include "TruncationChecks.h"
 #include "base/Error.h"
 
 #include <QDir>
+#include <QFloat16>
 #include <QRegularExpression>
 
 #include <tiffio.h>
@@ -520,6 +522,8 @@ public:
                 map<int8_t>(planes[s], to, perPlane, maximum, false);
             else if (sampleFormat == SAMPLEFORMAT_INT)
                 map<int16_t>(planes[s], to, perPlane, maximum, false);
+            else if (layout.bits == 16)
+                map<qfloat16>(planes[s], to, perPlane, maximum, true);
             else if (layout.bits == 32)
                 map<float>(planes[s], to, perPlane, maximum, true);
             else
@@ -540,8 +544,9 @@ public:
             for (uint32_t c = 0; c < layout.width; ++c)
                 for (uint32_t k = 0; k < colours; ++k) {
                     const size_t i = size_t(c) * step + k;
-                    const double v = layout.bits == 32 ? double(reinterpret_cast<const float *>(planes[s])[i])
-                                                       : reinterpret_cast<const double *>(planes[s])[i];
+                    const double v = layout.bits == 16   ? double(reinterpret_cast<const qfloat16 *>(planes[s])[i])
+                                     : layout.bits == 32 ? double(reinterpret_cast<const float *>(planes[s])[i])
+                                                         : reinterpret_cast<const double *>(planes[s])[i];
                     if (std::isfinite(v) && v > top)
                         top = v;
                 }
@@ -583,10 +588,12 @@ bool readPage(TIFF *t, const TiffSource &source, const PictureFile &file, Decode
     layout.colourSamples = photometric == PHOTOMETRIC_RGB ? 3 : 1;
 
     refuseMissingData(t, file);
+    refuseSampleKindNotRead(file.path, layout.bits, sampleFormat);
 
     const bool integer = sampleFormat == SAMPLEFORMAT_UINT && layout.bits >= 1 && layout.bits <= 16;
     const bool signedSamples = sampleFormat == SAMPLEFORMAT_INT && (layout.bits == 8 || layout.bits == 16);
-    const bool floating = sampleFormat == SAMPLEFORMAT_IEEEFP && (layout.bits == 32 || layout.bits == 64);
+    const bool floating =
+        sampleFormat == SAMPLEFORMAT_IEEEFP && (layout.bits == 16 || layout.bits == 32 || layout.bits == 64);
     const bool handled = hasPhotometric &&
                          (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
                           photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE) &&

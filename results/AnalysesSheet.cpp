@@ -93,6 +93,11 @@ const std::vector<Column> &columns()
              return notReanalysedNote(s.record.fileCheck) +
                     QStringLiteral("; the value is of the settings of this row, not of the re-analysis");
          }},
+        // A picture put together from channel files is named by their stem; these are its files.
+        {"Channel files",
+         [](S s) -> SheetValue {
+             return s.record.channelFiles.isEmpty() ? SheetValue(std::monostate()) : SheetValue(s.record.channelFiles);
+         }},
     };
     return all;
 }

@@ -1,11 +1,14 @@
 #include "CellProvenance.h"
 
 #include "analysis/ObjectsOutsideRange.h"
+#include "intake/ChannelFiles.h"
 #include "results/NameTable.h"
 #include "results/NumberText.h"
 #include "results/StatisticsTexts.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace tess {
 
@@ -95,21 +98,51 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
     return p;
 }
 
+namespace {
+
+// The files of the record's picture: its file, or its channel files.
+QStringList recordFiles(const CellProvenance &record)
+{
+    if (record.channelFiles.isEmpty())
+        return {record.filePath};
+    QStringList files;
+    for (const QString &file : channelGroupOf(record.filePath, record.channelFiles).colours)
+        if (!file.isEmpty())
+            files << file;
+    return files;
+}
+
+// The total size and latest modification of the files; none when one of them is not a file.
+std::optional<std::pair<qint64, QDateTime>> filesStamp(const QStringList &paths)
+{
+    std::pair<qint64, QDateTime> stamp{0, QDateTime()};
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        if (!file.isFile())
+            return std::nullopt;
+        stamp.first += file.size();
+        stamp.second = std::max(stamp.second, file.lastModified().toUTC());
+    }
+    return stamp;
+}
+
+} // namespace
+
 void stampFile(CellProvenance &record)
 {
-    const QFileInfo file(record.filePath);
-    record.fileSize = file.exists() ? file.size() : -1;
-    record.fileModified = file.exists() ? file.lastModified().toUTC() : QDateTime();
+    const auto stamp = filesStamp(recordFiles(record));
+    record.fileSize = stamp ? stamp->first : -1;
+    record.fileModified = stamp ? stamp->second : QDateTime();
 }
 
 FileCheck checkFile(const CellProvenance &record)
 {
-    const QFileInfo file(record.filePath);
-    if (!file.isFile())
+    const auto stamp = filesStamp(recordFiles(record));
+    if (!stamp)
         return FileCheck::Gone;
     if (record.fileSize < 0)
         return FileCheck::Unchecked;
-    const bool same = file.size() == record.fileSize && file.lastModified().toUTC() == record.fileModified;
+    const bool same = stamp->first == record.fileSize && stamp->second == record.fileModified;
     return same ? FileCheck::Unchecked : FileCheck::Changed;
 }
 
@@ -123,6 +156,8 @@ QString analysisLines(const CellProvenance &p, QChar separator)
 {
     QStringList lines;
     lines << QFileInfo(p.filePath).fileName();
+    if (!p.channelFiles.isEmpty())
+        lines << QStringLiteral("Put together from %1").arg(p.channelFiles);
     lines << QStringLiteral("%1, threshold %2, %3 pass(es)").arg(channelName(p.channel)).arg(p.threshold).arg(p.passes);
     lines << QStringLiteral("Cell sizes above %1 and below %2 pixels").arg(p.minCellSize).arg(p.maxCellSize);
     if (p.fixedMean)

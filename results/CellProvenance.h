@@ -73,6 +73,11 @@ struct CellProvenance {
     qint64 fileSize = -1;
     QDateTime fileModified;
     FileCheck fileCheck = FileCheck::Unchecked;
+    // For a picture put together from channel files, the files by colour
+    // ("red=sample_C1.tif;green=sample_C2.tif", in the folder of filePath, which names the group by
+    // its stem); empty for a picture of one file. The stamp above is then the files' total size and
+    // latest modification.
+    QString channelFiles;
     bool operator==(const CellProvenance &) const = default;
 };
 
@@ -84,7 +89,7 @@ CellProvenance describeAnalysis(const AnalysisState &state, const AnalysisSettin
                                 const ChannelStatistics &statistics, QChar decimalSeparator, int lowerPosition,
                                 int upperPosition);
 
-// Stamps the record with the size and modification time the file has now.
+// Stamps the record with the size and modification time the file (or the channel files) has now.
 void stampFile(CellProvenance &record);
 // Whether the file the record names is missing, or differs in size or modification time from the
 // stamp of the record (a record without a stamp only tells whether the file is there).

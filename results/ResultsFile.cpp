@@ -92,6 +92,8 @@ QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
         o[QStringLiteral("singleCellMean")] = *p.singleCellMean;
         o[QStringLiteral("singleCellMeanError")] = *p.singleCellMeanError;
     }
+    if (!p.channelFiles.isEmpty())
+        o[QStringLiteral("channelFiles")] = p.channelFiles;
     return o;
 }
 
@@ -265,6 +267,8 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
         p.singleCellMean = in.number(v, "singleCellMean");
         p.singleCellMeanError = in.number(in.field(o, "singleCellMeanError"), "singleCellMeanError");
     }
+    if (const QJsonValue v = o.value(QLatin1String("channelFiles")); !v.isUndefined())
+        p.channelFiles = in.text(v, "channelFiles");
     return p;
 }
 

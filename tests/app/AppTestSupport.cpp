@@ -154,6 +154,13 @@ void ErrorCatcher::openDocument(const QString &path, QObject *context, std::func
     openers << openWithDesktop(opener, path, context, std::move(done));
 }
 
+bool ErrorCatcher::askToPairChannels(const QString &question)
+{
+    open();
+    pairQuestions << question;
+    return pairAnswer;
+}
+
 RecountChoice ErrorCatcher::askRecountTarget(const QString &question, bool ownCellOffered)
 {
     open();

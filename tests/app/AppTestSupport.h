@@ -51,6 +51,9 @@ public:
     DropTarget dropAnswer = DropTarget::Replace;
     QStringList recountQuestions;
     RecountChoice recountAnswer = RecountChoice::Replace;
+    // The questions whether to put channel files together, and the answer.
+    QStringList pairQuestions;
+    bool pairAnswer = true;
     // Answers the recount question instead of recountAnswer when set.
     std::function<RecountChoice(const QString &question, bool ownCellOffered)> recountAsker;
     int closeQuestions = 0;
@@ -75,6 +78,7 @@ public:
     void showSavedFile(const QString &message, const QString &folder) override;
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
+    bool askToPairChannels(const QString &question) override;
     CloseChoice askBeforeClosing() override;
     RecoveryChoice askToRecover(const QDateTime &savedAt) override;
     QString chooseResultsFile(bool save, const QString &suggested) override;

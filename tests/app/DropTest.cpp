@@ -9,6 +9,7 @@
 #include "base/FileName.h"
 
 #include "app/ResultsGrid.h"
+#include "results/CellProvenance.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,8 @@ private slots:
     void aDropOverFilledCellsAsksOnce_data();
     void aDropOverFilledCellsAsksOnce();
     void namesThatAreNotUtf8AreOpenedByTheirBytes();
+    void channelFilesAreAskedAboutOnce_data();
+    void channelFilesAreAskedAboutOnce();
 };
 
 void DropTest::twoImagesAreHandledInOrder_data()
@@ -233,6 +236,65 @@ void DropTest::namesThatAreNotUtf8AreOpenedByTheirBytes()
     QCOMPARE(errors.messages, QStringList({QStringLiteral("Cannot open file \"%1/gone\ufffd.bmp\". No such file or "
                                                           "directory")
                                                .arg(dir.path())}));
+}
+
+void DropTest::channelFilesAreAskedAboutOnce_data()
+{
+    QTest::addColumn<bool>("together");
+    QTest::newRow("put together") << true;
+    QTest::newRow("each alone") << false;
+}
+
+// A drop whose names form a group of channel files asks once whether to put them together; put
+// together, they give one value, as the colour picture they came from, whose record names them.
+void DropTest::channelFilesAreAskedAboutOnce()
+{
+    QFETCH(bool, together);
+    QTemporaryDir dir;
+    const QString colour = test::saveCells(dir, QStringLiteral("colour.png"), 30, 20, 3);
+    const QImage picture(colour);
+    QImage red(picture.size(), QImage::Format_Grayscale8), green(picture.size(), QImage::Format_Grayscale8);
+    green.fill(0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            red.scanLine(y)[x] = uchar(qRed(picture.pixel(x, y)));
+    const QString redFile = test::saveImage(dir, QStringLiteral("s_C1.png"), red);
+    const QString greenFile = test::saveImage(dir, QStringLiteral("s_C2.png"), green);
+    const QString other = test::saveCells(dir, QStringLiteral("other.bmp"), 30, 20, 5);
+
+    test::ShownWindow reference;
+    reference.drop({colour, other});
+    test::ShownWindow w;
+    w.errors.pairAnswer = together;
+    w.drop({greenFile, other, redFile});
+    QCOMPARE(w.errors.messages, QStringList());
+    QCOMPARE(w.errors.pairQuestions.size(), 1);
+    QVERIFY(w.errors.pairQuestions[0].contains(QLatin1String("\ns: red=s_C1.png;green=s_C2.png\n")));
+    const ResultsGrid *grid = w.grid("StringGrid4");
+    if (together) {
+        QCOMPARE(cellText(grid, 0, 0), cellText(reference.grid("StringGrid4"), 0, 0));
+        QCOMPARE(cellText(grid, 0, 1), cellText(reference.grid("StringGrid4"), 0, 1));
+        QCOMPARE(cellText(grid, 0, 2), QString());
+        const CellProvenance *record = w.form.Document.record({RedTable, 0, 0});
+        QVERIFY(record);
+        QCOMPARE(record->filePath, dir.filePath(QStringLiteral("s")));
+        QCOMPARE(record->channelFiles, QStringLiteral("red=s_C1.png;green=s_C2.png"));
+        QCOMPARE(checkFile(*record), FileCheck::Unchecked);
+        QVERIFY(w.form.cellProvenanceText(grid, 0, 0)
+                    .startsWith(QStringLiteral("s\nPut together from red=s_C1.png;green=s_C2.png\n")));
+    } else {
+        // Alone, each grey file counts nothing in the colour-difference mode, and is told so.
+        QCOMPARE(cellText(grid, 0, 0), QString());
+        QCOMPARE(cellText(grid, 0, 1), cellText(reference.grid("StringGrid4"), 0, 1));
+        QCOMPARE(cellText(grid, 0, 2), QString());
+        const CellProvenance *record = w.form.Document.record({RedTable, 0, 1});
+        QVERIFY(record);
+        QCOMPARE(record->filePath, other);
+        QCOMPARE(record->channelFiles, QString());
+    }
+    // A drop of files that form no group asks nothing.
+    w.drop({colour, other});
+    QCOMPARE(w.errors.pairQuestions.size(), 1);
 }
 
 QTEST_MAIN(DropTest)

@@ -128,8 +128,10 @@ void OneSidedFractionTest::aOneSidedFractionIsMarkedWhereverItShows()
                                  "book = openpyxl.load_workbook(sys.argv[1])\n"
                                  "print(book['Sheet4']['A4'].comment.text)\n"
                                  "print(book['Sheet4']['B4'].comment)\n"
-                                 "for row in book['Analyses'].iter_rows(min_row=2, values_only=True):\n"
-                                 "    print(row[:2], row[-1])\n"),
+                                 "rows = list(book['Analyses'].iter_rows(values_only=True))\n"
+                                 "note = rows[0].index('Note')\n"
+                                 "for row in rows[1:]:\n"
+                                 "    print(row[:2], row[note])\n"),
                   files[0].filePath()});
     QVERIFY(python.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n')),

@@ -592,6 +592,79 @@ TEST_F(BatchCommandTest, SeveralChannelsGiveTheRecordsOfOneRunPerChannel)
         }
 }
 
+// Channels saved as grey files give, put together, the records of the colour picture they came from;
+// only the file field and channel_files tell them apart. Groups that cannot be put together are one
+// error line each, and the other files go on.
+TEST_F(BatchCommandTest, PairedChannelFilesCountAsTheirColourPicture)
+{
+    QImage two(60, 40, QImage::Format_RGB32); // red and green objects of different sizes
+    two.fill(Qt::black);
+    {
+        QPainter painter(&two);
+        for (const QRect &r : {QRect(1, 1, 2, 2), QRect(10, 5, 4, 3), QRect(40, 30, 1, 1)})
+            painter.fillRect(r, QColor(220, 10, 0));
+        for (const QRect &r : {QRect(20, 1, 3, 3), QRect(5, 20, 6, 6), QRect(12, 6, 2, 2)})
+            painter.fillRect(r, QColor(10, 180, 30));
+    }
+    const QString whole = save(two, QStringLiteral("two.png"));
+    const auto greyOf = [&](int shift) {
+        QImage grey(two.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < two.height(); ++y)
+            for (int x = 0; x < two.width(); ++x)
+                grey.scanLine(y)[x] = uchar(two.pixel(x, y) >> shift);
+        return grey;
+    };
+    const QString red = save(greyOf(16), QStringLiteral("two_C1.png"));
+    const QString green = save(greyOf(8), QStringLiteral("two_C2.png"));
+    const QString lone = cells(QStringLiteral("lone-red.png"));
+    const QString gapRed = blank(10, 10, QStringLiteral("gap_ch00.png"));
+    const QString gapBlue = blank(10, 10, QStringLiteral("gap_ch02.png"));
+    const QString sizeRed = blank(10, 10, QStringLiteral("size-red.png"));
+    const QString sizeGreen = blank(10, 12, QStringLiteral("size-green.png"));
+
+    const QStringList options = {QStringLiteral("--channel"), QStringLiteral("red,green"),
+                                 QStringLiteral("--provenance")};
+    const Output colour = run(options + QStringList{whole, lone});
+    const Output paired = run(options + QStringList{QStringLiteral("--pair-channels"), green, gapRed, lone, sizeGreen,
+                                                    red, gapBlue, sizeRed});
+    EXPECT_EQ(paired.status, 1);
+    // The colour picture's records with the group's name, its path, and the files at the end.
+    const std::string stem = dir.filePath(QStringLiteral("two")).toStdString();
+    std::string expected = colour.out;
+    expected.insert(expected.find('\n'), ",channel_files");
+    for (size_t at; (at = expected.find(whole.toStdString())) != std::string::npos;)
+        expected.replace(at, whole.size(), stem);
+    std::istringstream lines(expected);
+    std::string withFiles;
+    std::getline(lines, withFiles);
+    withFiles += "\n";
+    for (std::string line; std::getline(lines, line);)
+        withFiles += line + (line.starts_with(stem) ? ",red=two_C1.png;green=two_C2.png\n" : ",\n");
+    EXPECT_EQ(paired.out, withFiles);
+    // The lone file's warnings come in its place among the error lines.
+    std::string loneWarnings;
+    std::istringstream colourErr(colour.err);
+    for (std::string line; std::getline(colourErr, line);)
+        if (line.find(lone.toStdString()) != std::string::npos)
+            loneWarnings += line + "\n";
+    EXPECT_EQ(paired.err, "tessarine-cli: " + dir.filePath(QStringLiteral("gap")).toStdString() +
+                              ": The channel files of \"" + dir.filePath(QStringLiteral("gap")).toStdString() +
+                              "\" have no gap_ch01.png (green) beside gap_ch00.png, gap_ch02.png: a partner is "
+                              "missing, so they cannot be put together into one picture. Add the missing file, or "
+                              "analyse the files without pairing them.\n" +
+                              loneWarnings + "tessarine-cli: " + dir.filePath(QStringLiteral("size")).toStdString() +
+                              ": The channel files of \"" + dir.filePath(QStringLiteral("size")).toStdString() +
+                              "\" differ in size (size-red.png is 10 x 10 pixels, size-green.png is 10 x 12), so "
+                              "they cannot be put together into one picture. Save the channels at one size.\n");
+    // In JSON a picture of one file has null.
+    const std::vector<QJsonObject> json =
+        jsonRecords(run({QStringLiteral("--json"), QStringLiteral("--pair-channels"), red, green, lone}).out);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[0].value(QLatin1String("channel_files")).toString(),
+              QStringLiteral("red=two_C1.png;green=two_C2.png"));
+    EXPECT_TRUE(json[1].value(QLatin1String("channel_files")).isNull());
+}
+
 TEST_F(BatchCommandTest, BadCommandLinesExitWithTwo)
 {
     const QString file = cells();

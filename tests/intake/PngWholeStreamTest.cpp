@@ -29,8 +29,8 @@ struct PngKind {
     bool taken;      // read whole, not left to libpng
 };
 
-// Random samples (so that every filter wins some rows); for palette pictures a palette shorter than
-// the indices run (200 entries of 8-bit indices, 12 of 4-bit ones) and a tRNS chunk.
+// Random samples (so that every filter wins some rows); for palette pictures a palette of every index
+// (a pixel beyond the palette is refused) and a tRNS chunk shorter than the palette.
 QByteArray writtenPng(const PngKind &kind, uint32_t width, uint32_t height)
 {
     QTemporaryDir dir;
@@ -46,11 +46,10 @@ QByteArray writtenPng(const PngKind &kind, uint32_t width, uint32_t height)
                  PNG_FILTER_TYPE_DEFAULT);
     std::mt19937 random(7);
     if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
-        png_color palette[200];
+        png_color palette[256];
         for (png_color &c : palette)
             c = {png_byte(random()), png_byte(random()), png_byte(random())};
-        png_set_PLTE(png, info, palette, kind.bits == 8 ? 200 : 12);
-        png_set_check_for_invalid_index(png, 0);
+        png_set_PLTE(png, info, palette, 1 << kind.bits);
         png_byte alpha[3] = {0, 128, 255};
         png_set_tRNS(png, info, alpha, 3, nullptr);
     }

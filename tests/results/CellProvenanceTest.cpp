@@ -3,6 +3,9 @@
 
 #include "ResultsTestText.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +54,29 @@ CellProvenance greenRecord(QChar separator)
 
 // The threshold's source: the slider's, the suggestion's method with --auto-threshold, and the
 // given one again where the picture allowed no suggestion.
+// A picture put together from channel files is the same picture while each of its files is.
+TEST(CellProvenance, ChannelFilesAreStampedAndCheckedTogether)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(s(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write(bytes);
+    };
+    write("a_C1.png", "abc");
+    write("a_C2.png", "defgh");
+    CellProvenance record;
+    record.filePath = dir.filePath(s("a"));
+    record.channelFiles = s("red=a_C1.png;green=a_C2.png");
+    stampFile(record);
+    EXPECT_EQ(record.fileSize, 8);
+    EXPECT_EQ(checkFile(record), FileCheck::Unchecked);
+    write("a_C2.png", "i");
+    EXPECT_EQ(checkFile(record), FileCheck::Changed);
+    ASSERT_TRUE(QFile::remove(dir.filePath(s("a_C1.png"))));
+    EXPECT_EQ(checkFile(record), FileCheck::Gone);
+}
+
 TEST(CellProvenance, RecordsWhereTheThresholdCameFrom)
 {
     AnalysisState state = greenState();

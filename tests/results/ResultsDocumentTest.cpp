@@ -252,6 +252,7 @@ ResultsFileContents sampleContents()
     stamped.fileModified = QDateTime(QDate(2026, 12, 14), QTime(9, 15, 0, 125), Qt::UTC);
     stamped.fileCheck = FileCheck::Changed;
     stamped.thresholdSource = s("background+4sd");
+    stamped.channelFiles = s("red=cells 2_C1.png;green=cells 2_C2.png");
     d.writeAnalysisValue({GreenTable, 6, 99}, s("12.000"), stamped);
     d.typeText(value(GreenTable, 6, 99), s("11.5"));
     d.typeText(header(3), s("0.25"));

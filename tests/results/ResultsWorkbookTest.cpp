@@ -333,8 +333,10 @@ TEST(ResultsWorkbook, OneSidedFractionsAreNoted)
                     "for row in sheet.iter_rows():\n"
                     "    for cell in row:\n"
                     "        if cell.comment: print(cell.coordinate, cell.value, cell.comment.text)\n"
-                    "for row in book['Analyses'].iter_rows(values_only=True):\n"
-                    "    print(row[:2], row[-1])\n"),
+                    "rows = list(book['Analyses'].iter_rows(values_only=True))\n"
+                    "note = rows[0].index('Note')\n"
+                    "for row in rows:\n"
+                    "    print(row[:2], row[note])\n"),
                   path});
     ASSERT_TRUE(python.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n'));
