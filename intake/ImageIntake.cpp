@@ -97,8 +97,9 @@ public:
                 QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
         }
         const qint64 size = file.size();
-        if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-            bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
+        if (uchar *memory = size > 0 ? file.map(0, size) : nullptr) {
+            bytes = QByteArrayView(reinterpret_cast<const char *>(memory), size);
+            mapped = true;
         } else {
             copy = file.readAll();
             bytes = copy;
@@ -108,6 +109,7 @@ public:
     MappedFile &operator=(const MappedFile &) = delete;
 
     QByteArrayView bytes;
+    bool mapped = false;
 
 private:
     QFile file;
@@ -186,7 +188,7 @@ void setMemoryBudget(uint64_t bytes)
     memoryBudget.store(bytes);
 }
 
-DecodedPicture decodePicture(const QString &path)
+DecodedPicture decodePicture(const QString &path, const StackChoice &choice)
 {
     const QFileInfo info(path);
     const QString extension = info.suffix();
@@ -202,17 +204,24 @@ DecodedPicture decodePicture(const QString &path)
     if (!direct)
         requireQtDecoder(decoder, extension);
 
+    // Pictures other than TIFF have one slice and frame.
+    if (decoder != "tiff" && choice.planes != StackChoice::Planes::First &&
+        (choice.frame != 1 || (choice.planes == StackChoice::Planes::Slice && choice.slice != 1)))
+        throw Error(QStringLiteral("\"%1\" is a picture of one slice and frame, so it has no %2 %3.")
+                        .arg(QDir::toNativeSeparators(path),
+                             choice.frame != 1 ? QStringLiteral("frame") : QStringLiteral("slice"))
+                        .arg(choice.frame != 1 ? choice.frame : choice.slice));
     const DecodingPath naming(path);
     const MappedFile file(path);
     if (file.bytes.isEmpty())
         throw Error(
             QStringLiteral("The file \"%1\" is empty: it holds no picture.").arg(QDir::toNativeSeparators(path)));
-    const PictureFile picture{path, file.bytes};
+    const PictureFile picture{path, file.bytes, file.mapped};
     DecodedPicture decoded;
     if (decoder == "png") {
         readPng(picture, decoded);
     } else if (decoder == "tiff") {
-        if (!readTiff(picture, decoded)) {
+        if (!readTiff(picture, choice, decoded)) {
             requireQtDecoder(decoder, extension);
             readWithQt(picture, decoder, extension, false, decoded);
         }

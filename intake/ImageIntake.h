@@ -14,8 +14,9 @@ namespace tess {
 // blue, green and red per pixel: palettes and grey levels become their colours, samples of more than
 // 8 bits are scaled from their range, alpha is dropped, icons are drawn over black). Throws
 // tess::Error with the user's message when the file is refused; a file whose data ends early is
-// refused, so that every pixel comes from the file.
-DecodedPicture decodePicture(const QString &path);
+// refused, so that every pixel comes from the file. A stack is read as the choice asks (StackChoice.h);
+// a slice or frame the picture does not have is refused.
+DecodedPicture decodePicture(const QString &path, const StackChoice &choice = {});
 
 // The size the header of an image file gives, read without decoding its pixels and without a word
 // from the decoders (PNG, TIFF) or with the words of Qt's readers; an invalid size when the file
