@@ -25,6 +25,7 @@
 #include "analysis/RecomputeStatistics.h"
 #include "analysis/SizeScale.h"
 
+#include "results/CalibratedSizes.h"
 #include "results/CellProvenance.h"
 #include "results/NameTable.h"
 #include "results/NumberText.h"
@@ -126,7 +127,13 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vect
     lastInterval = statistics.interval;
     if (texts.effectiveText)
         controls.effective->setToolTip(
-            effectiveCountToolTip(*texts.effectiveText, statistics, State.SizeFit, decimalSeparator()));
+            effectiveCountToolTip(*texts.effectiveText, statistics, State.SizeFit, decimalSeparator()) +
+            QLatin1Char('\n') +
+            calibratedSizesLine(statistics.meanCellSize.value_or(0),
+                                statistics.effectiveCells ? std::optional<double>(double(*statistics.effectiveCells))
+                                                          : std::nullopt,
+                                State.ImageWidth, State.ImageHeight, Provenance.pictureOnShow().pixelWidthUm,
+                                Provenance.pictureOnShow().pixelHeightUm, decimalSeparator()));
     if (statistics.filtered)
         showLabels();
     const ResultsGrid *grid = controls.grid;
@@ -238,7 +245,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
             throw;
         }
         keepRasters();
-        Provenance.imageAnalysed(path, settings);
+        Provenance.imageAnalysed(path, settings, bitmaps.PictureFacts);
         fits = showStatistics(statistics, targets[i].cells) && fits;
     }
     // The stages report the row or column they finished before the last one: the file is done.

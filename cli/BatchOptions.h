@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalyseImage.h"
+#include "intake/StackChoice.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,11 @@ struct BatchOptions {
     bool autoThreshold = false; // detect each image at the threshold suggested by its detection values
     QString outlines;           // folder for the outline pictures; empty: none
     QString objects;            // file for the table of objects; empty: none
+    // Of a stack: the slice and frame or the projection to read, and the channels read as red, green
+    // and blue; with eachSlice every slice of every frame is a record of its own.
+    StackChoice stack;
+    bool eachSlice = false;
+    std::optional<double> pixelSizeUm; // the size of a pixel, instead of the one the file declares
     QStringList images;
 };
 

@@ -50,6 +50,12 @@ struct BatchRecord {
     // after every other field but the accepted sizes; empty (null) where there is none.
     std::optional<double> effectiveLow, effectiveHigh;
     std::optional<double> singleCellMean, singleCellMeanError, clumpPixelShare;
+    // Of a stack: the slice read ("3", or "max" for the projection) and the frame, and the channels
+    // read as red, green and blue ("2,1,0"); empty where the picture has none. Of a calibrated
+    // picture: the width of a pixel, the mean cell size in square micrometres and the effective cells
+    // per square millimetre of the picture; none where it is not calibrated.
+    QString slice, frame, channelMap;
+    std::optional<double> pixelSizeUm, meanCellSizeUm2, densityPerMm2;
     std::optional<std::vector<uint32_t>> acceptedSizes;
 };
 
