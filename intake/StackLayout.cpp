@@ -144,9 +144,9 @@ std::optional<StackLayout> imageJLayout(const QByteArray &description, const QBy
     for (size_t c = 0; c < entries.luts.size() && c < layout.channel.size(); ++c) {
         const QByteArray &lut = entries.luts[c];
         if (lut.size() == 768)
-            layout.channel[c].primary = primaryOfColour(static_cast<unsigned char>(lut[255]),
-                                                        static_cast<unsigned char>(lut[511]),
-                                                        static_cast<unsigned char>(lut[767]));
+            layout.channel[c].primary =
+                primaryOfColour(static_cast<unsigned char>(lut[255]), static_cast<unsigned char>(lut[511]),
+                                static_cast<unsigned char>(lut[767]));
     }
     if (!entries.luts.empty())
         layout.primarySource = QStringLiteral("the ImageJ colour tables");
@@ -176,7 +176,8 @@ std::optional<double> micrometresPer(const QString &unit)
 
 std::optional<double> lengthInMicrometres(const QString &text)
 {
-    static const QRegularExpression length(QStringLiteral("^\\s*([0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?)\\s*(\\S+)\\s*$"));
+    static const QRegularExpression length(
+        QStringLiteral("^\\s*([0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?)\\s*(\\S+)\\s*$"));
     const auto match = length.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -39,7 +39,9 @@ QString calibratedSizesLine(double meanCellSize, std::optional<double> effective
         parts << QStringLiteral("mean cell %1 \u00b5m\u00b2").arg(text(*sizes.meanCellSizeUm2));
     if (sizes.densityPerMm2)
         parts << QStringLiteral("%1 cells per mm\u00b2").arg(text(*sizes.densityPerMm2));
-    return QStringLiteral("Pixel %1 \u00b5m%2").arg(text(*pixelWidthUm), parts.isEmpty() ? QString() : QStringLiteral(": ") + parts.join(QStringLiteral(", ")));
+    return QStringLiteral("Pixel %1 \u00b5m%2")
+        .arg(text(*pixelWidthUm),
+             parts.isEmpty() ? QString() : QStringLiteral(": ") + parts.join(QStringLiteral(", ")));
 }
 
 } // namespace tess

@@ -92,9 +92,9 @@ TEST_F(StackCommandTest, SlicesChosenAndRecorded)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
-        const Output o = run(QStringList{QStringLiteral("--json"), QStringLiteral("--channel"),
-                                         QStringLiteral("red,green")} +
-                             c.options + QStringList{stack});
+        const Output o =
+            run(QStringList{QStringLiteral("--json"), QStringLiteral("--channel"), QStringLiteral("red,green")} +
+                c.options + QStringList{stack});
         EXPECT_EQ(o.status, 0) << o.err;
         std::vector<std::string> got;
         for (const QJsonObject &r : records(o.out))
