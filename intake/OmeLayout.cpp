@@ -25,9 +25,9 @@ int positiveAttribute(const QXmlStreamAttributes &a, const char *name, int fallb
 int primaryOfName(const QString &name)
 {
     static const std::pair<const char *, int> dyes[] = {
-        {"dapi", 2},      {"hoechst", 2},  {"blue", 2},      {"gfp", 1},      {"fitc", 1},       {"syto9", 1},
-        {"alexa488", 1},  {"green", 1},    {"mcherry", 0},   {"rfp", 0},      {"tritc", 0},      {"texasred", 0},
-        {"propidium", 0}, {"cy3", 0},      {"alexa568", 0},  {"alexa594", 0}, {"red", 0},
+        {"dapi", 2},      {"hoechst", 2}, {"blue", 2},     {"gfp", 1},      {"fitc", 1},  {"syto9", 1},
+        {"alexa488", 1},  {"green", 1},   {"mcherry", 0},  {"rfp", 0},      {"tritc", 0}, {"texasred", 0},
+        {"propidium", 0}, {"cy3", 0},     {"alexa568", 0}, {"alexa594", 0}, {"red", 0},
     };
     const QString squeezed = name.toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
     if (squeezed.isEmpty())
@@ -118,7 +118,8 @@ std::optional<StackLayout> omeLayout(const QByteArray &xml, const QString &path)
         } else if (inImage && name == QLatin1String("Channel")) {
             ++channelCount;
             samplesPerChannel = std::max(samplesPerChannel, positiveAttribute(a, "SamplesPerPixel", 1));
-            channels.emplace_back(a.value(QLatin1String("Color")).toString(), a.value(QLatin1String("Name")).toString());
+            channels.emplace_back(a.value(QLatin1String("Color")).toString(),
+                                  a.value(QLatin1String("Name")).toString());
         } else if (inImage && name == QLatin1String("TiffData")) {
             explicitPages = true;
             inTiffData = true;
@@ -177,8 +178,8 @@ std::optional<StackLayout> omeLayout(const QByteArray &xml, const QString &path)
         for (const TiffData &d : tiffData) {
             StackLayout first = layout;
             first.pages.clear();
-            const int start = first.page(std::clamp(d.c, 0, layout.channels - 1),
-                                         std::clamp(d.z, 0, layout.slices - 1), std::clamp(d.t, 0, layout.frames - 1));
+            const int start = first.page(std::clamp(d.c, 0, layout.channels - 1), std::clamp(d.z, 0, layout.slices - 1),
+                                         std::clamp(d.t, 0, layout.frames - 1));
             const int count = d.count < 0 ? planes - start : d.count;
             for (int k = 0; k < count && start + k < planes; ++k)
                 layout.pages[size_t(start + k)] = d.other ? -1 : d.ifd + k;
