@@ -1,5 +1,6 @@
 #include "DesktopDialogs.h"
 
+#include "StackQuestion.h"
 #include "base/FileName.h"
 
 #include "ErrorBox.h"
@@ -92,6 +93,12 @@ DropTarget DesktopDialogs::askDropTarget(const QString &question)
     if (box.clickedButton() == below)
         return DropTarget::BelowLastFilled;
     return DropTarget::Cancel;
+}
+
+std::optional<StackChoice> DesktopDialogs::askStackChoice(const QString &file, const PictureFacts &facts)
+{
+    const ArrowCursor pointer;
+    return StackQuestion(window, file, facts);
 }
 
 RecountChoice DesktopDialogs::askRecountTarget(const QString &question, bool ownCellOffered)

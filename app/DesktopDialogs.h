@@ -24,6 +24,7 @@ public:
     void showSavedFile(const QString &message, const QString &folder) override;
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
+    std::optional<StackChoice> askStackChoice(const QString &file, const PictureFacts &facts) override;
     CloseChoice askBeforeClosing() override;
     RecoveryChoice askToRecover(const QDateTime &savedAt) override;
     QString chooseResultsFile(bool save, const QString &suggested) override;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "intake/StackChoice.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDateTime;
 class QObject;
@@ -41,6 +44,14 @@ public:
     // Whether a recount writes into the image's own cell (offered when the column has room for it),
     // over the other image's value in the selected cell, or not at all.
     virtual RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) = 0;
+    // How to read the stacks of a drop, the first of which is file with the extent facts tell; none
+    // cancels the drop. Boxes that do not ask read each stack's first slice with its own mapping.
+    virtual std::optional<StackChoice> askStackChoice(const QString &file, const PictureFacts &facts)
+    {
+        (void)file;
+        (void)facts;
+        return StackChoice{};
+    }
     // Whether to save or export the results before the window closes.
     virtual CloseChoice askBeforeClosing() = 0;
     // Whether to restore the results a window left when it ended without closing, saved at savedAt.

@@ -24,6 +24,7 @@
 #include "analysis/ReapplyCellRange.h"
 #include "analysis/RecomputeStatistics.h"
 #include "analysis/SizeScale.h"
+#include "intake/ImageIntake.h"
 
 #include "results/CalibratedSizes.h"
 #include "results/CellProvenance.h"
@@ -227,11 +228,11 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
         };
         try {
             if (targets.size() == 1) {
-                AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
+                AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics, stackChoice);
             } else {
                 if (i == 0) {
                     State.resetImageCounters();
-                    LoadWorkingImage(State, bitmaps, path);
+                    LoadWorkingImage(State, bitmaps, path, stackChoice);
                     decoded = bitmaps.RgbBitmap;
                 } else {
                     ReloadWorkingImage(State, bitmaps, more ? decoded : std::move(decoded));
@@ -275,6 +276,18 @@ void TForm1::WMDropFiles(const QStringList &paths)
     const std::optional<int> firstRow = askDropTarget(int(paths.size()), channels, positionChannel);
     if (!firstRow)
         return;
+    // Stacks are read as the user answers once for the drop, asked with the first stack's extent.
+    stackChoice = StackChoice{};
+    for (const QString &path : paths) {
+        const PictureFacts facts = stackFacts(path);
+        if (facts.channels * facts.slices * facts.frames <= 1)
+            continue;
+        const std::optional<StackChoice> choice = dialogs().askStackChoice(path, facts);
+        if (!choice)
+            return;
+        stackChoice = *choice;
+        break;
+    }
     // Other pictures have suggestions of their own.
     takenThreshold.reset();
     Provenance.beginCommand(AnalysisCommand::Batch);

@@ -204,13 +204,6 @@ DecodedPicture decodePicture(const QString &path, const StackChoice &choice)
     if (!direct)
         requireQtDecoder(decoder, extension);
 
-    // Pictures other than TIFF have one slice and frame.
-    if (decoder != "tiff" && choice.planes != StackChoice::Planes::First &&
-        (choice.frame != 1 || (choice.planes == StackChoice::Planes::Slice && choice.slice != 1)))
-        throw Error(QStringLiteral("\"%1\" is a picture of one slice and frame, so it has no %2 %3.")
-                        .arg(QDir::toNativeSeparators(path),
-                             choice.frame != 1 ? QStringLiteral("frame") : QStringLiteral("slice"))
-                        .arg(choice.frame != 1 ? choice.frame : choice.slice));
     const DecodingPath naming(path);
     const MappedFile file(path);
     if (file.bytes.isEmpty())
@@ -229,6 +222,18 @@ DecodedPicture decodePicture(const QString &path, const StackChoice &choice)
         readWithQt(picture, decoder, extension, decoder == "ico", decoded);
     }
     return decoded;
+}
+
+PictureFacts stackFacts(const QString &path)
+{
+    if (decoderForExtension(QFileInfo(path).suffix()) != "tiff")
+        return {};
+    try {
+        const MappedFile file(path);
+        return tiffStackFacts(PictureFile{path, file.bytes, false});
+    } catch (const Error &) {
+        return {};
+    }
 }
 
 QSize pictureHeaderSize(const QString &path)

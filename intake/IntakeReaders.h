@@ -43,6 +43,10 @@ void readPngRows(const PictureFile &file, DecodedPicture &out);
 // asks; its facts say what was read.
 bool readTiff(const PictureFile &file, const StackChoice &choice, DecodedPicture &out);
 
+// What tiffStackFacts tells of a TIFF: its stack's extent and mapping and its pixel size, without
+// decoding pixels (ImageIntake.h, stackFacts).
+PictureFacts tiffStackFacts(const PictureFile &file);
+
 // A run-length coded BMP of 8 or 4 bits a pixel whose codes were checked (bitmapRunLengthFault,
 // dataEndsEarly), decoded from its codes; returns false, having changed nothing, for other bitmaps.
 bool readRunLengthBitmap(const PictureFile &file, DecodedPicture &out);

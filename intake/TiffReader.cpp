@@ -936,6 +936,34 @@ QSize tiffHeaderSize(QByteArrayView bytes)
     return QSize(int(width), int(height));
 }
 
+PictureFacts tiffStackFacts(const PictureFile &file)
+{
+    PictureFacts facts;
+    if (tiffTagsEndEarly(file.bytes))
+        return facts;
+    TiffSource source;
+    source.bytes = file.bytes;
+    const auto tiff = openTiff(source, file.path);
+    if (!tiff || !TIFFSetDirectory(tiff.get(), 0))
+        return facts;
+    TIFF *t = tiff.get();
+    const int pages = int(TIFFNumberOfDirectories(t));
+    const StackLayout layout = stackLayout(t, file, pages);
+    calibrate(t, layout, facts);
+    if (pages < 2)
+        return facts;
+    const bool declared = !layout.kind.isEmpty() && layout.isStack();
+    facts.channels = declared ? layout.channels : 1;
+    facts.slices = declared ? layout.slices : pages;
+    facts.frames = declared ? layout.frames : 1;
+    if (facts.channels >= 2) {
+        const ChannelMap map = resolveChannelMap(layout, std::nullopt);
+        facts.channelMap = map.text();
+        facts.channelMapSource = map.source;
+    }
+    return facts;
+}
+
 bool readTiff(const PictureFile &file, const StackChoice &choice, DecodedPicture &out)
 {
     if (tiffTagsEndEarly(file.bytes))
@@ -962,7 +990,6 @@ bool readTiff(const PictureFile &file, const StackChoice &choice, DecodedPicture
         out.facts.pixelSizeSource = facts.pixelSizeSource;
         return true;
     }
-    refuseMissingPlane(file.path, 1, 1, choice);
     const bool read = readPage(t, source, file, out, layout.channel.empty() ? std::nullopt : layout.channel[0].range);
     if (pages > 1) {
         addWarning(out, QStringLiteral("\"%1\" holds %2 pages; only the first page is read.")

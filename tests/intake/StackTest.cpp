@@ -107,7 +107,8 @@ TEST_F(StackTest, HyperstackChannelsSlicesAndFrames)
         {{P::Slice, 2, 2, std::nullopt}, expected(1, 2, {1}, 1), "2"},
         {{P::Slice, 3, 1, std::nullopt}, expected(1, 2, {2}, 0), "3"},
         {{P::MaxProjection, 1, 2, std::nullopt}, expected(1, 2, {0, 1, 2}, 1), "max"},
-        {{P::Slice, 1, 1, std::array<int, 3>{2, 0, 1}}, [] {
+        {{P::Slice, 1, 1, std::array<int, 3>{2, 0, 1}},
+         [] {
              std::vector<uint8_t> bgr = expected(2, 0, {0}, 0);
              for (int i = 0; i < 2; ++i)
                  bgr[size_t(3 * i)] = scaled(sample(0, 0, 0, i), 4095);
@@ -199,6 +200,10 @@ TEST_F(StackTest, OmeTiffChannelsAndSlices)
     ASSERT_TRUE(d.facts.pixelWidthUm);
     EXPECT_DOUBLE_EQ(*d.facts.pixelWidthUm, 0.108);
     EXPECT_EQ(d.facts.slices, 2);
+    // The same, told without decoding pixels.
+    const PictureFacts told = stackFacts(file);
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(told.channels).arg(told.slices).arg(told.frames).arg(told.channelMap),
+              QStringLiteral("3 2 1 3,2,1"));
 }
 
 // The pixel size of a TIFF: its resolution per centimetre, or per ImageJ unit; a print resolution of
