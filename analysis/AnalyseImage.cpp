@@ -99,11 +99,12 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
 } // namespace
 
 void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
-                  SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
+                  SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out,
+                  const StackChoice &choice)
 {
     out = ChannelStatistics{};
     state.resetImageCounters();
-    LoadWorkingImage(state, bitmaps, path);
+    LoadWorkingImage(state, bitmaps, path, choice);
     if (hooks.loaded)
         hooks.loaded(bitmaps.RgbBitmap);
     analyseStages(state, bitmaps, path, settings, lower, upper, hooks, out);

@@ -52,9 +52,10 @@ struct AnalysisHooks {
 // The per-file sequence of an analysis: reset the image's counters, load the file, detect and label,
 // propagate, (show the thresholded image), fit the size scale, keep the unfiltered labels (when the
 // settings ask for them; the copy is made in the pass of the size filter), and count the channel's cells. The statistics are written into out as they are made; any error is thrown
-// on, with the state as the failing stage left it.
+// on, with the state as the failing stage left it. Of a stack, the picture the choice asks for is read.
 void AnalyseImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
-                  SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out);
+                  SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out,
+                  const StackChoice &choice = {});
 
 // The same sequence for a picture already in the working bitmaps (LoadWorkingImage or
 // ReloadWorkingImage): from resetting the counters and detecting on.

@@ -22,13 +22,14 @@ void prepareForPicture(AnalysisState &state, WorkingBitmaps &bitmaps)
 
 } // namespace
 
-void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path)
+void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const StackChoice &choice)
 {
     // Decoding is the only step that can refuse the file; everything is changed after it.
-    DecodedPicture decoded = decodePicture(path);
+    DecodedPicture decoded = decodePicture(path, choice);
 
     bitmaps.Picture = picturePreview(decoded.rgb);
     bitmaps.PictureWarning = std::move(decoded.warning);
+    bitmaps.PictureFacts = std::move(decoded.facts);
     bitmaps.RgbBitmap = std::move(decoded.rgb);
     prepareForPicture(state, bitmaps);
 }

@@ -1,5 +1,6 @@
 #include "DesktopDialogs.h"
 
+#include "StackQuestion.h"
 #include "base/FileName.h"
 
 #include "ErrorBox.h"
@@ -105,6 +106,12 @@ bool DesktopDialogs::askToPairChannels(const QString &question)
     box.setEscapeButton(alone);
     box.exec();
     return box.clickedButton() == together;
+}
+
+std::optional<StackChoice> DesktopDialogs::askStackChoice(const QString &file, const PictureFacts &facts)
+{
+    const ArrowCursor pointer;
+    return StackQuestion(window, file, facts);
 }
 
 RecountChoice DesktopDialogs::askRecountTarget(const QString &question, bool ownCellOffered)

@@ -25,6 +25,7 @@ public:
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
     bool askToPairChannels(const QString &question) override;
+    std::optional<StackChoice> askStackChoice(const QString &file, const PictureFacts &facts) override;
     CloseChoice askBeforeClosing() override;
     RecoveryChoice askToRecover(const QDateTime &savedAt) override;
     QString chooseResultsFile(bool save, const QString &suggested) override;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "intake/StackChoice.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDateTime;
 class QObject;
@@ -44,6 +47,14 @@ public:
     // Whether to put each group of channel files of a drop together into one colour picture (true) or
     // to analyse every file alone.
     virtual bool askToPairChannels(const QString &question) = 0;
+    // How to read the stacks of a drop, the first of which is file with the extent facts tell; none
+    // cancels the drop. Boxes that do not ask read each stack's first slice with its own mapping.
+    virtual std::optional<StackChoice> askStackChoice(const QString &file, const PictureFacts &facts)
+    {
+        (void)file;
+        (void)facts;
+        return StackChoice{};
+    }
     // Whether to save or export the results before the window closes.
     virtual CloseChoice askBeforeClosing() = 0;
     // Whether to restore the results a window left when it ended without closing, saved at savedAt.

@@ -7,8 +7,9 @@
 
 namespace tess {
 
-void ProvenanceRecorder::imageAnalysed(const QString &path, const AnalysisSettings &settings)
+void ProvenanceRecorder::imageAnalysed(const QString &path, const AnalysisSettings &settings, const PictureFacts &facts)
 {
+    pictureFacts = facts;
     analysedFile = QFileInfo(path).absoluteFilePath();
     fileStamp.filePath = analysedFile;
     const auto group = registeredChannelGroup(path);
@@ -42,6 +43,15 @@ std::optional<CellProvenance> ProvenanceRecorder::statisticsShown(const Analysis
     record.time = QDateTime::currentDateTime();
     record.command = running;
     record.excludedByHand = excluded;
+    record.channelMap = pictureFacts.channelMap;
+    record.slice = pictureFacts.slice;
+    record.frame = pictureFacts.frame;
+    if (pictureFacts.pixelWidthUm && pictureFacts.pixelHeightUm) {
+        record.pixelWidthUm = pictureFacts.pixelWidthUm;
+        record.pixelHeightUm = pictureFacts.pixelHeightUm;
+        record.imageWidth = state.ImageWidth;
+        record.imageHeight = state.ImageHeight;
+    }
     return record;
 }
 

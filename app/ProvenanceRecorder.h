@@ -22,10 +22,12 @@ public:
 
     // An image was loaded, labelled and counted with these settings. The labels are new, so the
     // exclusions made by hand on the previous ones end here.
-    void imageAnalysed(const QString &path, const AnalysisSettings &settings);
+    // facts: the picture of a stack that was read, and the size of its pixels.
+    void imageAnalysed(const QString &path, const AnalysisSettings &settings, const PictureFacts &facts = {});
     void cellExcluded() { ++excluded; }
     // The image whose labels the range commands and the recount count, as an absolute path.
     const QString &imageOnShow() const { return analysedFile; }
+    const PictureFacts &pictureOnShow() const { return pictureFacts; }
 
     // A statistics run was shown; returns the record of the value it writes, if it writes one. The
     // slider positions are those the command's range came from: a recount keeps the range of the
@@ -39,6 +41,7 @@ private:
     // The file's size and modification time when it was analysed.
     CellProvenance fileStamp;
     AnalysisSettings analysedWith;
+    PictureFacts pictureFacts;
     uint32_t excluded = 0;
     int lowerPosition = 0;
     int upperPosition = 0;

@@ -306,6 +306,8 @@ private:
     // The threshold taken from the suggestion for the image on show, and the suggestion's method:
     // analyses of that image at that threshold record the method, not "given".
     std::optional<std::pair<int, QString>> takenThreshold;
+    // How the stacks of the last drop are read, as the user answered; re-analysis reads them so too.
+    StackChoice stackChoice;
     QString thresholdFor; // channel and mode of the last analysis, for its suggested threshold
     // Says on the label view what the last press on it did, until the next press or analysis.
     void showImage2Note(const QString &text);

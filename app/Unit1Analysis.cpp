@@ -25,7 +25,9 @@
 #include "analysis/ReapplyCellRange.h"
 #include "analysis/RecomputeStatistics.h"
 #include "analysis/SizeScale.h"
+#include "intake/ImageIntake.h"
 
+#include "results/CalibratedSizes.h"
 #include "results/CellProvenance.h"
 #include "results/NameTable.h"
 #include "results/NumberText.h"
@@ -127,7 +129,13 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vect
     lastInterval = statistics.interval;
     if (texts.effectiveText)
         controls.effective->setToolTip(
-            effectiveCountToolTip(*texts.effectiveText, statistics, State.SizeFit, decimalSeparator()));
+            effectiveCountToolTip(*texts.effectiveText, statistics, State.SizeFit, decimalSeparator()) +
+            QLatin1Char('\n') +
+            calibratedSizesLine(statistics.meanCellSize.value_or(0),
+                                statistics.effectiveCells ? std::optional<double>(double(*statistics.effectiveCells))
+                                                          : std::nullopt,
+                                State.ImageWidth, State.ImageHeight, Provenance.pictureOnShow().pixelWidthUm,
+                                Provenance.pictureOnShow().pixelHeightUm, decimalSeparator()));
     if (statistics.filtered)
         showLabels();
     const ResultsGrid *grid = controls.grid;
@@ -221,11 +229,11 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
         };
         try {
             if (targets.size() == 1) {
-                AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics);
+                AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics, stackChoice);
             } else {
                 if (i == 0) {
                     State.resetImageCounters();
-                    LoadWorkingImage(State, bitmaps, path);
+                    LoadWorkingImage(State, bitmaps, path, stackChoice);
                     decoded = bitmaps.RgbBitmap;
                 } else {
                     ReloadWorkingImage(State, bitmaps, more ? decoded : std::move(decoded));
@@ -239,7 +247,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
             throw;
         }
         keepRasters();
-        Provenance.imageAnalysed(path, settings);
+        Provenance.imageAnalysed(path, settings, bitmaps.PictureFacts);
         fits = showStatistics(statistics, targets[i].cells) && fits;
     }
     // The stages report the row or column they finished before the last one: the file is done.
@@ -271,6 +279,18 @@ void TForm1::WMDropFiles(const QStringList &files)
     const std::optional<int> firstRow = askDropTarget(int(paths.size()), channels, positionChannel);
     if (!firstRow)
         return;
+    // Stacks are read as the user answers once for the drop, asked with the first stack's extent.
+    stackChoice = StackChoice{};
+    for (const QString &path : paths) {
+        const PictureFacts facts = stackFacts(path);
+        if (facts.channels * facts.slices * facts.frames <= 1)
+            continue;
+        const std::optional<StackChoice> choice = dialogs().askStackChoice(path, facts);
+        if (!choice)
+            return;
+        stackChoice = *choice;
+        break;
+    }
     // Other pictures have suggestions of their own.
     takenThreshold.reset();
     Provenance.beginCommand(AnalysisCommand::Batch);

@@ -9,6 +9,7 @@
 #include "analysis/ObjectsOutsideRange.h"
 #include "analysis/OutlinePicture.h"
 #include "analysis/SuggestCellRange.h"
+#include "results/CalibratedSizes.h"
 #include "results/CellProvenance.h"
 #include "results/NameTable.h"
 #include "results/NumberText.h"
@@ -135,7 +136,7 @@ std::string objectRows(const QString &file, const AnalysisState &state, const La
 }
 
 BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptions &options, Channel channel,
-                     const ChannelStatistics &statistics)
+                     const ChannelStatistics &statistics, const PictureFacts &facts)
 {
     const StatisticsTexts texts = statisticsTexts(statistics, QLatin1Char('.'));
     BatchRecord r;
@@ -167,6 +168,19 @@ BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptio
         r.singleCellMean = model->meanCellSize();
         r.singleCellMeanError = model->meanCellSizeError();
         r.clumpPixelShare = model->clumpPixelShare;
+    }
+    r.slice = facts.slice;
+    r.frame = facts.frame;
+    r.channelMap = facts.channelMap;
+    // A given pixel size stands for the one the file declares.
+    const std::optional<double> width = options.pixelSizeUm ? options.pixelSizeUm : facts.pixelWidthUm;
+    const std::optional<double> height = options.pixelSizeUm ? options.pixelSizeUm : facts.pixelHeightUm;
+    if (width && height) {
+        const CalibratedSizes sizes =
+            calibratedSizes(r.meanCellSize, r.effectiveCells, r.width, r.height, *width, *height);
+        r.pixelSizeUm = *width;
+        r.meanCellSizeUm2 = sizes.meanCellSizeUm2;
+        r.densityPerMm2 = sizes.densityPerMm2;
     }
     return r;
 }
@@ -234,111 +248,143 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
         FileOutcome outcome{{}, {}, before, {}};
         const std::string shown = shownText(file).toStdString(); // the name as messages show it
         std::string clumpWarnings;                               // the channels' warnings, told after the picture's own
-        // The picture as decoded, kept while further channels of the file are still to come.
-        RgbRaster decoded;
+        // The picture's own, each told once; of a stack read slice by slice, the first dark-picture
+        // warning of each channel (the others differ only in the brightest sample).
+        QStringList pictureWarnings, toldOf;
         const bool severalChannels = options.channels.size() > 1;
         RgbRaster picture; // the picture as loaded, for its outlines; the analysis thresholds its own copy
-        for (size_t i = 0; i < options.channels.size(); ++i) {
-            AnalysisSettings channelSettings = settings;
-            const Channel channel = options.channels[i];
-            channelSettings.channel = channel;
-            const bool more = i + 1 < options.channels.size();
-            ChannelStatistics statistics;
-            CellRangeSuggestion suggestion;
-            bool suggested = false;
-            AnalysisHooks hooks;
-            if (!options.outlines.isEmpty())
-                hooks.loaded = [&](const RgbRaster &rgb) { picture = rgb; };
-            if (!options.fixedMean)
-                hooks.sized = [&](AnalysisState &state) {
-                    suggestion = suggestCellRange(state.SizeFit, state.LabelSizes);
-                    if (options.autoRange && suggestion.range) {
-                        state.MinCellSize = suggestion.range->minSize;
-                        state.MaxCellSize = suggestion.range->maxSize;
-                        suggested = true;
-                    }
-                };
-            try {
-                worker.state.CurrentFileName = file;
-                if (i == 0 && !more) {
-                    AnalyseImage(worker.state, worker.bitmaps, file, channelSettings, outcome.after.lower,
-                                 outcome.after.upper, hooks, statistics);
-                } else {
-                    if (i == 0) {
-                        LoadWorkingImage(worker.state, worker.bitmaps, file);
-                        decoded = worker.bitmaps.RgbBitmap;
+        // With --each-slice every slice of every frame is analysed as a picture of its own, one after
+        // the other; how many there are, the first of them tells.
+        StackChoice choice = options.stack;
+        if (options.eachSlice)
+            choice.planes = StackChoice::Planes::Slice;
+        int slices = 1, frames = 1;
+        for (int plane = 0; plane < slices * frames; ++plane) {
+            if (options.eachSlice) {
+                choice.slice = plane % slices + 1;
+                choice.frame = plane / slices + 1;
+            }
+            // The picture as decoded, kept while further channels of the file are still to come.
+            RgbRaster decoded;
+            for (size_t i = 0; i < options.channels.size(); ++i) {
+                AnalysisSettings channelSettings = settings;
+                const Channel channel = options.channels[i];
+                channelSettings.channel = channel;
+                const bool more = i + 1 < options.channels.size();
+                ChannelStatistics statistics;
+                CellRangeSuggestion suggestion;
+                bool suggested = false;
+                AnalysisHooks hooks;
+                if (!options.outlines.isEmpty())
+                    hooks.loaded = [&](const RgbRaster &rgb) { picture = rgb; };
+                if (!options.fixedMean)
+                    hooks.sized = [&](AnalysisState &state) {
+                        suggestion = suggestCellRange(state.SizeFit, state.LabelSizes);
+                        if (options.autoRange && suggestion.range) {
+                            state.MinCellSize = suggestion.range->minSize;
+                            state.MaxCellSize = suggestion.range->maxSize;
+                            suggested = true;
+                        }
+                    };
+                try {
+                    worker.state.CurrentFileName = file;
+                    if (i == 0 && !more) {
+                        AnalyseImage(worker.state, worker.bitmaps, file, channelSettings, outcome.after.lower,
+                                     outcome.after.upper, hooks, statistics, choice);
                     } else {
-                        ReloadWorkingImage(worker.state, worker.bitmaps, more ? decoded : std::move(decoded));
+                        if (i == 0) {
+                            LoadWorkingImage(worker.state, worker.bitmaps, file, choice);
+                            decoded = worker.bitmaps.RgbBitmap;
+                        } else {
+                            ReloadWorkingImage(worker.state, worker.bitmaps, more ? decoded : std::move(decoded));
+                        }
+                        AnalyseLoadedImage(worker.state, worker.bitmaps, channelSettings, outcome.after.lower,
+                                           outcome.after.upper, hooks, statistics);
                     }
-                    AnalyseLoadedImage(worker.state, worker.bitmaps, channelSettings, outcome.after.lower,
-                                       outcome.after.upper, hooks, statistics);
+                } catch (const Error &e) {
+                    // A file that cannot be read is one error for all its channels; none of its records is printed.
+                    outcome.record.clear();
+                    outcome.warning.clear();
+                    outcome.error = "tessarine-cli: " + shown + ": " + e.message().toStdString() + "\n";
+                    return outcome;
+                } catch (const std::bad_alloc &) {
+                    outcome.record.clear();
+                    outcome.warning.clear();
+                    outcome.error = "tessarine-cli: " + shown + ": " + outOfMemoryMessage().toStdString() + "\n";
+                    outcome.outOfMemory = true;
+                    return outcome;
                 }
-            } catch (const Error &e) {
-                // A file that cannot be read is one error for all its channels; none of its records is printed.
-                outcome.record.clear();
-                outcome.warning.clear();
-                outcome.error = "tessarine-cli: " + shown + ": " + e.message().toStdString() + "\n";
-                return outcome;
-            } catch (const std::bad_alloc &) {
-                outcome.record.clear();
-                outcome.warning.clear();
-                outcome.error = "tessarine-cli: " + shown + ": " + outOfMemoryMessage().toStdString() + "\n";
-                outcome.outOfMemory = true;
-                return outcome;
-            }
-            const AnalysisState &state = worker.state;
-            BatchRecord record = recordOf(file, worker.state, options, channel, statistics);
-            if (options.pairChannels)
-                record.channelFiles = channelFiles.value(file);
-            if (provenance) {
-                record.provenance = provenanceOf(file, worker.state, options, channelSettings, statistics,
-                                                 outcome.after.lower, outcome.after.upper);
-                if (suggested) {
-                    record.provenance->minPosition = suggestion.range->minPosition;
-                    record.provenance->maxPosition = suggestion.range->maxPosition;
-                    record.provenance->rangeSource = QStringLiteral("suggested");
+                const AnalysisState &state = worker.state;
+                BatchRecord record =
+                    recordOf(file, worker.state, options, channel, statistics, worker.bitmaps.PictureFacts);
+                if (options.pairChannels)
+                    record.channelFiles = channelFiles.value(file);
+                if (provenance) {
+                    record.provenance = provenanceOf(file, worker.state, options, channelSettings, statistics,
+                                                     outcome.after.lower, outcome.after.upper);
+                    if (suggested) {
+                        record.provenance->minPosition = suggestion.range->minPosition;
+                        record.provenance->maxPosition = suggestion.range->maxPosition;
+                        record.provenance->rangeSource = QStringLiteral("suggested");
+                    }
                 }
+                outcome.record += options.json ? jsonLine(record) : csvLine(record);
+                // With several channels a warning names the channel it is about.
+                const std::string warningStart =
+                    "tessarine-cli: warning: " + shown + ": " +
+                    (options.eachSlice && !worker.bitmaps.PictureFacts.slice.isEmpty()
+                         ? "slice " + worker.bitmaps.PictureFacts.slice.toStdString() + ", frame " +
+                               worker.bitmaps.PictureFacts.frame.toStdString() + ": "
+                         : std::string()) +
+                    (severalChannels ? std::string(namesOf(channel).word) + ": " : std::string());
+                if (options.autoThreshold && !state.SuggestedThresholdNote.isEmpty())
+                    clumpWarnings +=
+                        warningStart + "threshold: " + shownText(state.SuggestedThresholdNote).toStdString() +
+                        (state.SuggestedThreshold ? std::string()
+                                                  : "; detected at the threshold " +
+                                                        std::to_string(state.ThresholdUsed) + " of the options") +
+                        "\n";
+                // A record without a count would otherwise pass for a count of nothing.
+                if (record.tableText.isEmpty())
+                    clumpWarnings += warningStart +
+                                     (statistics.counted ? noCountReason(state, statistics.cellCount)
+                                                         : QStringLiteral("the mean cell size is 0, so there is no "
+                                                                          "effective count"))
+                                         .toStdString() +
+                                     "\n";
+                // Told in the line of the refused suggestion where one was asked for.
+                if (!state.ThresholdCutNote.isEmpty() && !(options.autoRange && !options.fixedMean))
+                    clumpWarnings += warningStart + shownText(state.ThresholdCutNote).toStdString() +
+                                     "; the count is unsure, lower the threshold\n";
+                if (options.autoRange && !options.fixedMean && !suggestion.range)
+                    clumpWarnings += warningStart + "no single-cell range suggested (" +
+                                     suggestion.failure.toStdString() + "); counted with the range " +
+                                     std::to_string(state.MinCellSize) + " to " + std::to_string(state.MaxCellSize) +
+                                     " pixels of the options\n";
+                if (suggestion.model)
+                    if (const QString fragments = fragmentsWarning(*suggestion.model); !fragments.isEmpty())
+                        clumpWarnings += warningStart + fragments.toStdString() + "\n";
+                if (const auto clumps = acceptedClumps(state, suggestion))
+                    clumpWarnings += warningStart +
+                                     acceptedClumpsWarning(state, *clumps, *suggestion.range).toStdString() +
+                                     " Count with --auto-range, or give --min-size and --max-size.\n";
             }
-            outcome.record += options.json ? jsonLine(record) : csvLine(record);
-            // With several channels a warning names the channel it is about.
-            const std::string warningStart =
-                "tessarine-cli: warning: " + shown + ": " +
-                (severalChannels ? std::string(namesOf(channel).word) + ": " : std::string());
-            if (options.autoThreshold && !state.SuggestedThresholdNote.isEmpty())
-                clumpWarnings +=
-                    warningStart + "threshold: " + shownText(state.SuggestedThresholdNote).toStdString() +
-                    (state.SuggestedThreshold
-                         ? std::string()
-                         : "; detected at the threshold " + std::to_string(state.ThresholdUsed) + " of the options") +
-                    "\n";
-            // A record without a count would otherwise pass for a count of nothing.
-            if (record.tableText.isEmpty())
-                clumpWarnings += warningStart +
-                                 (statistics.counted ? noCountReason(state, statistics.cellCount)
-                                                     : QStringLiteral("the mean cell size is 0, so there is no "
-                                                                      "effective count"))
-                                     .toStdString() +
-                                 "\n";
-            // Told in the line of the refused suggestion where one was asked for.
-            if (!state.ThresholdCutNote.isEmpty() && !(options.autoRange && !options.fixedMean))
-                clumpWarnings += warningStart + shownText(state.ThresholdCutNote).toStdString() +
-                                 "; the count is unsure, lower the threshold\n";
-            if (options.autoRange && !options.fixedMean && !suggestion.range)
-                clumpWarnings += warningStart + "no single-cell range suggested (" + suggestion.failure.toStdString() +
-                                 "); counted with the range " + std::to_string(state.MinCellSize) + " to " +
-                                 std::to_string(state.MaxCellSize) + " pixels of the options\n";
-            if (suggestion.model)
-                if (const QString fragments = fragmentsWarning(*suggestion.model); !fragments.isEmpty())
-                    clumpWarnings += warningStart + fragments.toStdString() + "\n";
-            if (const auto clumps = acceptedClumps(state, suggestion))
-                clumpWarnings += warningStart + acceptedClumpsWarning(state, *clumps, *suggestion.range).toStdString() +
-                                 " Count with --auto-range, or give --min-size and --max-size.\n";
+            if (plane == 0 && options.eachSlice) {
+                slices = std::max(1, worker.bitmaps.PictureFacts.slices);
+                frames = std::max(1, worker.bitmaps.PictureFacts.frames);
+            }
+            if (!worker.bitmaps.PictureWarning.isEmpty())
+                for (const QString &line : worker.bitmaps.PictureWarning.split(QLatin1Char('\n')))
+                    if (const QString about = line.section(QStringLiteral(" is dark:"), 0, 0);
+                        !toldOf.contains(about)) {
+                        toldOf << about;
+                        pictureWarnings << line;
+                    }
         }
         const AnalysisState &state = worker.state;
         // One warning line for each thing the picture's notice tells.
-        if (!worker.bitmaps.PictureWarning.isEmpty())
-            for (const QString &line : worker.bitmaps.PictureWarning.split(QLatin1Char('\n')))
-                outcome.warning += "tessarine-cli: warning: " + shownText(line).toStdString() + "\n";
+        for (const QString &line : pictureWarnings)
+            outcome.warning += "tessarine-cli: warning: " + shownText(line).toStdString() + "\n";
         outcome.warning += clumpWarnings;
         if (perObject) {
             const LabelRaster &unfiltered = worker.bitmaps.LabelCopyBitmap;

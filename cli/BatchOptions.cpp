@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -117,6 +118,33 @@ struct Definitions {
             "(sample_C1.tif and sample_C2.tif: sample). Its records name the files in channel_files. Numbered "
             "files must run from the first without a gap; files of different sizes are refused; a file "
             "without partners is analysed alone.")};
+    QCommandLineOption slice{QStringLiteral("slice"),
+                             QStringLiteral("Of a stack (an ImageJ or OME-TIFF file of several slices, or a TIFF of "
+                                            "several pages), read slice N, counted from 1 (default: the first, with "
+                                            "a warning that there are more)."),
+                             QStringLiteral("N")};
+    QCommandLineOption frame{QStringLiteral("frame"),
+                             QStringLiteral("Of a time series, read frame T, counted from 1 (default 1)."),
+                             QStringLiteral("T")};
+    QCommandLineOption project{QStringLiteral("project"),
+                               QStringLiteral("Of a stack, read the maximum-intensity projection of all slices of "
+                                              "the frame: per channel, the brightest sample of each pixel."),
+                               QStringLiteral("max")};
+    QCommandLineOption eachSlice{QStringLiteral("each-slice"),
+                                 QStringLiteral("Of a stack, count every slice of every frame as an image of its own: "
+                                                "one record each, with its slice and frame.")};
+    QCommandLineOption map{
+        QStringLiteral("map"),
+        QStringLiteral("Of a stack of channels, the channels read as red, green and blue, counted from 1 (0 for "
+                       "none): 2,1 reads channel 2 as red and channel 1 as green. Default: the colours the file gives "
+                       "its channels (ImageJ colour tables, OME channel colours or names), else 1,2,3."),
+        QStringLiteral("R,G[,B]")};
+    QCommandLineOption pixelSize{
+        QStringLiteral("pixel-size"),
+        QStringLiteral("The width of a pixel, such as 0.108um, 0.108\u00b5m or 108nm, instead of the one the file "
+                       "declares (TIFF resolution, ImageJ unit, OME PhysicalSizeX). Calibrated pictures get "
+                       "pixel_size_um, mean_cell_size_um2 and density_per_mm2."),
+        QStringLiteral("LENGTH")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
@@ -127,9 +155,9 @@ struct Definitions {
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
                            "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                            "A size slider at position P stands for trunc(1.001^P) pixels."));
-        parser.addOptions({channel,  mode,      threshold,    passes, minPos,     maxPos,    minSize,
-                           maxSize,  fixedMean, json,         sizes,  provenance, autoRange, autoThreshold,
-                           outlines, objects,   pairChannels, jobs,   help,       version});
+        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, minSize, maxSize, fixedMean, json, sizes,
+                           provenance, autoRange, autoThreshold, outlines, objects, pairChannels, slice, frame,
+                           project, eachSlice, map, pixelSize, jobs, help, version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"),
                                      QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
@@ -162,6 +190,60 @@ int choice(const QString &text, const QString &option, const QStringList &choice
         throw Error(
             QStringLiteral("--%1 takes one of %2, not '%3'").arg(option, choices.join(QStringLiteral(", ")), text));
     return int(index);
+}
+
+void readStackOptions(const QCommandLineParser &parser, const Definitions &d, BatchOptions &o)
+{
+    const int planeOptions = int(parser.isSet(d.slice)) + int(parser.isSet(d.project)) + int(parser.isSet(d.eachSlice));
+    if (planeOptions > 1)
+        throw Error(
+            QStringLiteral("--slice, --project and --each-slice choose the slices in different ways: give one"));
+    if (parser.isSet(d.eachSlice) && parser.isSet(d.frame))
+        throw Error(QStringLiteral("--each-slice counts every frame: --frame cannot be used with it"));
+    if (parser.isSet(d.slice)) {
+        o.stack.planes = StackChoice::Planes::Slice;
+        o.stack.slice = wholeNumber(parser.value(d.slice), QStringLiteral("slice"), 1, INT_MAX);
+    }
+    if (parser.isSet(d.frame)) {
+        if (o.stack.planes == StackChoice::Planes::First)
+            o.stack.planes = StackChoice::Planes::Slice;
+        o.stack.frame = wholeNumber(parser.value(d.frame), QStringLiteral("frame"), 1, INT_MAX);
+    }
+    if (parser.isSet(d.project)) {
+        choice(parser.value(d.project), QStringLiteral("project"), {QStringLiteral("max")});
+        o.stack.planes = StackChoice::Planes::MaxProjection;
+    }
+    o.eachSlice = parser.isSet(d.eachSlice);
+    if (o.eachSlice && (!o.outlines.isEmpty() || !o.objects.isEmpty()))
+        throw Error(QStringLiteral("--%1 shows the objects of one picture of a file: give --slice, not --each-slice")
+                        .arg(o.outlines.isEmpty() ? QStringLiteral("objects") : QStringLiteral("outlines")));
+    if (parser.isSet(d.map)) {
+        const QStringList numbers = parser.value(d.map).split(QLatin1Char(','));
+        const auto wrong = [&] {
+            return Error(QStringLiteral("--map takes two or three channel numbers for red, green and blue, such as "
+                                        "2,1 or 2,0,1 (0 for none), not '%1'")
+                             .arg(parser.value(d.map)));
+        };
+        if (numbers.size() < 2 || numbers.size() > 3)
+            throw wrong();
+        std::array<int, 3> map = {0, 0, 0};
+        for (qsizetype k = 0; k < numbers.size(); ++k) {
+            bool ok = false;
+            map[size_t(k)] = numbers[k].toInt(&ok);
+            if (!ok || map[size_t(k)] < 0 || map[size_t(k)] > 1000)
+                throw wrong();
+        }
+        if (map == std::array<int, 3>{0, 0, 0})
+            throw wrong();
+        o.stack.map = map;
+    }
+    if (parser.isSet(d.pixelSize)) {
+        o.pixelSizeUm = lengthInMicrometres(parser.value(d.pixelSize));
+        if (!o.pixelSizeUm)
+            throw Error(QStringLiteral("--pixel-size takes a length in um, \u00b5m or nm, such as 0.108um or 108nm, "
+                                       "not '%1'")
+                            .arg(parser.value(d.pixelSize)));
+    }
 }
 
 BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
@@ -239,6 +321,7 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     }
     if (parser.isSet(d.objects))
         o.objects = parser.value(d.objects);
+    readStackOptions(parser, d, o);
     // The outline pictures and the table of objects show the objects of one channel.
     if ((!o.outlines.isEmpty() || !o.objects.isEmpty()) && o.channels.size() > 1)
         throw Error(QStringLiteral("--%1 shows the objects of one channel: give --channel one channel")

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalyseImage.h"
 #include "intake/ChannelFiles.h"
+#include "intake/StackChoice.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,11 @@ struct BatchOptions {
     // name in place of its files, and the groups are listed here.
     bool pairChannels = false;
     std::vector<PictureSource> channelGroups;
+    // Of a stack: the slice and frame or the projection to read, and the channels read as red, green
+    // and blue; with eachSlice every slice of every frame is a record of its own.
+    StackChoice stack;
+    bool eachSlice = false;
+    std::optional<double> pixelSizeUm; // the size of a pixel, instead of the one the file declares
     QStringList images;
 };
 

@@ -114,6 +114,23 @@ std::vector<Field> fields(const BatchRecord &r)
         f.key = key;
         out.push_back(std::move(f));
     }
+    // A slice is a number, or "max" for the projection.
+    bool wholeSlice = false;
+    r.slice.toInt(&wholeSlice);
+    const std::string slice = r.slice.toStdString();
+    out.push_back({"slice", r.slice.isEmpty() ? "null" : wholeSlice ? slice : jsonString(r.slice), slice});
+    out.push_back({"frame", r.frame.isEmpty() ? "null" : r.frame.toStdString(), r.frame.toStdString()});
+    out.push_back({"channel_map", r.channelMap.isEmpty() ? "null" : jsonString(r.channelMap), csvField(r.channelMap)});
+    const std::pair<const char *, const std::optional<double> *> calibrated[] = {
+        {"pixel_size_um", &r.pixelSizeUm},
+        {"mean_cell_size_um2", &r.meanCellSizeUm2},
+        {"density_per_mm2", &r.densityPerMm2},
+    };
+    for (const auto &[key, value] : calibrated) {
+        Field f = bound(*value);
+        f.key = key;
+        out.push_back(std::move(f));
+    }
     if (r.channelFiles)
         out.push_back({"channel_files", r.channelFiles->isEmpty() ? "null" : jsonString(*r.channelFiles),
                        csvField(*r.channelFiles)});

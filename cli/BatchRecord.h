@@ -51,6 +51,12 @@ struct BatchRecord {
     // after every other field but the accepted sizes; empty (null) where there is none.
     std::optional<double> effectiveLow, effectiveHigh;
     std::optional<double> singleCellMean, singleCellMeanError, clumpPixelShare;
+    // Of a stack: the slice read ("3", or "max" for the projection) and the frame, and the channels
+    // read as red, green and blue ("2,1,0"); empty where the picture has none. Of a calibrated
+    // picture: the width of a pixel, the mean cell size in square micrometres and the effective cells
+    // per square millimetre of the picture; none where it is not calibrated.
+    QString slice, frame, channelMap;
+    std::optional<double> pixelSizeUm, meanCellSizeUm2, densityPerMm2;
     // With --pair-channels: the files put together, "red=sample_C1.tif;green=sample_C2.tif" (empty, null
     // in JSON, for a picture of one file). Printed after the fields above.
     std::optional<QString> channelFiles;

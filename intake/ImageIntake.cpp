@@ -98,8 +98,9 @@ public:
                 QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
         }
         const qint64 size = file.size();
-        if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-            bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
+        if (uchar *memory = size > 0 ? file.map(0, size) : nullptr) {
+            bytes = QByteArrayView(reinterpret_cast<const char *>(memory), size);
+            mapped = true;
         } else {
             copy = file.readAll();
             bytes = copy;
@@ -109,6 +110,7 @@ public:
     MappedFile &operator=(const MappedFile &) = delete;
 
     QByteArrayView bytes;
+    bool mapped = false;
 
 private:
     QFile file;
@@ -187,7 +189,7 @@ void setMemoryBudget(uint64_t bytes)
     memoryBudget.store(bytes);
 }
 
-DecodedPicture decodePicture(const QString &path)
+DecodedPicture decodePicture(const QString &path, const StackChoice &choice)
 {
     if (const auto group = registeredChannelGroup(path))
         return decodeChannelGroup(*group);
@@ -210,12 +212,12 @@ DecodedPicture decodePicture(const QString &path)
     if (file.bytes.isEmpty())
         throw Error(
             QStringLiteral("The file \"%1\" is empty: it holds no picture.").arg(QDir::toNativeSeparators(path)));
-    const PictureFile picture{path, file.bytes};
+    const PictureFile picture{path, file.bytes, file.mapped};
     DecodedPicture decoded;
     if (decoder == "png") {
         readPng(picture, decoded);
     } else if (decoder == "tiff") {
-        if (!readTiff(picture, decoded)) {
+        if (!readTiff(picture, choice, decoded)) {
             requireQtDecoder(decoder, extension);
             readWithQt(picture, decoder, extension, false, decoded);
         }
@@ -223,6 +225,18 @@ DecodedPicture decodePicture(const QString &path)
         readWithQt(picture, decoder, extension, decoder == "ico", decoded);
     }
     return decoded;
+}
+
+PictureFacts stackFacts(const QString &path)
+{
+    if (decoderForExtension(QFileInfo(path).suffix()) != "tiff")
+        return {};
+    try {
+        const MappedFile file(path);
+        return tiffStackFacts(PictureFile{path, file.bytes, false});
+    } catch (const Error &) {
+        return {};
+    }
 }
 
 QSize pictureHeaderSize(const QString &path)

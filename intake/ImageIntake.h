@@ -17,6 +17,14 @@ namespace tess {
 // refused, so that every pixel comes from the file. The name of a registered group of channel files
 // (ChannelFiles.h) gives its files put together.
 DecodedPicture decodePicture(const QString &path);
+// refused, so that every pixel comes from the file. A stack is read as the choice asks (StackChoice.h);
+// a slice or frame the picture does not have is refused.
+DecodedPicture decodePicture(const QString &path, const StackChoice &choice = {});
+
+// The extent of the stack a file holds (channels, slices, frames), the channels its own colours read as
+// red, green and blue and the size of its pixels, read from its first page without decoding pixels;
+// one channel, slice and frame for other pictures and for files that cannot be read.
+PictureFacts stackFacts(const QString &path);
 
 // The size the header of an image file gives, read without decoding its pixels and without a word
 // from the decoders (PNG, TIFF) or with the words of Qt's readers; an invalid size when the file

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/RgbRaster.h"
+#include "intake/StackChoice.h"
 
 #include <QByteArrayView>
 #include <QSize>
@@ -8,17 +9,19 @@
 
 namespace tess {
 
-// What a reader hands to the intake: the image being analysed and, for pictures of more than
-// 8 bits, the warning when their samples lie far below their range.
+// What a reader hands to the intake: the image being analysed, the warning when it is not the whole
+// file or its samples lie far below their range, and what the file tells of it beyond its pixels.
 struct DecodedPicture {
     RgbRaster rgb;
     QString warning;
+    PictureFacts facts;
 };
 
 // The file's bytes and name, as the readers see them.
 struct PictureFile {
     QString path;
     QByteArrayView bytes;
+    bool mapped = false; // the bytes are the file mapped into memory, not a copy
 };
 
 // Throws the refusal of a picture whose pixels, with the decoder's own buffers (bufferBytes), would
@@ -36,8 +39,13 @@ void readPngRows(const PictureFile &file, DecodedPicture &out);
 // TIFF through libtiff, rows straight into the raster. Returns false, having changed nothing, for a
 // kind of TIFF it leaves to the general reader (colour spaces other than grey, RGB and palette,
 // floating-point samples, tiles stored by plane); refuses those of them whose rows Qt's reader
-// would copy only in part.
-bool readTiff(const PictureFile &file, DecodedPicture &out);
+// would copy only in part. A stack (ImageJ, OME-TIFF, or pages chosen by slice) is read as the choice
+// asks; its facts say what was read.
+bool readTiff(const PictureFile &file, const StackChoice &choice, DecodedPicture &out);
+
+// What tiffStackFacts tells of a TIFF: its stack's extent and mapping and its pixel size, without
+// decoding pixels (ImageIntake.h, stackFacts).
+PictureFacts tiffStackFacts(const PictureFile &file);
 
 // A run-length coded BMP of 8 or 4 bits a pixel whose codes were checked (bitmapRunLengthFault,
 // dataEndsEarly), decoded from its codes; returns false, having changed nothing, for other bitmaps.

@@ -44,6 +44,7 @@ struct SampleRange {
 
 // The warning for a picture of more than 8 bits whose brightest sample lies below 1/16 of its range
 // (so that the 8-bit picture holds values 0 to 15 or less); empty when the picture is bright enough.
-QString darkPictureWarning(const QString &path, uint32_t brightest, const SampleRange &range);
+// With a channel (1-based), the warning is about that channel of a stack.
+QString darkPictureWarning(const QString &path, uint32_t brightest, const SampleRange &range, int channel = 0);
 
 } // namespace tess

@@ -5,12 +5,14 @@
 
 #include "SampleScale.h"
 #include "TiffSampleKinds.h"
+#include "StackLayout.h"
 #include "TruncationChecks.h"
 #include "base/Error.h"
 
 #include <QDir>
 #include <QFloat16>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <tiffio.h>
 
@@ -23,6 +25,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tess {
 namespace {
@@ -223,8 +228,9 @@ private:
 };
 
 // The largest sample value a picture of more than 8 bits declares: MaxSampleValue, a BitsPerSample
-// below 16, or the "max=" of an ImageJ-style description, in this order; otherwise the full range.
-SampleRange deepRange(TIFF *tiff, uint16_t bits)
+// below 16, or the range its stack declares for its channel (an ImageJ description's "max=" or
+// display ranges, OME-XML's SignificantBits), in this order; otherwise the full range.
+SampleRange deepRange(TIFF *tiff, uint16_t bits, const std::optional<SampleRange> &stackRange)
 {
     SampleRange range;
     range.maximum = (1u << bits) - 1;
@@ -238,18 +244,8 @@ SampleRange deepRange(TIFF *tiff, uint16_t bits)
         range.declaredBy = QStringLiteral("the TIFF tag BitsPerSample (%1 bits)").arg(bits);
         return range;
     }
-    char *description = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) == 1 && description &&
-        std::strncmp(description, "ImageJ=", 7) == 0) {
-        static const QRegularExpression maxLine(QStringLiteral("(?:^|\\n)max=([0-9.eE+-]+)"));
-        const auto match = maxLine.match(QString::fromLatin1(description));
-        bool ok = false;
-        const double declared = match.hasMatch() ? match.captured(1).toDouble(&ok) : 0.0;
-        if (ok && declared >= 1.0 && declared < double(range.maximum)) {
-            range.maximum = uint32_t(std::lround(declared));
-            range.declaredBy = QStringLiteral("the ImageJ description (max=%1)").arg(match.captured(1));
-        }
-    }
+    if (stackRange && stackRange->maximum < range.maximum)
+        range = *stackRange;
     return range;
 }
 
@@ -455,7 +451,7 @@ void readRows(TIFF *t, const Layout &layout, const TiffSource &source, const Pic
 
 // The value of a "key=value" line of an ImageJ description (which starts with "ImageJ="), or empty.
 // Read line by line: a regular expression's compiled matcher reads past the end of its text.
-QByteArray imageJValue(TIFF *tiff, const QByteArray &key)
+QByteArray imageJDescriptionValue(TIFF *tiff, const QByteArray &key)
 {
     char *description = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) != 1 || !description ||
@@ -476,7 +472,7 @@ double declaredMaximum(TIFF *tiff, QString &declaredBy)
         declaredBy = QStringLiteral("the TIFF tag SMaxSampleValue");
         return maximum;
     }
-    const QByteArray text = imageJValue(tiff, "max");
+    const QByteArray text = imageJDescriptionValue(tiff, "max");
     bool ok = false;
     const double declared = text.toDouble(&ok);
     if (ok && declared > 0 && std::isfinite(declared)) {
@@ -567,9 +563,18 @@ QString numberText(double value)
     return QString::number(value, 'g', 10);
 }
 
-// Reads the picture of the current directory. Returns false, having changed nothing, for a kind of
+// What reading a page of more than 8 bits found, for the dark-picture warning of a stack.
+struct PageSamples {
+    bool deep = false; // integer samples of more than 8 bits, scaled from range
+    uint32_t brightest = 0;
+    SampleRange range;
+};
+
+// Reads the picture of the current directory, its samples of more than 8 bits scaled from the range
+// the page declares or else from stackRange. Returns false, having changed nothing, for a kind of
 // TIFF it leaves to the general reader.
-bool readPage(TIFF *t, const TiffSource &source, const PictureFile &file, DecodedPicture &out)
+bool readPage(TIFF *t, const TiffSource &source, const PictureFile &file, DecodedPicture &out,
+              const std::optional<SampleRange> &stackRange = std::nullopt, PageSamples *samples = nullptr)
 {
     Layout layout;
     uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, sampleFormat = SAMPLEFORMAT_UINT;
@@ -658,7 +663,7 @@ bool readPage(TIFF *t, const TiffSource &source, const PictureFile &file, Decode
         mapper.emplace(layout, sampleFormat, 0.0);
         levelLayout.bits = 16;
     } else if (deep) {
-        range = deepRange(t, layout.bits);
+        range = deepRange(t, layout.bits, stackRange);
     }
     // Samples of fewer than 8 bits cover 0 to 2^bits - 1 exactly; deeper ones their declared range.
     SampleScale scale(deep || floating ? range.maximum : (1u << layout.bits) - 1);
@@ -672,15 +677,92 @@ bool readPage(TIFF *t, const TiffSource &source, const PictureFile &file, Decode
     // Floating-point samples are scaled from their declared range or 0 to 1: a dark picture is dark.
     if (deep && !floating)
         out.warning = darkPictureWarning(file.path, scale.brightestSample(), range);
+    if (samples)
+        *samples = PageSamples{deep && !floating, scale.brightestSample(), range};
     return true;
 }
 
-// The number of channels of an ImageJ channel stack ("channels=N" in the ImageJ description, one grey
-// page per channel); 0 for other files.
-int imageJChannels(TIFF *t)
+constexpr ttag_t IJMetadataCountsTag = 50838; // bytes of each entry of the tag below
+constexpr ttag_t IJMetadataTag = 50839;       // ImageJ's display ranges, colour tables, labels ...
+
+// A resolution coarser than this many micrometres a pixel is a print resolution (72 or 300 dots an
+// inch), not a microscope's: ordinary pictures carry one, and it says nothing of the specimen.
+constexpr double CoarsestCalibration = 10.0;
+
+QByteArray descriptionOf(TIFF *t)
 {
-    const int channels = imageJValue(t, "channels").toInt();
-    return channels >= 2 ? channels : 0;
+    char *description = nullptr;
+    if (TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &description) != 1 || !description)
+        return {};
+    return QByteArray(description);
+}
+
+// The values of a tag libtiff does not know, as it read them; empty when the page has none of type.
+template <typename Value> std::vector<Value> unknownTag(TIFF *t, ttag_t tag, TIFFDataType type)
+{
+    const TIFFField *field = TIFFFindField(t, tag, TIFF_ANY);
+    uint32_t count = 0;
+    void *data = nullptr;
+    if (!field || TIFFFieldDataType(field) != type || TIFFFieldPassCount(field) == 0 ||
+        TIFFFieldReadCount(field) != TIFF_VARIABLE2 || TIFFGetField(t, tag, &count, &data) != 1 || !data)
+        return {};
+    const auto *values = static_cast<const Value *>(data);
+    return std::vector<Value>(values, values + count);
+}
+
+// The stack the first page declares: by OME-XML or an ImageJ description, else the pages of the file
+// as slices.
+StackLayout stackLayout(TIFF *t, const PictureFile &file, int pages)
+{
+    const QByteArray description = descriptionOf(t);
+    if (auto ome = omeLayout(description, file.path))
+        return *ome;
+    const std::vector<uint8_t> metadata = unknownTag<uint8_t>(t, IJMetadataTag, TIFF_BYTE);
+    const std::vector<uint32_t> counts = unknownTag<uint32_t>(t, IJMetadataCountsTag, TIFF_LONG);
+    const QByteArray metadataBytes(reinterpret_cast<const char *>(metadata.data()), qsizetype(metadata.size()));
+    if (auto imageJ = imageJLayout(description, metadataBytes, counts, TIFFIsBigEndian(t) != 0))
+        return *imageJ;
+    StackLayout plain;
+    plain.slices = std::max(1, pages);
+    plain.channel.resize(1);
+    return plain;
+}
+
+// The size of a pixel: as OME-XML gives it, as an ImageJ description's unit gives the TIFF resolution
+// (pixels per unit), or as the TIFF resolution in pixels per centimetre or inch gives it when it is
+// fine enough to be a microscope's.
+void calibrate(TIFF *t, const StackLayout &layout, PictureFacts &facts)
+{
+    if (layout.pixelWidthUm) {
+        facts.pixelWidthUm = layout.pixelWidthUm;
+        facts.pixelHeightUm = layout.pixelHeightUm;
+        facts.pixelSizeSource = layout.pixelSizeSource;
+        return;
+    }
+    float x = 0, y = 0;
+    if (TIFFGetField(t, TIFFTAG_XRESOLUTION, &x) != 1 || !(x > 0) || !std::isfinite(x))
+        return;
+    if (TIFFGetField(t, TIFFTAG_YRESOLUTION, &y) != 1 || !(y > 0) || !std::isfinite(y))
+        y = x;
+    if (layout.kind == QLatin1String("ImageJ")) {
+        const QByteArray unit = imageJValue(descriptionOf(t), "unit");
+        if (const auto per = micrometresPer(QString::fromUtf8(unit))) {
+            facts.pixelWidthUm = *per / double(x);
+            facts.pixelHeightUm = *per / double(y);
+            facts.pixelSizeSource =
+                QStringLiteral("the ImageJ description (unit=%1) and the TIFF resolution").arg(QString::fromUtf8(unit));
+            return;
+        }
+    }
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+    const double per = unit == RESUNIT_CENTIMETER ? 1e4 : unit == RESUNIT_INCH ? 25400.0 : 0.0;
+    const double width = per / double(x), height = per / double(y);
+    if (per == 0 || width > CoarsestCalibration || height > CoarsestCalibration)
+        return;
+    facts.pixelWidthUm = width;
+    facts.pixelHeightUm = height;
+    facts.pixelSizeSource = QStringLiteral("the TIFF resolution");
 }
 
 void addWarning(DecodedPicture &out, const QString &warning)
@@ -690,51 +772,162 @@ void addWarning(DecodedPicture &out, const QString &warning)
     out.warning = out.warning.isEmpty() ? warning : out.warning + QLatin1Char('\n') + warning;
 }
 
-// An ImageJ channel stack read as one colour picture: channel 1 red, 2 green, 3 blue, as ImageJ shows
-// a composite by default. Each channel page is read as a grey picture.
-void readChannelStack(TIFF *t, const TiffSource &source, const PictureFile &file, int channels, int pages,
-                      DecodedPicture &out)
+// The pages of a stack once read are no longer needed: the system may drop them from this process's
+// memory (they stay in its file cache), so that reading a stack costs the memory of a few pages.
+void releaseReadPages(const PictureFile &file)
+{
+    if (!file.mapped || file.bytes.isEmpty())
+        return;
+    const auto start = reinterpret_cast<uintptr_t>(file.bytes.data());
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t aligned = start / page * page;
+    ::madvise(reinterpret_cast<void *>(aligned), size_t(start - aligned) + size_t(file.bytes.size()), MADV_DONTNEED);
+}
+
+QString count(int n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+// Refuses a choice of a slice or frame the picture does not have.
+void refuseMissingPlane(const QString &path, int slices, int frames, const StackChoice &choice)
+{
+    if (choice.planes == StackChoice::Planes::First)
+        return;
+    const bool slice = choice.planes == StackChoice::Planes::Slice && (choice.slice < 1 || choice.slice > slices);
+    if (!slice && choice.frame >= 1 && choice.frame <= frames)
+        return;
+    throw Error(QStringLiteral("\"%1\" holds %2 and %3, so it has no %4 %5.")
+                    .arg(QDir::toNativeSeparators(path), count(slices, "slice", "slices"),
+                         count(frames, "frame", "frames"), slice ? QStringLiteral("slice") : QStringLiteral("frame"))
+                    .arg(slice ? choice.slice : choice.frame));
+}
+
+// A stack read as one picture: the chosen slice of the chosen frame, or the brightest sample over all
+// slices of the frame. A stack of channels has one grey page per channel, each scaled from its own
+// declared range; the mapped ones become red, green and blue. Every page is read on its own, so that
+// the stack costs the memory of the picture and one page.
+void readStack(TIFF *t, const TiffSource &source, const PictureFile &file, const StackLayout &layout, int pages,
+               const StackChoice &choice, DecodedPicture &out)
 {
     const QString path = QDir::toNativeSeparators(file.path);
-    const int read = std::min(channels, 3);
-    RgbRaster rgb;
-    for (int k = 0; k < read; ++k) {
-        DecodedPicture page;
-        if (!TIFFSetDirectory(t, tdir_t(k)) || !readPage(t, source, file, page))
-            throw Error(QStringLiteral("Channel %1 of the ImageJ picture \"%2\" cannot be read: each channel must be "
-                                       "a grey page of the same size. Save the channels as one RGB picture.")
-                            .arg(k + 1)
-                            .arg(path));
-        if (k == 0) {
-            // The channel pages held at once count with the picture.
-            refuseTooLarge(file.path, page.rgb.width, page.rgb.height, uint64_t(page.rgb.pixels.size()) * 2);
-            rgb.resize(page.rgb.width, page.rgb.height);
-        } else if (page.rgb.width != rgb.width || page.rgb.height != rgb.height) {
-            throw Error(QStringLiteral("The channels of the ImageJ picture \"%1\" differ in size, so they cannot be "
-                                       "read as one colour picture.")
-                            .arg(path));
-        }
-        // Blue, green, red in the image being analysed: channel 1 goes to byte 2, channel 3 to byte 0.
-        const size_t target = size_t(2 - k);
-        for (size_t i = 0; i < page.rgb.pixels.size(); i += 3)
-            rgb.pixels[i + target] = page.rgb.pixels[i];
-        if (!page.warning.isEmpty())
-            addWarning(out, page.warning);
+    refuseMissingPlane(file.path, layout.slices, layout.frames, choice);
+    const bool first = choice.planes == StackChoice::Planes::First;
+    const bool project = choice.planes == StackChoice::Planes::MaxProjection;
+    const int frame = first ? 0 : choice.frame - 1;
+    const int fromSlice = project || first ? 0 : choice.slice - 1;
+    const int toSlice = project ? layout.slices - 1 : fromSlice;
+    const bool channelStack = layout.channels >= 2;
+    ChannelMap map;
+    if (channelStack) {
+        map = resolveChannelMap(layout, choice.map);
+        for (const int c : map.channel)
+            if (c > layout.channels)
+                throw Error(QStringLiteral("The channel mapping names channel %1, but \"%2\" holds %3.")
+                                .arg(c)
+                                .arg(path, count(layout.channels, "channel", "channels")));
+    } else {
+        map.channel = {1, 0, 0};
     }
+
+    RgbRaster rgb;
+    PageSamples brightest[3];
+    for (int z = fromSlice; z <= toSlice; ++z)
+        for (int k = 0; k < 3; ++k) {
+            const int c = map.channel[size_t(k)] - 1;
+            if (c < 0)
+                continue;
+            const int page = layout.page(c, z, frame);
+            if (page < 0 || page >= pages)
+                throw Error(QStringLiteral("\"%1\" declares %2, %3 and %4, but the page of channel %5, slice %6, "
+                                           "frame %7 is not in the file (it holds %8), so it cannot be read.")
+                                .arg(path, count(layout.channels, "channel", "channels"),
+                                     count(layout.slices, "slice", "slices"), count(layout.frames, "frame", "frames"))
+                                .arg(c + 1)
+                                .arg(z + 1)
+                                .arg(frame + 1)
+                                .arg(count(pages, "page", "pages")));
+            DecodedPicture plane;
+            PageSamples samples;
+            const std::optional<SampleRange> declared =
+                size_t(c) < layout.channel.size() ? layout.channel[size_t(c)].range : std::nullopt;
+            if (!TIFFSetDirectory(t, tdir_t(page)) || !readPage(t, source, file, plane, declared, &samples))
+                throw Error(QStringLiteral("Page %1 of the stack \"%2\" cannot be read: each page must be a grey or "
+                                           "colour picture of the same size. Save the stack again as a TIFF of 8 or "
+                                           "16 bits.")
+                                .arg(page + 1)
+                                .arg(path));
+            releaseReadPages(file);
+            if (rgb.empty()) {
+                // The page held beside the picture counts with it.
+                refuseTooLarge(file.path, plane.rgb.width, plane.rgb.height, uint64_t(plane.rgb.pixels.size()));
+                rgb.resize(plane.rgb.width, plane.rgb.height);
+            } else if (plane.rgb.width != rgb.width || plane.rgb.height != rgb.height) {
+                throw Error(QStringLiteral("The pages of \"%1\" differ in size (%2 x %3 and %4 x %5), so they cannot "
+                                           "be read as one stack.")
+                                .arg(path)
+                                .arg(rgb.width)
+                                .arg(rgb.height)
+                                .arg(plane.rgb.width)
+                                .arg(plane.rgb.height));
+            }
+            uint8_t *to = rgb.pixels.data();
+            const uint8_t *from = plane.rgb.pixels.data();
+            const size_t bytes = rgb.pixels.size();
+            if (channelStack) {
+                // A grey page: its blue byte is its level. Blue, green, red: red (k 0) goes to byte 2.
+                for (size_t i = 0, target = size_t(2 - k); i < bytes; i += 3)
+                    to[i + target] = std::max(to[i + target], from[i]);
+            } else {
+                for (size_t i = 0; i < bytes; ++i)
+                    to[i] = std::max(to[i], from[i]);
+            }
+            PageSamples &b = brightest[k];
+            b.brightest = std::max(b.brightest, samples.brightest);
+            b.deep = samples.deep;
+            b.range = samples.range;
+        }
     out.rgb = std::move(rgb);
-    if (channels > 3)
-        addWarning(out, QStringLiteral("\"%1\" is an ImageJ picture of %2 channels; only channels 1 to 3 are read, as "
-                                       "red, green and blue.")
-                            .arg(path)
-                            .arg(channels));
-    if (pages > channels)
+    for (int k = 0; k < 3; ++k)
+        if (brightest[k].deep)
+            addWarning(out, darkPictureWarning(file.path, brightest[k].brightest, brightest[k].range,
+                                               channelStack ? map.channel[size_t(k)] : 0));
+    std::vector<int> unread;
+    for (int c = 1; c <= layout.channels && channelStack; ++c)
+        if (std::find(map.channel.begin(), map.channel.end(), c) == map.channel.end())
+            unread.push_back(c);
+    if (!unread.empty()) {
+        QStringList numbers;
+        for (const int c : unread)
+            numbers << QString::number(c);
+        addWarning(out, QStringLiteral("\"%1\" holds %2; red, green and blue are its channels %3 (0: none), so "
+                                       "channel %4 is not read.")
+                            .arg(path, count(layout.channels, "channel", "channels"), map.text(),
+                                 numbers.join(QStringLiteral(", "))));
+    }
+    const int planes = layout.channels * layout.slices * layout.frames;
+    if (first && planes > layout.channels && channelStack)
         addWarning(out, QStringLiteral("\"%1\" holds %2 pages; only its first %3 (the channels of the first slice "
                                        "and frame) are read.")
                             .arg(path)
                             .arg(pages)
-                            .arg(channels));
-}
+                            .arg(layout.channels));
+    else if (first && planes > 1 && !channelStack)
+        addWarning(out, QStringLiteral("\"%1\" holds %2 pages; only the first page is read.").arg(path).arg(pages));
 
+    PictureFacts &facts = out.facts;
+    facts.channels = layout.channels;
+    facts.slices = layout.slices;
+    facts.frames = layout.frames;
+    if (channelStack) {
+        facts.channelMap = map.text();
+        facts.channelMapSource = map.source;
+    }
+    if (layout.slices * layout.frames > 1) {
+        facts.slice = project ? QStringLiteral("max") : QString::number(fromSlice + 1);
+        facts.frame = QString::number(frame + 1);
+    }
+}
 } // namespace
 
 QSize tiffHeaderSize(QByteArrayView bytes)
@@ -750,7 +943,35 @@ QSize tiffHeaderSize(QByteArrayView bytes)
     return QSize(int(width), int(height));
 }
 
-bool readTiff(const PictureFile &file, DecodedPicture &out)
+PictureFacts tiffStackFacts(const PictureFile &file)
+{
+    PictureFacts facts;
+    if (tiffTagsEndEarly(file.bytes))
+        return facts;
+    TiffSource source;
+    source.bytes = file.bytes;
+    const auto tiff = openTiff(source, file.path);
+    if (!tiff || !TIFFSetDirectory(tiff.get(), 0))
+        return facts;
+    TIFF *t = tiff.get();
+    const int pages = int(TIFFNumberOfDirectories(t));
+    const StackLayout layout = stackLayout(t, file, pages);
+    calibrate(t, layout, facts);
+    if (pages < 2)
+        return facts;
+    const bool declared = !layout.kind.isEmpty() && layout.isStack();
+    facts.channels = declared ? layout.channels : 1;
+    facts.slices = declared ? layout.slices : pages;
+    facts.frames = declared ? layout.frames : 1;
+    if (facts.channels >= 2) {
+        const ChannelMap map = resolveChannelMap(layout, std::nullopt);
+        facts.channelMap = map.text();
+        facts.channelMapSource = map.source;
+    }
+    return facts;
+}
+
+bool readTiff(const PictureFile &file, const StackChoice &choice, DecodedPicture &out)
 {
     if (tiffTagsEndEarly(file.bytes))
         refuseDataEndsEarly(file.path);
@@ -761,19 +982,30 @@ bool readTiff(const PictureFile &file, DecodedPicture &out)
         refuseWithMessage(source, file);
     TIFF *t = tiff.get();
     const int pages = int(TIFFNumberOfDirectories(t));
-    const int channels = imageJChannels(t);
-    if (channels >= 2 && pages >= channels) {
-        readChannelStack(t, source, file, channels, pages, out);
-        return true;
-    }
     if (!TIFFSetDirectory(t, 0))
         refuseWithMessage(source, file);
-    const QString pagesRead = pages > 1 ? QStringLiteral("\"%1\" holds %2 pages; only the first page is read.")
-                                              .arg(QDir::toNativeSeparators(file.path))
-                                              .arg(pages)
-                                        : QString();
-    const bool read = readPage(t, source, file, out);
-    addWarning(out, pagesRead);
+    const StackLayout layout = stackLayout(t, file, pages);
+    PictureFacts facts;
+    calibrate(t, layout, facts);
+    // A TIFF of several pages that declares no stack is read from its first page unless a slice is
+    // chosen: its pages may be anything (thumbnails, pictures of other kinds).
+    const bool declared = !layout.kind.isEmpty() && layout.isStack();
+    if (pages > 1 && (declared || choice.planes != StackChoice::Planes::First)) {
+        readStack(t, source, file, layout, pages, choice, out);
+        out.facts.pixelWidthUm = facts.pixelWidthUm;
+        out.facts.pixelHeightUm = facts.pixelHeightUm;
+        out.facts.pixelSizeSource = facts.pixelSizeSource;
+        return true;
+    }
+    const bool read = readPage(t, source, file, out, layout.channel.empty() ? std::nullopt : layout.channel[0].range);
+    if (pages > 1) {
+        addWarning(out, QStringLiteral("\"%1\" holds %2 pages; only the first page is read.")
+                            .arg(QDir::toNativeSeparators(file.path))
+                            .arg(pages));
+        facts.slices = pages;
+        facts.slice = facts.frame = QStringLiteral("1");
+    }
+    out.facts = facts;
     return read;
 }
 

@@ -1,5 +1,6 @@
 #include "AnalysesSheet.h"
 
+#include "results/CalibratedSizes.h"
 #include "results/CellNumber.h"
 #include "results/NameTable.h"
 
@@ -47,6 +48,21 @@ SheetValue finiteOrEmpty(const std::optional<double> &value)
     return value && std::isfinite(*value) ? SheetValue(*value) : SheetValue(std::monostate());
 }
 
+SheetValue textOrEmpty(const QString &text)
+{
+    return text.isEmpty() ? SheetValue(std::monostate()) : SheetValue(text);
+}
+
+// The areas of a calibrated picture; none for others.
+CalibratedSizes calibrated(const RowSource &s)
+{
+    const CellProvenance &r = s.record;
+    if (!r.pixelWidthUm || !r.pixelHeightUm)
+        return {};
+    return calibratedSizes(r.meanCellSize, cellNumberIfAny(r.effectiveText, s.separator), r.imageWidth, r.imageHeight,
+                           *r.pixelWidthUm, *r.pixelHeightUm);
+}
+
 const std::vector<Column> &columns()
 {
     using S = const RowSource &;
@@ -85,7 +101,14 @@ const std::vector<Column> &columns()
         {"Effective cells, 95 % high", [](S s) { return finiteOrEmpty(s.record.effectiveHigh); }},
         {"Single-cell mean (model)", [](S s) { return optionalNumber(s.record.singleCellMean); }},
         {"Single-cell mean SE (model)", [](S s) { return finiteOrEmpty(s.record.singleCellMeanError); }},
-        // A value a re-analysis left as it was is of other settings than its neighbours.
+        {"Channel map", [](S s) { return textOrEmpty(s.record.channelMap); }},
+        {"Slice", [](S s) { return numberOrText(s.record.slice, QLatin1Char('.')); }},
+        {"Frame", [](S s) { return numberOrText(s.record.frame, QLatin1Char('.')); }},
+        {"Pixel size (\xb5m)", [](S s) { return optionalNumber(s.record.pixelWidthUm); }},
+        {"Mean cell size (\xb5m\xb2)", [](S s) { return finiteOrEmpty(calibrated(s).meanCellSizeUm2); }},
+        {"Density (cells per mm\xb2)", [](S s) { return finiteOrEmpty(calibrated(s).densityPerMm2); }},
+        // The last column: a value a re-analysis left as it was is of other settings than its
+        // neighbours (and a one-sided fraction's row has its note here).
         {"Note",
          [](S s) -> SheetValue {
              if (s.record.fileCheck == FileCheck::Unchecked)

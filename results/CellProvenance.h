@@ -67,6 +67,13 @@ struct CellProvenance {
     // model with its standard error, none where the model could not be fitted.
     std::optional<double> effectiveLow, effectiveHigh;
     std::optional<double> singleCellMean, singleCellMeanError;
+    // Of a stack, the picture read: the channels read as red, green and blue ("2,1,0"), the slice ("3",
+    // or "max" for the projection) and the frame; empty for other pictures. Of a calibrated picture,
+    // the width and height of a pixel in micrometres and the picture's size, for its areas and density
+    // (0 when it is not calibrated).
+    QString channelMap, slice, frame;
+    std::optional<double> pixelWidthUm, pixelHeightUm;
+    uint32_t imageWidth = 0, imageHeight = 0;
     // The file as it was analysed, to tell a later re-analysis whether it is still the same file:
     // its size in bytes (-1 when not known, as in records made before it was kept) and its last
     // modification (UTC).

@@ -92,6 +92,16 @@ QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
         o[QStringLiteral("singleCellMean")] = *p.singleCellMean;
         o[QStringLiteral("singleCellMeanError")] = *p.singleCellMeanError;
     }
+    // The picture of a stack and the calibration came later still, written only where there are any.
+    for (const auto &[key, text] : {std::pair{"channelMap", &p.channelMap}, {"slice", &p.slice}, {"frame", &p.frame}})
+        if (!text->isEmpty())
+            o[QLatin1String(key)] = *text;
+    if (p.pixelWidthUm && p.pixelHeightUm) {
+        o[QStringLiteral("pixelWidthUm")] = *p.pixelWidthUm;
+        o[QStringLiteral("pixelHeightUm")] = *p.pixelHeightUm;
+        o[QStringLiteral("imageWidth")] = double(p.imageWidth);
+        o[QStringLiteral("imageHeight")] = double(p.imageHeight);
+    }
     if (!p.channelFiles.isEmpty())
         o[QStringLiteral("channelFiles")] = p.channelFiles;
     return o;
@@ -266,6 +276,17 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
     if (const QJsonValue v = o.value(QLatin1String("singleCellMean")); !v.isUndefined()) {
         p.singleCellMean = in.number(v, "singleCellMean");
         p.singleCellMeanError = in.number(in.field(o, "singleCellMeanError"), "singleCellMeanError");
+    }
+    for (const auto &[key, text] : {std::pair{"channelMap", &p.channelMap}, {"slice", &p.slice}, {"frame", &p.frame}})
+        if (const QJsonValue v = o.value(QLatin1String(key)); !v.isUndefined())
+            *text = in.text(v, key);
+    if (const QJsonValue v = o.value(QLatin1String("pixelWidthUm")); !v.isUndefined()) {
+        p.pixelWidthUm = in.number(v, "pixelWidthUm");
+        p.pixelHeightUm = in.number(in.field(o, "pixelHeightUm"), "pixelHeightUm");
+        if (!(*p.pixelWidthUm > 0) || !(*p.pixelHeightUm > 0))
+            in.damaged(QStringLiteral("\"pixelWidthUm\" is out of range"));
+        p.imageWidth = in.whole<uint32_t>(in.field(o, "imageWidth"), "imageWidth");
+        p.imageHeight = in.whole<uint32_t>(in.field(o, "imageHeight"), "imageHeight");
     }
     if (const QJsonValue v = o.value(QLatin1String("channelFiles")); !v.isUndefined())
         p.channelFiles = in.text(v, "channelFiles");

@@ -122,6 +122,17 @@ void ErrorCatcher::showSavedFile(const QString &message, const QString &)
     notices << message;
 }
 
+std::optional<StackChoice> ErrorCatcher::askStackChoice(const QString &file, const PictureFacts &facts)
+{
+    open();
+    stackQuestions << QStringLiteral("%1: %2 channel(s), %3 slice(s), %4 frame(s)")
+                          .arg(QFileInfo(file).fileName())
+                          .arg(facts.channels)
+                          .arg(facts.slices)
+                          .arg(facts.frames);
+    return stackAnswer;
+}
+
 DropTarget ErrorCatcher::askDropTarget(const QString &question)
 {
     open();

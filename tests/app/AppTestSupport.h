@@ -79,6 +79,10 @@ public:
     DropTarget askDropTarget(const QString &question) override;
     RecountChoice askRecountTarget(const QString &question, bool ownCellOffered) override;
     bool askToPairChannels(const QString &question) override;
+    // The stacks asked about ("stack.tif: 2 channel(s), 2 slice(s), 1 frame(s)") and the answer.
+    QStringList stackQuestions;
+    std::optional<StackChoice> stackAnswer = StackChoice{};
+    std::optional<StackChoice> askStackChoice(const QString &file, const PictureFacts &facts) override;
     CloseChoice askBeforeClosing() override;
     RecoveryChoice askToRecover(const QDateTime &savedAt) override;
     QString chooseResultsFile(bool save, const QString &suggested) override;

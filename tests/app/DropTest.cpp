@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <tiffio.h>
+
 using namespace tess;
 using tess::test::control;
 
@@ -53,6 +55,7 @@ private slots:
     void namesThatAreNotUtf8AreOpenedByTheirBytes();
     void channelFilesAreAskedAboutOnce_data();
     void channelFilesAreAskedAboutOnce();
+    void aStackIsReadAsAnswered();
 };
 
 void DropTest::twoImagesAreHandledInOrder_data()
@@ -298,4 +301,71 @@ void DropTest::channelFilesAreAskedAboutOnce()
 }
 
 QTEST_MAIN(DropTest)
+// An ImageJ stack of 2 channels by 2 slices, 30 x 20 pixels of 8 bits: channel 1 holds one 5 x 5 cell
+// of 200 in slice 1 and two in slice 2, channel 2 nothing.
+void writeChannelStack(const QString &path)
+{
+    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    QVERIFY(t);
+    const uint32_t width = 30, height = 20;
+    for (int page = 0; page < 4; ++page) {
+        const int channel = page % 2, slice = page / 2;
+        std::vector<uint8_t> pixels(width * height, 0);
+        for (int cell = 0; channel == 0 && cell <= slice; ++cell)
+            for (uint32_t r = 2; r < 7; ++r)
+                for (uint32_t c = 2 + 10 * uint32_t(cell); c < 7 + 10 * uint32_t(cell); ++c)
+                    pixels[r * width + c] = 200;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
+        if (page == 0)
+            TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, "ImageJ=1.54f\nimages=4\nchannels=2\nslices=2\n");
+        QVERIFY(TIFFWriteEncodedStrip(t, 0, pixels.data(), tmsize_t(pixels.size())) >= 0);
+        QVERIFY(TIFFWriteDirectory(t));
+    }
+    TIFFClose(t);
+}
+
+// A drop asks once how to read its stacks; here the second slice, of two cells where the first has
+// one. Re-analysis reads the same slice.
+void DropTest::aStackIsReadAsAnswered()
+{
+    QTemporaryDir dir;
+    const QString stack = dir.filePath(QStringLiteral("stack.tif"));
+    writeChannelStack(stack);
+    test::ErrorCatcher errors;
+    StackChoice second;
+    second.planes = StackChoice::Planes::Slice;
+    second.slice = 2;
+    errors.stackAnswer = second;
+    TForm1 form(&errors);
+    form.show();
+    auto *grid = control<ResultsGrid>(form, "StringGrid4");
+    auto *label = control<QWidget>(form, "Label1");
+    grid->setCurrentCell(5, 2);
+    QVERIFY(test::dropFiles(form, label, {stack}));
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(errors.stackQuestions, QStringList({QStringLiteral("stack.tif: 2 channel(s), 2 slice(s), 1 frame(s)")}));
+    QCOMPARE(cellText(grid, 2, 5), QStringLiteral("2.000"));
+    control<QPushButton>(form, "Button1")->click();
+    QCOMPARE(cellText(grid, 2, 5), QStringLiteral("2.000"));
+    QCOMPARE(errors.stackQuestions.size(), 1);
+
+    // A picture of one slice in the same drop is read as it is.
+    QVERIFY(test::dropFiles(form, label, {test::saveCells(dir, QStringLiteral("a.bmp"), 30, 20, 3), stack}));
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(cellText(grid, 2, 5), QStringLiteral("3.000"));
+    QCOMPARE(cellText(grid, 2, 6), QStringLiteral("2.000"));
+
+    // Cancelling the question cancels the drop.
+    errors.stackAnswer.reset();
+    grid->setCurrentCell(8, 2);
+    QVERIFY(test::dropFiles(form, label, {stack}));
+    QCOMPARE(errors.stackQuestions.size(), 3);
+    QCOMPARE(cellText(grid, 2, 8), QString());
+}
+
 #include "DropTest.moc"

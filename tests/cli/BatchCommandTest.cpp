@@ -74,10 +74,11 @@ TEST_F(BatchCommandTest, DefaultCsvRecord)
     // few for the size model.
     EXPECT_EQ(o.out, "file,width,height,channel,detected,label_count,min_cell_size,max_cell_size,cells,mean_cell_size,"
                      "effective_cells,mean_text,effective_text,table_text,effective_low,effective_high,"
-                     "single_cell_mean,single_cell_mean_se,clump_pixel_share\n" +
+                     "single_cell_mean,single_cell_mean_se,clump_pixel_share,slice,frame,channel_map,pixel_size_um,"
+                     "mean_cell_size_um2,density_per_mm2\n" +
                          file.toStdString() +
                          ",40,30,red,46,6,1,1199,5,9,5.111111111111111,9,5.11111111111111,5.111,2.7123061629237606,"
-                         "32.6483649253106,,,\n");
+                         "32.6483649253106,,,,,,,,,\n");
 }
 
 // The committed samples, with everything at its default.
@@ -117,7 +118,9 @@ TEST_F(BatchCommandTest, JsonRecordWithSizes)
                          "\"effective_cells\":5.111111111111111,\"mean_text\":\"9\",\"effective_text\":"
                          "\"5.11111111111111\",\"table_text\":\"5.111\",\"effective_low\":2.7123061629237606,"
                          "\"effective_high\":32.6483649253106,\"single_cell_mean\":null,\"single_cell_mean_se\":null,"
-                         "\"clump_pixel_share\":null,\"accepted_sizes\":[4,9,4,24,4]}\n");
+                         "\"clump_pixel_share\":null,\"slice\":null,\"frame\":null,\"channel_map\":null,"
+                         "\"pixel_size_um\":null,\"mean_cell_size_um2\":null,\"density_per_mm2\":null,"
+                         "\"accepted_sizes\":[4,9,4,24,4]}\n");
 }
 
 TEST_F(BatchCommandTest, CsvWithSizes)
@@ -126,10 +129,11 @@ TEST_F(BatchCommandTest, CsvWithSizes)
     const Output o = run({QStringLiteral("--sizes"), QStringLiteral("--max-pos"), QStringLiteral("2304"), file});
     EXPECT_EQ(o.status, 0);
     EXPECT_NE(o.out.find(",table_text,effective_low,effective_high,single_cell_mean,single_cell_mean_se,"
-                         "clump_pixel_share,accepted_sizes\n"),
+                         "clump_pixel_share,slice,frame,channel_map,pixel_size_um,mean_cell_size_um2,"
+                         "density_per_mm2,accepted_sizes\n"),
               std::string::npos);
     EXPECT_NE(o.out.find(",8.762,"), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find(",,,,4 9 4 4\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(",,,,,,,,,,4 9 4 4\n"), std::string::npos) << o.out;
 }
 
 // --provenance adds the settings and the objects outside the range after the usual keys, which stay.
@@ -150,7 +154,9 @@ TEST_F(BatchCommandTest, ProvenanceAddsSettingsAndObjectsOutsideTheRange)
                             "\",\"mode\":\"diff\",\"threshold\":30,\"passes\":5,\"min_pos\":0,\"max_pos\":2304,"
                             "\"fixed_mean\":null,\"objects_below\":1,\"objects_above\":1,\"clump_pixels\":24,"
                             "\"effective_low\":5.8441558441558445,\"effective_high\":16.428571428571427,"
-                            "\"single_cell_mean\":null,\"single_cell_mean_se\":null,\"clump_pixel_share\":null}\n");
+                            "\"single_cell_mean\":null,\"single_cell_mean_se\":null,\"clump_pixel_share\":null,"
+                            "\"slice\":null,\"frame\":null,\"channel_map\":null,\"pixel_size_um\":null,"
+                            "\"mean_cell_size_um2\":null,\"density_per_mm2\":null}\n");
 
     const Output csv = run({QStringLiteral("--provenance"), QStringLiteral("--sizes"), QStringLiteral("--fixed-mean"),
                             QStringLiteral("7.5"), QStringLiteral("--mode"), QStringLiteral("sum"),
@@ -164,7 +170,8 @@ TEST_F(BatchCommandTest, ProvenanceAddsSettingsAndObjectsOutsideTheRange)
     EXPECT_EQ(header, "file,width,height,channel,detected,label_count,min_cell_size,max_cell_size,cells,mean_cell_size,"
                       "effective_cells,mean_text,effective_text,table_text,path,mode,threshold,passes,min_pos,max_pos,"
                       "fixed_mean,objects_below,objects_above,clump_pixels,effective_low,effective_high,"
-                      "single_cell_mean,single_cell_mean_se,clump_pixel_share,accepted_sizes");
+                      "single_cell_mean,single_cell_mean_se,clump_pixel_share,slice,frame,channel_map,pixel_size_um,"
+                      "mean_cell_size_um2,density_per_mm2,accepted_sizes");
     // The fixed-size mode counts nothing (cells stays empty); the range 2..1199, with the upper slider
     // fitted to the image, still tells which objects lie outside it.
     EXPECT_NE(record.find(",1199,,7.5,"), std::string::npos) << record;

@@ -195,5 +195,35 @@ TEST(CellProvenance, AnalysesRowsInBothDecimalConventions)
     }
 }
 
+// A value of a projected stack on pixels of 0.5 um: the sheet says what was read, the mean cell size in
+// um2 (20/3 pixels of 0.25 um2) and the density (9.15 cells on 64 x 64 x 0.25 um2 = 0.001024 mm2).
+TEST(CellProvenance, AnalysesRowsOfAStackAndItsCalibration)
+{
+    CellProvenance calibrated = greenRecord(Point);
+    calibrated.channelMap = s("2,1,0");
+    calibrated.slice = s("max");
+    calibrated.frame = s("1");
+    calibrated.pixelWidthUm = calibrated.pixelHeightUm = 0.5;
+    calibrated.imageWidth = calibrated.imageHeight = 64;
+    ProvenanceStore store;
+    store.record({GreenTable, 0, 0}, calibrated);
+    store.record({GreenTable, 0, 1}, greenRecord(Point));
+    const AnalysesSheet sheet = analysesSheet(store, ResultsTables(), Point);
+    const QStringList headers = analysesHeaders();
+    const auto value = [&](size_t row, const QString &header) {
+        const qsizetype column = headers.indexOf(header);
+        EXPECT_GE(column, 0) << header.toStdString();
+        return sheet.rows.at(row).at(size_t(column));
+    };
+    EXPECT_EQ(value(0, s("Channel map")), SheetValue(s("2,1,0")));
+    EXPECT_EQ(value(0, s("Slice")), SheetValue(s("max")));
+    EXPECT_EQ(value(0, s("Frame")), SheetValue(1.0));
+    EXPECT_EQ(value(0, s("Pixel size (\u00b5m)")), SheetValue(0.5));
+    EXPECT_DOUBLE_EQ(std::get<double>(value(0, s("Mean cell size (\u00b5m\u00b2)"))), 20.0 / 3 * 0.25);
+    EXPECT_DOUBLE_EQ(std::get<double>(value(0, s("Density (cells per mm\u00b2)"))), 9.15 / 0.001024);
+    for (const char *header : {"Channel map", "Slice", "Pixel size (\u00b5m)", "Density (cells per mm\u00b2)"})
+        EXPECT_EQ(value(1, s(header)), SheetValue(std::monostate())) << header;
+}
+
 } // namespace
 } // namespace tess

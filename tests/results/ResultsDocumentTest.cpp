@@ -244,6 +244,13 @@ ResultsFileContents sampleContents()
     counted.effectiveHigh = 3.875;
     counted.singleCellMean = 81.5;
     counted.singleCellMeanError = 1.25;
+    counted.channelMap = s("2,1,0");
+    counted.slice = s("max");
+    counted.frame = s("2");
+    counted.pixelWidthUm = 0.108;
+    counted.pixelHeightUm = 0.125;
+    counted.imageWidth = 2048;
+    counted.imageHeight = 1536;
     d.writeAnalysisValue({RedTable, 2, 3}, s("3.500"), counted);
     CellProvenance stamped = analysed("/data/cells 2.png", "12.000");
     stamped.effectiveLow = 9.5;

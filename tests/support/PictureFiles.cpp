@@ -7,6 +7,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace tess::test {
@@ -42,6 +43,92 @@ void writeTiff(const QString &path, uint32_t width, uint32_t height, uint16_t bi
                 row[k] = uint8_t(v);
         }
         TIFFWriteScanline(t, row.data(), r, 0);
+    }
+    TIFFClose(t);
+}
+
+namespace {
+
+void appendUint32(std::vector<uint8_t> &bytes, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        bytes.push_back(uint8_t(v >> (8 * k))); // the file's byte order: libtiff writes little-endian here
+}
+
+// ImageJ's IJMetadata: a header of (type, entries) pairs, then the entries; the counts tag gives the
+// bytes of the header and of every entry.
+void setImageJMetadata(TIFF *t, const StackFile &stack)
+{
+    static const TIFFFieldInfo fields[] = {
+        {50838, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_LONG, FIELD_CUSTOM, 1, 1,
+         const_cast<char *>("IJMetadataByteCounts")},
+        {50839, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_BYTE, FIELD_CUSTOM, 1, 1, const_cast<char *>("IJMetadata")},
+    };
+    TIFFMergeFieldInfo(t, fields, 2);
+    std::vector<uint8_t> header, entries;
+    std::vector<uint32_t> counts;
+    appendUint32(header, 0x494a494a);
+    if (!stack.channelMaxima.empty()) {
+        appendUint32(header, 0x72616e67);
+        appendUint32(header, 1);
+        for (const double maximum : stack.channelMaxima)
+            for (const double v : {0.0, maximum}) {
+                uint64_t bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                for (int k = 0; k < 8; ++k)
+                    entries.push_back(uint8_t(bits >> (8 * k)));
+            }
+        counts.push_back(uint32_t(stack.channelMaxima.size() * 16));
+    }
+    if (!stack.channelColours.empty()) {
+        appendUint32(header, 0x6c757473);
+        appendUint32(header, uint32_t(stack.channelColours.size()));
+        for (const auto &colour : stack.channelColours) {
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 256; ++i)
+                    entries.push_back(uint8_t(i * colour[size_t(k)] / 255));
+            counts.push_back(768);
+        }
+    }
+    counts.insert(counts.begin(), uint32_t(header.size()));
+    header.insert(header.end(), entries.begin(), entries.end());
+    TIFFSetField(t, 50838, uint32_t(counts.size()), counts.data());
+    TIFFSetField(t, 50839, uint32_t(header.size()), header.data());
+}
+
+} // namespace
+
+void writeStack(const QString &path, const StackFile &stack)
+{
+    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!t)
+        throw std::runtime_error("cannot write the test stack");
+    for (size_t page = 0; page < stack.pages.size(); ++page) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, stack.width);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, stack.height);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, stack.bits);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, stack.height);
+        if (page == 0) {
+            if (!stack.description.empty())
+                TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, stack.description.c_str());
+            if (!stack.channelMaxima.empty() || !stack.channelColours.empty())
+                setImageJMetadata(t, stack);
+            if (stack.firstPageTags)
+                stack.firstPageTags(t);
+        }
+        const std::vector<uint16_t> &samples = stack.pages[page];
+        std::vector<uint8_t> bytes(samples.size() * (stack.bits / 8));
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (stack.bits == 16)
+                std::memcpy(bytes.data() + 2 * i, &samples[i], 2);
+            else
+                bytes[i] = uint8_t(samples[i]);
+        }
+        if (TIFFWriteEncodedStrip(t, 0, bytes.data(), tmsize_t(bytes.size())) < 0 || !TIFFWriteDirectory(t))
+            throw std::runtime_error("cannot write the test stack");
     }
     TIFFClose(t);
 }

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct tiff;
@@ -26,6 +28,21 @@ void writePng(const QString &path, uint32_t width, uint32_t height, int colourTy
 // The blue, green and red bytes of a picture as Qt's reader decodes it and converts it to 32-bit
 // colour with alpha dropped: the intake's results before it read PNG and TIFF itself.
 std::vector<uint8_t> qtDecodedBgr(const QString &path);
+
+// A stack of grey pages of 8 or 16 bits as ImageJ and OME-TIFF writers lay them out, written by
+// libtiff: the first page carries the description (an ImageJ description or OME-XML) and, where
+// given, ImageJ's display range of every channel and the colour every channel's table ends in (its
+// IJMetadata tag), and any further tags.
+struct StackFile {
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 16;
+    std::vector<std::vector<uint16_t>> pages;
+    std::string description;
+    std::vector<double> channelMaxima;                  // per channel; min 0
+    std::vector<std::array<uint8_t, 3>> channelColours; // per channel, red green blue
+    std::function<void(tiff *)> firstPageTags = {};
+};
+void writeStack(const QString &path, const StackFile &stack);
 
 QByteArray fileBytes(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
