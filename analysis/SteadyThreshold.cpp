@@ -55,8 +55,7 @@ ThresholdCuts thresholdCuts(const RgbRaster &rgb, DetectionMode mode, Channel ch
     if (!out.cut())
         return out;
     // The thresholds in reach, in steps of the values from the one checked.
-    const int lowest = std::max(
-        0, int(std::floor(background.background.peak + SpreadSds * background.background.sd)));
+    const int lowest = std::max(0, int(std::floor(background.background.peak + SpreadSds * background.background.sd)));
     const int highest = std::min(255, threshold + std::max(0, upTo));
     const int step = std::max(1, background.step);
     std::vector<std::pair<int, int>> pairs;
@@ -106,8 +105,7 @@ void steadySuggestion(const RgbRaster &rgb, DetectionMode mode, Channel channel,
     }
     suggestion.threshold = *cuts.steady;
     suggestion.method = ThresholdMethod::SteadyObjects;
-    suggestion.note =
-        before + seen + QStringLiteral(": threshold %1 keeps the objects as they are").arg(*cuts.steady);
+    suggestion.note = before + seen + QStringLiteral(": threshold %1 keeps the objects as they are").arg(*cuts.steady);
 }
 
 } // namespace tess

@@ -155,9 +155,10 @@ struct Definitions {
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
                            "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                            "A size slider at position P stands for trunc(1.001^P) pixels."));
-        parser.addOptions({channel, mode, threshold, passes, minPos, maxPos, minSize, maxSize, fixedMean, json, sizes,
-                           provenance, autoRange, autoThreshold, outlines, objects, pairChannels, slice, frame,
-                           project, eachSlice, map, pixelSize, jobs, help, version});
+        parser.addOptions({channel,  mode,      threshold,    passes, minPos,     maxPos,    minSize,
+                           maxSize,  fixedMean, json,         sizes,  provenance, autoRange, autoThreshold,
+                           outlines, objects,   pairChannels, slice,  frame,      project,   eachSlice,
+                           map,      pixelSize, jobs,         help,   version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"),
                                      QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));

@@ -14,11 +14,9 @@ namespace tess {
 // blue, green and red per pixel: palettes and grey levels become their colours, samples of more than
 // 8 bits are scaled from their range, alpha is dropped, icons are drawn over black). Throws
 // tess::Error with the user's message when the file is refused; a file whose data ends early is
-// refused, so that every pixel comes from the file. The name of a registered group of channel files
-// (ChannelFiles.h) gives its files put together.
-DecodedPicture decodePicture(const QString &path);
 // refused, so that every pixel comes from the file. A stack is read as the choice asks (StackChoice.h);
-// a slice or frame the picture does not have is refused.
+// a slice or frame the picture does not have is refused. The name of a registered group of channel
+// files (ChannelFiles.h) gives its files put together.
 DecodedPicture decodePicture(const QString &path, const StackChoice &choice = {});
 
 // The extent of the stack a file holds (channels, slices, frames), the channels its own colours read as

@@ -4,8 +4,8 @@
 #include "IntakeReaders.h"
 
 #include "SampleScale.h"
-#include "TiffSampleKinds.h"
 #include "StackLayout.h"
+#include "TiffSampleKinds.h"
 #include "TruncationChecks.h"
 #include "base/Error.h"
 
