@@ -1,5 +1,6 @@
 #include "SuggestThreshold.h"
 
+#include "DetectionValues.h"
 #include "Error.h"
 
 #include <algorithm>
@@ -11,28 +12,6 @@
 
 namespace tess {
 namespace {
-
-// One value per mode and channel, from a pixel's blue, green and red bytes.
-struct RedOverGreen {
-    int operator()(int b, int g, int r) const { return (void)b, r - g; }
-};
-struct GreenOverRed {
-    int operator()(int b, int g, int r) const { return (void)b, g - r; }
-};
-struct BlueOverBoth {
-    int operator()(int b, int g, int r) const { return b - std::max(r, g); }
-};
-template <int Byte> struct SingleChannel {
-    int operator()(int b, int g, int r) const
-    {
-        const int v[3] = {b, g, r};
-        return v[Byte];
-    }
-};
-// 299 R + 587 G + 114 B > 1000 T holds exactly when the sum over 1000, rounded up, is above T.
-struct WeightedSum {
-    int operator()(int b, int g, int r) const { return (299 * r + 587 * g + 114 * b + 999) / 1000; }
-};
 
 // Neighbouring pixels of a picture mostly have the same value, and one counter taking them all waits
 // for each increment to land before the next: four counters, one for each pixel of a group of four,
@@ -75,37 +54,8 @@ template <class Value> void count(const RgbRaster &rgb, Value value, DetectionHi
 DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, Channel channel)
 {
     DetectionHistogram out;
-    switch (mode) {
-    case DetectionMode::Difference:
-        switch (channel) {
-        case Channel::Red:
-            return count(rgb, RedOverGreen{}, out), out;
-        case Channel::Green:
-            return count(rgb, GreenOverRed{}, out), out;
-        case Channel::Blue:
-            return count(rgb, BlueOverBoth{}, out), out;
-        }
-        break;
-    case DetectionMode::Single:
-        switch (channel) {
-        case Channel::Red:
-            return count(rgb, SingleChannel<2>{}, out), out;
-        case Channel::Green:
-            return count(rgb, SingleChannel<1>{}, out), out;
-        case Channel::Blue:
-            return count(rgb, SingleChannel<0>{}, out), out;
-        }
-        break;
-    case DetectionMode::Sum:
-        switch (channel) {
-        case Channel::Red:
-        case Channel::Green:
-        case Channel::Blue:
-            return count(rgb, WeightedSum{}, out), out;
-        }
-        break;
-    }
-    throw unknownDetectionSetting(mode, channel);
+    detection::withValue(mode, channel, [&](auto value) { count(rgb, value, out); });
+    return out;
 }
 
 namespace {
