@@ -92,6 +92,9 @@ QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
         o[QStringLiteral("singleCellMean")] = *p.singleCellMean;
         o[QStringLiteral("singleCellMeanError")] = *p.singleCellMeanError;
     }
+    // Whether the threshold and the range were the ones suggested for the picture came later still.
+    o[QStringLiteral("suggestedThreshold")] = p.triangleThreshold;
+    o[QStringLiteral("suggestedRange")] = p.suggestedRange;
     return o;
 }
 
@@ -265,6 +268,10 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
         p.singleCellMean = in.number(v, "singleCellMean");
         p.singleCellMeanError = in.number(in.field(o, "singleCellMeanError"), "singleCellMeanError");
     }
+    if (const QJsonValue v = o.value(QLatin1String("suggestedThreshold")); !v.isUndefined())
+        p.triangleThreshold = in.flag(v, "suggestedThreshold");
+    if (const QJsonValue v = o.value(QLatin1String("suggestedRange")); !v.isUndefined())
+        p.suggestedRange = in.flag(v, "suggestedRange");
     return p;
 }
 

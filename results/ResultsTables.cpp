@@ -21,6 +21,14 @@ void TextTable::setText(int column, int row, const QString &text)
     cells[size_t(column) * size_t(rows) + size_t(row)] = text;
 }
 
+int TextTable::lastFilledRow(int column) const
+{
+    int row = rows - 1;
+    while (row >= 0 && text(column, row).isEmpty())
+        --row;
+    return row;
+}
+
 namespace {
 
 template <typename Make> std::array<TextTable, ResultTableCount> fourTables(Make make)
@@ -42,13 +50,6 @@ ResultsTables::ResultsTables()
 bool acceptsTyping(ResultTable table, bool header)
 {
     return header ? table == RedTable : table == RedTable || table == GreenTable;
-}
-
-void propagateHeaderRow(ResultsTables &tables)
-{
-    for (int c = 0; c < ResultColumnCount; ++c)
-        for (int k : {GreenTable, BlueTable, FractionTable})
-            tables.headers[size_t(k)].setText(c, 0, tables.headers[RedTable].text(c, 0));
 }
 
 } // namespace tess
