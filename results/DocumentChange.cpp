@@ -6,9 +6,9 @@
 
 namespace tess {
 
-DocumentCommand::DocumentCommand(ResultsDocument &document, const QString &name, std::vector<CellChange> changes,
-                                 bool bulk)
-    : QUndoCommand(name), document(document), changes(std::move(changes)), bulk(bulk)
+DocumentCommand::DocumentCommand(ResultsDocument &target, const QString &name, std::vector<CellChange> stepChanges,
+                                 bool bulkStep)
+    : QUndoCommand(name), document(target), changes(std::move(stepChanges)), bulk(bulkStep)
 {
 }
 

@@ -81,7 +81,7 @@ namespace {
 // ended in an error: the change itself stands.
 class ChangedOnLeaving {
 public:
-    explicit ChangedOnLeaving(ResultsDocument &document) : document(document) {}
+    explicit ChangedOnLeaving(ResultsDocument &changed) : document(changed) {}
     ~ChangedOnLeaving() { emit document.changed(); }
     ChangedOnLeaving(const ChangedOnLeaving &) = delete;
     ChangedOnLeaving &operator=(const ChangedOnLeaving &) = delete;
@@ -218,11 +218,12 @@ namespace {
 // Announces the cells written in between as one reset of the tables, also when an error ends the writing.
 class TablesReset {
 public:
-    TablesReset(ResultsDocument &document, bool &bulk, bool on) : document(on ? &document : nullptr), bulk(bulk)
+    TablesReset(ResultsDocument &announcing, bool &bulkFlag, bool on)
+        : document(on ? &announcing : nullptr), bulk(bulkFlag)
     {
         if (!on)
             return;
-        emit document.tablesAboutToBeReset();
+        emit announcing.tablesAboutToBeReset();
         bulk = true;
     }
     ~TablesReset()
@@ -343,9 +344,9 @@ bool ResultsDocument::needsKeeping() const
     return !(saved && saved->tables == current && saved->records == provenance);
 }
 
-AnalysisStep::AnalysisStep(ResultsDocument &document, const QString &name) : document(&document)
+AnalysisStep::AnalysisStep(ResultsDocument &stepping, const QString &name) : document(&stepping)
 {
-    document.beginStep(name);
+    stepping.beginStep(name);
 }
 
 AnalysisStep::~AnalysisStep()

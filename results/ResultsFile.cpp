@@ -117,7 +117,7 @@ QJsonObject settingsObject(const SavedAnalysisSettings &s)
 // Reads a file's JSON, each look-up throwing the reason a damaged file is refused.
 class Reader {
 public:
-    explicit Reader(const QString &fileName) : fileName(fileName) {}
+    explicit Reader(const QString &name) : fileName(name) {}
 
     [[noreturn]] void damaged(const QString &why) const
     {
@@ -407,7 +407,7 @@ ResultsFileContents readResultsFileText(const QByteArray &text, const QString &n
                 d.tables.values[size_t(k)].setText(c, r, inSeparator(in.text(column[r], "columns"), from, to));
         }
     }
-    for (const QJsonValue &value : in.array(in.field(root, "records"), "records")) {
+    for (const QJsonValue value : in.array(in.field(root, "records"), "records")) {
         if (!value.isObject())
             in.damaged(QStringLiteral("a record is not an object"));
         TableCell cell;

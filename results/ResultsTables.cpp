@@ -4,9 +4,10 @@
 
 namespace tess {
 
-TextTable::TextTable(int columns, int rows) : columns(columns), rows(rows), cells(size_t(columns) * size_t(rows))
+TextTable::TextTable(int columnCount, int rowCount)
+    : columns(columnCount), rows(rowCount), cells(size_t(columnCount) * size_t(rowCount))
 {
-    Q_ASSERT(columns >= 0 && rows >= 0);
+    Q_ASSERT(columnCount >= 0 && rowCount >= 0);
 }
 
 const QString &TextTable::text(int column, int row) const
