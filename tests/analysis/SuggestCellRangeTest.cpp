@@ -188,7 +188,7 @@ TEST(SuggestCellRange, TellsWhyThereIsNoRange)
     std::vector<uint32_t> specks(5, 80);
     specks[0] = 0;
     for (int k = 0; k < 10; ++k)
-        specks.push_back(6 + k % 3);
+        specks.push_back(uint32_t(6 + k % 3));
     EXPECT_EQ(suggestCellRange(specks).failure, "fewer than 5 objects look like single cells");
 }
 

@@ -175,7 +175,8 @@ void addSummary(const ResultsTables &tables, QChar separator, QJsonObject &expec
     int row = 2;
     int unreadable = 0;
     for (const SummaryRow &summary : resultsSummary(tables, separator)) {
-        cells.append(QJsonArray{row, 1, s("text"), s(std::array{"Red", "Green", "Blue", "Fraction"}[summary.table])});
+        cells.append(
+            QJsonArray{row, 1, s("text"), s(std::array{"Red", "Green", "Blue", "Fraction"}[size_t(summary.table)])});
         cells.append(QJsonArray{row, 2, s("number"), summary.column + 1});
         if (summary.x)
             cells.append(number(row, 3, summary.x));
