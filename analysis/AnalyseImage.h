@@ -23,7 +23,7 @@ struct AnalysisSettings {
     int passItem = 2;                      // "1x" 0 ... "9x" 4
     bool fixedSizes = false;               // "Fix current effective cell sizes"
     std::function<double()> readFixedMean; // the channel's mean cell size, read in the fixed-size mode
-    // Keep the label raster as it was before the size filter (CopyUnfilteredLabels), for a later
+    // Keep the label raster as it was before the size filter, for a later
     // re-application of a size range. A caller that never re-applies one saves a raster's memory.
     bool keepUnfilteredLabels = true;
     // Blank the labels outside the size range in LabelBitmap. The window leaves the raster as

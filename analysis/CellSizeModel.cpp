@@ -130,7 +130,7 @@ void clumpsFallWithOrder(std::vector<double> &weights)
 
 class Fitter {
 public:
-    Fitter(std::vector<Group> groups, uint32_t largest) : groups(std::move(groups))
+    Fitter(std::vector<Group> sizeGroups, uint32_t largest) : groups(std::move(sizeGroups))
     {
         for (const Group &g : this->groups)
             objects += g.count;

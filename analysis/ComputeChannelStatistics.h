@@ -47,7 +47,7 @@ struct ChannelStatistics {
 // or filtered. The result is written into out as it is made, so that when the fixed mean cannot be
 // read (tess::Error) the pixel total is already there. When unfilteredCopy is given, it first
 // receives the label raster as it is before the size filter, whatever the mode or channel
-// (CopyUnfilteredLabels, made in the same pass as the filter).
+// (made in the same pass as the filter).
 void ComputeChannelStatistics(AnalysisState &state, LabelRaster &labels, const StatisticsSettings &settings,
                               ChannelStatistics &out, LabelRaster *unfilteredCopy = nullptr);
 

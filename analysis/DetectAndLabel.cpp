@@ -1,40 +1,12 @@
 #include "DetectAndLabel.h"
 
+#include "DetectionValues.h"
 #include "Error.h"
 
 #include <algorithm>
 
 namespace tess {
 namespace {
-
-// One detector per mode and channel; each sees a pixel's blue, green and red bytes.
-struct RedOverGreen {
-    int t;
-    bool operator()(int b, int g, int r) const { return (void)b, r - g > t; }
-};
-struct GreenOverRed {
-    int t;
-    bool operator()(int b, int g, int r) const { return (void)b, g - r > t; }
-};
-// Blue has no pair of its own in the difference mode: it must stand out above both other channels.
-struct BlueOverBoth {
-    int t;
-    bool operator()(int b, int g, int r) const { return b - std::max(r, g) > t; }
-};
-template <int Byte> struct SingleChannel {
-    int t;
-    bool operator()(int b, int g, int r) const
-    {
-        const int v[3] = {b, g, r};
-        return v[Byte] > t;
-    }
-};
-// The weighted sum in integers: a double evaluation of 0.299 R + 0.587 G + 0.114 B can land just
-// above T where the exact sum equals T (R = 1, G = 113, B = 205 at T = 90).
-struct WeightedSum {
-    int t;
-    bool operator()(int b, int g, int r) const { return 299 * r + 587 * g + 114 * b > 1000 * t; }
-};
 
 template <class Detect>
 void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, Detect detect, const Progress &progress)
@@ -123,40 +95,11 @@ void detectAndLabel(AnalysisState &state, RgbRaster &rgb, LabelRaster &labels, D
     state.BluePixelTotal += double(detected);
 }
 
-// The one place where mode and channel choose a detector.
+// The detector of the mode and channel at threshold t, handed to visit.
 template <class Visit> void withDetector(DetectionMode mode, Channel channel, int t, Visit visit)
 {
-    switch (mode) {
-    case DetectionMode::Difference:
-        switch (channel) {
-        case Channel::Red:
-            return visit(RedOverGreen{t});
-        case Channel::Green:
-            return visit(GreenOverRed{t});
-        case Channel::Blue:
-            return visit(BlueOverBoth{t});
-        }
-        break;
-    case DetectionMode::Single:
-        switch (channel) {
-        case Channel::Red:
-            return visit(SingleChannel<2>{t});
-        case Channel::Green:
-            return visit(SingleChannel<1>{t});
-        case Channel::Blue:
-            return visit(SingleChannel<0>{t});
-        }
-        break;
-    case DetectionMode::Sum:
-        switch (channel) {
-        case Channel::Red:
-        case Channel::Green:
-        case Channel::Blue:
-            return visit(WeightedSum{t});
-        }
-        break;
-    }
-    throw unknownDetectionSetting(mode, channel);
+    detection::withValue(
+        mode, channel, [&](auto value) { visit([value, t](int b, int g, int r) { return value.above(b, g, r, t); }); });
 }
 
 } // namespace

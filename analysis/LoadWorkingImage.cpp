@@ -11,7 +11,7 @@ void prepareForPicture(AnalysisState &state, WorkingBitmaps &bitmaps)
     state.ImageHeight = bitmaps.RgbBitmap.height;
     state.ImageWidth = bitmaps.RgbBitmap.width;
     bitmaps.LabelBitmap.resize(state.ImageWidth, state.ImageHeight);
-    // The kept copy is replaced as a whole by CopyUnfilteredLabels; until then it holds nothing.
+    // The kept copy is filled by the size filter of an analysis that keeps it; until then it holds nothing.
     bitmaps.LabelCopyBitmap = LabelRaster{};
 
     state.LabelSizes.assign(1, 0);
@@ -38,11 +38,6 @@ void ReloadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, RgbRaster
 {
     bitmaps.RgbBitmap = std::move(rgb);
     prepareForPicture(state, bitmaps);
-}
-
-void CopyUnfilteredLabels(const LabelRaster &labels, LabelRaster &copy)
-{
-    copy = labels;
 }
 
 } // namespace tess

@@ -20,7 +20,4 @@ void LoadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, const QStri
 // preview and the warning stay as the load of the file left them.
 void ReloadWorkingImage(AnalysisState &state, WorkingBitmaps &bitmaps, RgbRaster rgb);
 
-// Keeps a copy of the label raster as it is before the size filter.
-void CopyUnfilteredLabels(const LabelRaster &labels, LabelRaster &copy);
-
 } // namespace tess

@@ -84,8 +84,8 @@ SpanTest testSpan(const uint32_t *lab, const uint32_t *visited, const uint32_t *
 // objects are joined a sweep costs little more than the walk over the marks.
 class UnsettledSpans {
 public:
-    UnsettledSpans(uint32_t width, uint32_t height)
-        : perRow((width + SpanWidth - 1) / SpanWidth), height(height), marks(size_t(perRow) * height, 1)
+    UnsettledSpans(uint32_t width, uint32_t rows)
+        : perRow((width + SpanWidth - 1) / SpanWidth), height(rows), marks(size_t(perRow) * rows, 1)
     {
     }
     bool marked(uint32_t r, uint32_t span) const { return marks[size_t(r) * perRow + span] != 0; }

@@ -1,5 +1,6 @@
 #include "SuggestThreshold.h"
 
+#include "DetectionValues.h"
 #include "Error.h"
 
 #include <algorithm>
@@ -11,28 +12,6 @@
 
 namespace tess {
 namespace {
-
-// One value per mode and channel, from a pixel's blue, green and red bytes.
-struct RedOverGreen {
-    int operator()(int b, int g, int r) const { return (void)b, r - g; }
-};
-struct GreenOverRed {
-    int operator()(int b, int g, int r) const { return (void)b, g - r; }
-};
-struct BlueOverBoth {
-    int operator()(int b, int g, int r) const { return b - std::max(r, g); }
-};
-template <int Byte> struct SingleChannel {
-    int operator()(int b, int g, int r) const
-    {
-        const int v[3] = {b, g, r};
-        return v[Byte];
-    }
-};
-// 299 R + 587 G + 114 B > 1000 T holds exactly when the sum over 1000, rounded up, is above T.
-struct WeightedSum {
-    int operator()(int b, int g, int r) const { return (299 * r + 587 * g + 114 * b + 999) / 1000; }
-};
 
 // Neighbouring pixels of a picture mostly have the same value, and one counter taking them all waits
 // for each increment to land before the next: four counters, one for each pixel of a group of four,
@@ -70,54 +49,18 @@ template <class Value> void count(const RgbRaster &rgb, Value value, DetectionHi
     addLanes();
 }
 
-// Calls use with the value functor of the mode and channel.
-template <class Use> void withValue(DetectionMode mode, Channel channel, Use use)
-{
-    switch (mode) {
-    case DetectionMode::Difference:
-        switch (channel) {
-        case Channel::Red:
-            return use(RedOverGreen{});
-        case Channel::Green:
-            return use(GreenOverRed{});
-        case Channel::Blue:
-            return use(BlueOverBoth{});
-        }
-        break;
-    case DetectionMode::Single:
-        switch (channel) {
-        case Channel::Red:
-            return use(SingleChannel<2>{});
-        case Channel::Green:
-            return use(SingleChannel<1>{});
-        case Channel::Blue:
-            return use(SingleChannel<0>{});
-        }
-        break;
-    case DetectionMode::Sum:
-        switch (channel) {
-        case Channel::Red:
-        case Channel::Green:
-        case Channel::Blue:
-            return use(WeightedSum{});
-        }
-        break;
-    }
-    throw unknownDetectionSetting(mode, channel);
-}
-
 } // namespace
 
 DetectionHistogram detectionHistogram(const RgbRaster &rgb, DetectionMode mode, Channel channel)
 {
     DetectionHistogram out;
-    withValue(mode, channel, [&](auto value) { count(rgb, value, out); });
+    detection::withValue(mode, channel, [&](auto value) { count(rgb, value, out); });
     return out;
 }
 
 void detectionValues(const uint8_t *bgr, uint32_t width, DetectionMode mode, Channel channel, int16_t *out)
 {
-    withValue(mode, channel, [&](auto value) {
+    detection::withValue(mode, channel, [&](auto value) {
         for (uint32_t c = 0; c < width; ++c, bgr += 3)
             out[c] = int16_t(value(bgr[0], bgr[1], bgr[2]));
     });

@@ -1,8 +1,12 @@
 #include "CellTextDelegate.h"
 
+#include "ErrorBox.h"
+#include "ResultsGridModel.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
@@ -117,6 +121,21 @@ CellTextFit fitCellText(const QString &text, const QFont &font, int room)
         return {hashes, font, false};
     }
     return {QFontMetrics(smaller).elidedText(text, Qt::ElideRight, room), smaller, false};
+}
+
+CellTextDelegate::CellTextDelegate(Dialogs &dialogs, QObject *parent) : QStyledItemDelegate(parent), dialogs(dialogs) {}
+
+void CellTextDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *results = qobject_cast<ResultsGridModel *>(model);
+    if (!results) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    // The editor's text, read as the base class reads it: from the editor's user property.
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    const QString text = editor->property(property.constData()).toString();
+    runGuarded(dialogs, [&] { results->type(index, text); });
 }
 
 CellTextFit CellTextDelegate::shown(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QFont>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -24,16 +26,22 @@ CellTextFit fitCellText(const QString &text, const QFont &font, int room);
 // The smallest pixel size a cell's text is shrunk to.
 constexpr int MinimumCellTextPixels = 8;
 
-// Draws each cell of an item view with fitCellText; the view's own drawing otherwise.
+// Draws each cell of an item view with fitCellText; the view's own drawing otherwise. An edit of a
+// results grid that the document refuses (a header that is no number) is told by the dialogs, and the
+// cell keeps its text.
 class CellTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    CellTextDelegate(Dialogs &dialogs, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
     // What the cell at index shows, drawn at option's rectangle, for tests and screenshots.
     CellTextFit shown(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+private:
+    Dialogs &dialogs;
 };
 
 } // namespace tess

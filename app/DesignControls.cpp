@@ -89,8 +89,8 @@ void showNumber(QLineEdit *box, const QString &text)
     box->setCursorPosition(0);
 }
 
-ResultsGrid *grid(const QString &name, ResultsGridModel *model, const QColor &background, QWidget *parent,
-                  const QRect &bounds)
+ResultsGrid *grid(const QString &name, ResultsGridModel *model, Dialogs &dialogs, const QColor &background,
+                  QWidget *parent, const QRect &bounds)
 {
     auto *g = place(new ResultsGrid(model, parent), name, bounds);
     g->horizontalHeader()->hide();
@@ -109,7 +109,7 @@ ResultsGrid *grid(const QString &name, ResultsGridModel *model, const QColor &ba
     colours.setColor(QPalette::Disabled, QPalette::Text, colours.color(QPalette::Active, QPalette::Text));
     g->setPalette(colours);
     // A text too wide for its cell is drawn smaller or visibly cut, never as a different number.
-    g->setItemDelegate(new CellTextDelegate(g));
+    g->setItemDelegate(new CellTextDelegate(dialogs, g));
     g->setCurrentCell(0, 0);
     return g;
 }

@@ -16,6 +16,7 @@ namespace tess {
 
 class ResultsGrid;
 class ResultsGridModel;
+class Dialogs;
 
 // Makers of the window's controls with the look of the design: each gets its object name, parent
 // and bounds (a label without a size takes the size of its text).
@@ -38,8 +39,9 @@ void showNumber(QLineEdit *box, const QString &text);
 
 // A string grid of 7 columns showing model: cells 19 x 15, grid lines, the narrow grid font, current
 // cell (0, 0).
-ResultsGrid *grid(const QString &name, ResultsGridModel *model, const QColor &background, QWidget *parent,
-                  const QRect &bounds);
+// Refused edits are told by dialogs.
+ResultsGrid *grid(const QString &name, ResultsGridModel *model, Dialogs &dialogs, const QColor &background,
+                  QWidget *parent, const QRect &bounds);
 
 } // namespace design
 } // namespace tess

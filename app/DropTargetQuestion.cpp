@@ -1,7 +1,6 @@
 #include "DropTargetQuestion.h"
 
-#include "GridCells.h"
-#include "ResultsGrid.h"
+#include "results/ResultsTables.h"
 
 #include <QStringList>
 
@@ -20,20 +19,12 @@ QString rowsText(int first, int last)
 
 } // namespace
 
-std::optional<int> DropTargetQuestion(Dialogs &dialogs, const ResultsGrid *grid, const QString &tableName,
-                                      int fileCount)
-{
-    if (!grid)
-        return 0;
-    return DropTargetQuestion(dialogs, {{grid, tableName}}, grid->currentColumn(), grid->currentRow(), fileCount);
-}
-
 std::optional<int> DropTargetQuestion(Dialogs &dialogs, const std::vector<DropTable> &tables, int column, int first,
                                       int fileCount)
 {
     if (tables.empty() || fileCount <= 0)
         return 0;
-    const int rowCount = tables.front().grid->rowCount();
+    const int rowCount = tables.front().values->rowCount();
     const int last = std::min(first + fileCount, rowCount) - 1;
     int filled = 0;
     int lastFilled = -1;
@@ -41,12 +32,9 @@ std::optional<int> DropTargetQuestion(Dialogs &dialogs, const std::vector<DropTa
     for (const DropTable &table : tables) {
         names << table.name;
         for (int r = first; r <= last; ++r)
-            if (!cellText(table.grid, column, r).isEmpty())
+            if (!table.values->text(column, r).isEmpty())
                 ++filled;
-        int lastHere = rowCount - 1;
-        while (lastHere >= 0 && cellText(table.grid, column, lastHere).isEmpty())
-            --lastHere;
-        lastFilled = std::max(lastFilled, lastHere);
+        lastFilled = std::max(lastFilled, table.values->lastFilledRow(column));
     }
     if (filled == 0)
         return 0;

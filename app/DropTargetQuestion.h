@@ -9,20 +9,15 @@
 
 namespace tess {
 
-class ResultsGrid;
+class TextTable;
 
-// Where a drop of fileCount files starts writing into the grid, as rows below the grid's current
-// cell, whose column it writes. Cells of the table that already hold text are not replaced without
-// asking once: the drop may replace them (0), write below the last filled row of that column, or
-// be cancelled (none). Empty target cells, a drop without files or no grid ask nothing and give 0.
-std::optional<int> DropTargetQuestion(Dialogs &dialogs, const ResultsGrid *grid, const QString &tableName,
-                                      int fileCount);
-
-// The same for a drop that writes each file into several tables (one per channel counted) at the
-// same rows: column and first row are those of the grid the position comes from; the filled cells
-// of all the tables count, and "below" means below the last filled row of any of them.
+// Where a drop of fileCount files starts writing, as rows below firstRow, into the same column of one
+// or more value tables (one per channel counted), each file at the same row of all of them. Cells of
+// the tables that already hold text are not replaced without asking once: the drop may replace them
+// (0), write below the last filled row of that column in any of the tables, or be cancelled (none).
+// Empty target cells, a drop without files or no tables ask nothing and give 0.
 struct DropTable {
-    const ResultsGrid *grid = nullptr;
+    const TextTable *values = nullptr;
     QString name; // "red"
 };
 std::optional<int> DropTargetQuestion(Dialogs &dialogs, const std::vector<DropTable> &tables, int column, int firstRow,

@@ -184,9 +184,9 @@ void TForm1::buildResultsSide()
         {&TForm1::StringGrid1, "StringGrid1", FractionTable, false, Light3D, QRect(511, 23, 176, 663)},
     };
     for (const auto &d : gridDesign) {
-        auto *model = new ResultsGridModel(Document, dialogs(), d.table, d.header);
-        ResultsGrid *g =
-            design::grid(QString::fromLatin1(d.name), model, d.background, d.header ? Panel8 : Panel7, d.bounds);
+        auto *model = new ResultsGridModel(Document, d.table, d.header);
+        ResultsGrid *g = design::grid(QString::fromLatin1(d.name), model, dialogs(), d.background,
+                                      d.header ? Panel8 : Panel7, d.bounds);
         this->*d.member = g;
         gridOf[d.header ? 1 : 0][d.table] = g;
         // Typing into a cell of the red and green tables and the red header replaces its text.

@@ -8,7 +8,7 @@ namespace tess {
 
 // A results grid (StringGrid1 to StringGrid8): a view of one table of the results document, with the
 // current cell where the next analysis of its channel writes, addressed as the window's handlers
-// address cells.
+// address cells. A reset of the model (every cell changed, as by an open) keeps the current cell.
 class ResultsGrid : public QTableView {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
 
 private:
     ResultsGridModel *cells;
+    int keptRow = -1, keptColumn = -1; // the current cell across a reset of the model
 };
 
 } // namespace tess

@@ -1,15 +1,16 @@
 #include "ResultsGridModel.h"
 
-#include "ErrorBox.h"
+#include "analysis/Error.h"
 
 #include <QFont>
 
 namespace tess {
 
-ResultsGridModel::ResultsGridModel(ResultsDocument &document, Dialogs &dialogs, ResultTable table, bool header,
-                                   QObject *parent)
-    : QAbstractTableModel(parent), doc(&document), dialogs(dialogs), shownTable(table), header(header)
+ResultsGridModel::ResultsGridModel(ResultsDocument &document, ResultTable table, bool header, QObject *parent)
+    : QAbstractTableModel(parent), doc(&document), shownTable(table), header(header)
 {
+    connect(&document, &ResultsDocument::tablesAboutToBeReset, this, &ResultsGridModel::beginResetModel);
+    connect(&document, &ResultsDocument::tablesReset, this, &ResultsGridModel::endResetModel);
     connect(&document, &ResultsDocument::cellsChanged, this,
             [this](ResultTable t, bool h, int c0, int r0, int c1, int r1) {
                 if (t == shownTable && h == this->header)
@@ -60,12 +61,18 @@ bool ResultsGridModel::setData(const QModelIndex &index, const QVariant &value, 
 {
     if (!doc || !index.isValid() || role != Qt::EditRole)
         return false;
-    bool done = false;
-    runGuarded(dialogs, [&] {
-        doc->typeText(cell(index.column(), index.row()), value.toString());
-        done = true;
-    });
-    return done;
+    try {
+        type(index, value.toString());
+    } catch (const Error &) {
+        return false;
+    }
+    return true;
+}
+
+void ResultsGridModel::type(const QModelIndex &index, const QString &text)
+{
+    if (doc && index.isValid())
+        doc->typeText(cell(index.column(), index.row()), text);
 }
 
 Qt::ItemFlags ResultsGridModel::flags(const QModelIndex &index) const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Dialogs.h"
-
 #include "results/ResultsDocument.h"
 
 #include <QAbstractTableModel>
@@ -12,8 +10,9 @@ namespace tess {
 
 // One table of the results document as a grid shows it: a value table (7 x 100) or a header row
 // (7 x 1). The texts stay in the document; an edit committed in the grid is a typed edit of the
-// document, and an edit the document refuses (a header that is no number) is reported in the error
-// box while the cell keeps its text. A one-sided fraction has a look of its own.
+// document. An edit the document refuses (a header that is no number) leaves the cell's text; the
+// grid's delegate tells why. A change of every cell (open, recovery) is one reset of the model.
+// A one-sided fraction has a look of its own.
 class ResultsGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -21,14 +20,15 @@ public:
     // The ground of a value that a re-analysis left as it was (its record says why).
     static inline const QColor NotReanalysedBackground = QColor(0xE8, 0xC8, 0xF0);
 
-    // Errors of an edit (a header that is not a number) are shown by dialogs.
-    ResultsGridModel(ResultsDocument &document, Dialogs &dialogs, ResultTable table, bool header,
-                     QObject *parent = nullptr);
+    ResultsGridModel(ResultsDocument &document, ResultTable table, bool header, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // A typed edit; false when the document refuses it.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // The same edit, throwing tess::Error with the reason the document refuses it.
+    void type(const QModelIndex &index, const QString &text);
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     ResultTable table() const { return shownTable; }
@@ -41,7 +41,6 @@ public:
 
 private:
     QPointer<ResultsDocument> doc;
-    Dialogs &dialogs;
     ResultTable shownTable;
     bool header;
 };

@@ -93,8 +93,6 @@ public:
     // The n, mean, SD and SEM of a column of a table, for its header cell's tooltip.
     QString columnSummaryText(ResultTable table, int column) const;
 
-    // The results refresh: the fraction table and the chart, rebuilt from the tables.
-    void RefreshResults();
     // The red header row copied into the green, blue and fraction header grids: on a click in the
     // red header grid and before an export (an edit of it is copied when it is committed).
     void propagateHeaders();
@@ -102,10 +100,8 @@ public:
     // without handing the workbook to the desktop.
     QString exportResults();
 
-    // The results document's commands: undo and redo of its last changes; save (under the name it
-    // was saved or opened under, or a name the user chooses), save under a new name, and open.
-    void undoResults();
-    void redoResults();
+    // The results document's commands (undo and redo are the history's own actions): save (under the
+    // name it was saved or opened under, or a name the user chooses), save under a new name, and open.
     void saveResults();
     void saveResultsAs();
     void openResults();

@@ -167,7 +167,8 @@ std::optional<int> TForm1::askDropTarget(int fileCount, const std::vector<std::o
     std::vector<DropTable> tables;
     for (const std::optional<Channel> channel : channels)
         if (channel)
-            tables.push_back({channelControls(*channel).grid, QString::fromLatin1(namesOf(*channel).word)});
+            tables.push_back(
+                {&Document.tables().values[size_t(*channel)], QString::fromLatin1(namesOf(*channel).word)});
     if (tables.empty() || !positionChannel)
         return 0;
     const QPoint at = writeCell(positionChannel, 0);

@@ -26,27 +26,27 @@ void TForm1::installDocumentActions()
 {
     // Window-wide shortcuts, and the same commands at the end of every grid's right-click menu, so
     // that the pointer reaches them without a menu bar the design has no room for.
-    const auto action = [this](const QString &text, const QList<QKeySequence> &keys, void (TForm1::*handler)()) {
-        auto *a = new QAction(text, this);
+    const auto shortcuts = [this](QAction *a, const QList<QKeySequence> &keys) {
         a->setShortcuts(keys);
         a->setShortcutContext(Qt::WindowShortcut);
         a->setShortcutVisibleInContextMenu(true);
-        connect(a, &QAction::triggered, this, guard(this, handler));
         addAction(a);
         return a;
     };
-    QAction *undo = action(QStringLiteral("Undo"), {QKeySequence::Undo}, &TForm1::undoResults);
-    QAction *redo = action(QStringLiteral("Redo"),
-                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                           &TForm1::redoResults);
+    const auto action = [this, shortcuts](const QString &text, const QList<QKeySequence> &keys,
+                                          void (TForm1::*handler)()) {
+        auto *a = new QAction(text, this);
+        connect(a, &QAction::triggered, this, guard(this, handler));
+        return shortcuts(a, keys);
+    };
+    // The history's own actions: named after the step they undo or redo, enabled while there is one.
+    QAction *undo = shortcuts(Document.history().createUndoAction(this), {QKeySequence::Undo});
+    QAction *redo = shortcuts(Document.history().createRedoAction(this),
+                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     QAction *save = action(QStringLiteral("Save results..."), {QKeySequence::Save}, &TForm1::saveResults);
     QAction *saveAs = action(QStringLiteral("Save results as..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                              &TForm1::saveResultsAs);
     QAction *open = action(QStringLiteral("Open results..."), {QKeySequence::Open}, &TForm1::openResults);
-    undo->setEnabled(false);
-    redo->setEnabled(false);
-    connect(&Document.history(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(&Document.history(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     for (int k = 0; k < ResultTableCount; ++k)
         for (bool header : {false, true}) {
             ResultsGrid *g = grid(ResultTable(k), header);
@@ -57,16 +57,6 @@ void TForm1::installDocumentActions()
             g->addActions({line, undo, redo, line2, save, saveAs, open});
         }
     connect(&Document, &ResultsDocument::changed, this, &TForm1::writeRecovery);
-}
-
-void TForm1::undoResults()
-{
-    Document.undo();
-}
-
-void TForm1::redoResults()
-{
-    Document.redo();
 }
 
 SavedAnalysisSettings TForm1::savedSettings() const

@@ -44,7 +44,7 @@ void TForm1::connectResultsHandlers()
     onClick(StringGrid7, &TForm1::StringGrid7Click);
     // The chart shows the series of every refresh of the document, whatever change started it.
     connect(&Document, &ResultsDocument::refreshed, this,
-            [this] { Chart1->showSeries(Document.series(), decimalSeparator()); });
+            [this] { runGuarded(dialogs(), [&] { Chart1->showSeries(Document.series(), decimalSeparator()); }); });
     connect(&Document, &ResultsDocument::formulaChanged, this, &TForm1::showFormula);
     // A text that is not a number is told once, when a refresh first meets it; the refreshes after
     // it leave it out quietly.
@@ -121,11 +121,6 @@ void TForm1::showFormula()
     const QSignalBlocker list(CheckListBox1);
     for (int k = 0; k < ResultTableCount; ++k)
         CheckListBox1->item(k)->setCheckState(formula.shown[size_t(k)] ? Qt::Checked : Qt::Unchecked);
-}
-
-void TForm1::RefreshResults()
-{
-    Document.refresh();
 }
 
 QString TForm1::exportResults()

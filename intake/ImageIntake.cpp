@@ -1,7 +1,6 @@
 #include "ImageIntake.h"
 
 #include "ChannelFiles.h"
-#include "MemoryLimits.h"
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "base/HugePages.h"
@@ -14,7 +13,6 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -27,11 +25,6 @@
 
 namespace tess {
 namespace {
-
-// Bytes one pixel costs from decoding to the end of an analysis: a picture decoded by Qt (up to 8
-// bytes for 16-bit samples), the image being analysed (3), the label raster and its kept copy (4 + 4),
-// the per-label sizes (at most 4) and the copies the window shows (3 + 4 + 4).
-constexpr uint64_t BytesPerPixel = 34;
 
 // The largest side of the view of the picture as loaded before it is thinned out.
 constexpr uint32_t PreviewSide = 2048;
@@ -147,47 +140,6 @@ public:
 };
 
 } // namespace
-
-void refuseTooLarge(const QString &path, qint64 width, qint64 height, uint64_t bufferBytes)
-{
-    const uint64_t pixels = uint64_t(width) * uint64_t(height);
-    const uint64_t available = availableMemory();
-    if (pixels <= available / BytesPerPixel && bufferBytes <= available - pixels * BytesPerPixel)
-        return;
-    const uint64_t mb = 1024 * 1024;
-    throw Error(QStringLiteral("The picture \"%1\" is %2 x %3 pixels; analysing it needs about %4 MB of memory, "
-                               "but only %5 MB are available.")
-                    .arg(QDir::toNativeSeparators(path))
-                    .arg(width)
-                    .arg(height)
-                    .arg((pixels / mb * BytesPerPixel) + bufferBytes / mb)
-                    .arg(available / mb));
-}
-
-void refuseDataEndsEarly(const QString &path)
-{
-    throw Error(QStringLiteral("The data of \"%1\" ends early: the file is cut short or damaged, and its picture "
-                               "is incomplete.")
-                    .arg(QDir::toNativeSeparators(path)));
-}
-
-namespace {
-
-std::atomic<uint64_t> memoryBudget{0};
-
-} // namespace
-
-uint64_t availableMemory()
-{
-    const uint64_t budget = memoryBudget.load();
-    const uint64_t system = processMemoryRoom();
-    return budget != 0 && budget < system ? budget : system;
-}
-
-void setMemoryBudget(uint64_t bytes)
-{
-    memoryBudget.store(bytes);
-}
 
 DecodedPicture decodePicture(const QString &path, const StackChoice &choice)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/IntakeReaders.h"
+#include "intake/MemoryLimits.h"
 
 #include <QImage>
 #include <QSize>
@@ -37,14 +38,5 @@ QImage picturePreview(const RgbRaster &rgb);
 // A new picture whose memory is advised for huge pages (base/HugePages.h), for the large ones made
 // for every analysis.
 QImage hugePageImage(int width, int height, QImage::Format format);
-
-// Bytes of memory available to this process for a new image: the smallest of the machine's available
-// memory and the room under the process's own limits (ulimit, control group), or less when a smaller
-// budget is set.
-uint64_t availableMemory();
-
-// Limits the memory the intake plans with to the given bytes (0: no limit beyond the system's), as on
-// a smaller machine; pictures beyond it are refused before decoding, with the usual message.
-void setMemoryBudget(uint64_t bytes);
 
 } // namespace tess

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -93,6 +94,24 @@ uint64_t processMemoryRoom()
     room = std::min(room,
                     controlGroupRoom(fileText(QStringLiteral("/proc/self/cgroup")), QStringLiteral("/sys/fs/cgroup")));
     return room;
+}
+
+namespace {
+
+std::atomic<uint64_t> memoryBudget{0};
+
+} // namespace
+
+uint64_t availableMemory()
+{
+    const uint64_t budget = memoryBudget.load();
+    const uint64_t system = processMemoryRoom();
+    return budget != 0 && budget < system ? budget : system;
+}
+
+void setMemoryBudget(uint64_t bytes)
+{
+    memoryBudget.store(bytes);
 }
 
 } // namespace tess

@@ -3,6 +3,7 @@
 #include "IntakeReaders.h"
 
 #include "DecoderDataChecks.h"
+#include "MemoryLimits.h"
 #include "SampleScale.h"
 #include "TruncationChecks.h"
 #include "base/Error.h"
@@ -17,8 +18,6 @@
 #include <mutex>
 
 namespace tess {
-
-uint64_t availableMemory();
 
 namespace {
 

@@ -6,24 +6,22 @@
 
 namespace tess {
 
-DocumentCommand::DocumentCommand(ResultsDocument &document, const QString &name, std::vector<CellChange> changes)
-    : QUndoCommand(name), document(document), changes(std::move(changes))
+DocumentCommand::DocumentCommand(ResultsDocument &target, const QString &name, std::vector<CellChange> stepChanges,
+                                 bool bulkStep)
+    : QUndoCommand(name), document(target), changes(std::move(stepChanges)), bulk(bulkStep)
 {
 }
 
 void DocumentCommand::undo()
 {
-    // A cell written twice in one step gets its first text back.
-    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
-        document.apply(*change, false);
+    document.applyStep(changes, false, bulk);
 }
 
 void DocumentCommand::redo()
 {
     if (std::exchange(applied, false))
         return;
-    for (const CellChange &change : changes)
-        document.apply(change, true);
+    document.applyStep(changes, true, bulk);
 }
 
 } // namespace tess

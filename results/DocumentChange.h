@@ -32,16 +32,19 @@ struct CellChange {
 };
 
 // One step of the undo history: the changes of a gesture or a command, in the order they were made.
-// It is pushed once its changes are in the document, so its first redo does nothing.
+// It is pushed once its changes are in the document, so its first redo does nothing. Undo and redo
+// end with the document's refresh, whoever calls them (the document, the stack or an action of it).
+// A bulk step (every cell, as an open) is announced as a reset of the tables.
 class DocumentCommand : public QUndoCommand {
 public:
-    DocumentCommand(ResultsDocument &document, const QString &name, std::vector<CellChange> changes);
+    DocumentCommand(ResultsDocument &document, const QString &name, std::vector<CellChange> changes, bool bulk);
     void undo() override;
     void redo() override;
 
 private:
     ResultsDocument &document;
     std::vector<CellChange> changes;
+    bool bulk;
     bool applied = true;
 };
 

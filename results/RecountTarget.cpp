@@ -34,9 +34,7 @@ RecountTarget recountTarget(const ResultsTables &tables, const ProvenanceStore &
         return target;
     }
     const TextTable &values = tables.values[size_t(selected.table)];
-    int lastFilled = values.rowCount() - 1;
-    while (lastFilled >= 0 && values.text(selected.column, lastFilled).isEmpty())
-        --lastFilled;
+    const int lastFilled = values.lastFilledRow(selected.column);
     if (lastFilled + 1 < values.rowCount()) {
         target.ownCell = TableCell{selected.table, selected.column, lastFilled + 1};
         target.ownCellIsNew = true;

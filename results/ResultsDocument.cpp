@@ -54,7 +54,8 @@ void ResultsDocument::apply(const CellChange &change, bool forward)
         else
             provenance.forget(cell.valueCell());
     }
-    announce(cell.table, cell.header, cell.column, cell.row, cell.column, cell.row);
+    if (!bulk)
+        announce(cell.table, cell.header, cell.column, cell.row, cell.column, cell.row);
 }
 
 void ResultsDocument::write(const DocumentCell &cell, const QString &text, std::optional<CellProvenance> record)
@@ -80,7 +81,7 @@ namespace {
 // ended in an error: the change itself stands.
 class ChangedOnLeaving {
 public:
-    explicit ChangedOnLeaving(ResultsDocument &document) : document(document) {}
+    explicit ChangedOnLeaving(ResultsDocument &changed) : document(changed) {}
     ~ChangedOnLeaving() { emit document.changed(); }
     ChangedOnLeaving(const ChangedOnLeaving &) = delete;
     ChangedOnLeaving &operator=(const ChangedOnLeaving &) = delete;
@@ -96,9 +97,10 @@ bool ResultsDocument::endStep()
     if (--stepDepth > 0)
         return false;
     std::vector<CellChange> changes = std::exchange(openStep, {});
+    const bool bulkStep = std::exchange(openStepBulk, false);
     if (changes.empty())
         return false;
-    undoStack.push(new DocumentCommand(*this, openStepName, std::move(changes)));
+    undoStack.push(new DocumentCommand(*this, openStepName, std::move(changes), bulkStep));
     const ChangedOnLeaving changedAfterRefresh(*this);
     refresh();
     return true;
@@ -212,20 +214,46 @@ void ResultsDocument::setFormula(const FormulaChoice &formula)
     refresh();
 }
 
-void ResultsDocument::undo()
-{
-    if (!undoStack.canUndo())
-        return;
-    undoStack.undo();
-    const ChangedOnLeaving changedAfterRefresh(*this);
-    refresh();
-}
+namespace {
+// Announces the cells written in between as one reset of the tables, also when an error ends the writing.
+class TablesReset {
+public:
+    TablesReset(ResultsDocument &announcing, bool &bulkFlag, bool on)
+        : document(on ? &announcing : nullptr), bulk(bulkFlag)
+    {
+        if (!on)
+            return;
+        emit announcing.tablesAboutToBeReset();
+        bulk = true;
+    }
+    ~TablesReset()
+    {
+        if (!document)
+            return;
+        bulk = false;
+        emit document->tablesReset();
+    }
+    TablesReset(const TablesReset &) = delete;
+    TablesReset &operator=(const TablesReset &) = delete;
 
-void ResultsDocument::redo()
+private:
+    ResultsDocument *document;
+    bool &bulk;
+};
+} // namespace
+
+void ResultsDocument::applyStep(const std::vector<CellChange> &changes, bool forward, bool bulkStep)
 {
-    if (!undoStack.canRedo())
-        return;
-    undoStack.redo();
+    {
+        const TablesReset reset(*this, bulk, bulkStep);
+        // Undone, a cell written twice in one step gets its first text back.
+        if (forward)
+            for (const CellChange &change : changes)
+                apply(change, true);
+        else
+            for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+                apply(*change, false);
+    }
     const ChangedOnLeaving changedAfterRefresh(*this);
     refresh();
 }
@@ -282,19 +310,23 @@ DocumentContents ResultsDocument::contents() const
 void ResultsDocument::replaceContents(const DocumentContents &contents, const QString &name)
 {
     beginStep(name);
-    // The fraction table follows from the others at the refresh.
-    for (int k = RedTable; k < FractionTable; ++k)
-        for (int c = 0; c < ResultColumnCount; ++c)
-            for (int r = 0; r < ResultRowCount; ++r) {
-                const TableCell cell{ResultTable(k), c, r};
-                std::optional<CellProvenance> record;
-                if (const CellProvenance *found = contents.records.find(cell))
-                    record = *found;
-                write({cell.table, c, r, false}, contents.tables.values[size_t(k)].text(c, r), std::move(record));
-            }
-    for (int k = 0; k < ResultTableCount; ++k)
-        for (int c = 0; c < ResultColumnCount; ++c)
-            write({ResultTable(k), c, 0, true}, contents.tables.headers[size_t(k)].text(c, 0), std::nullopt);
+    openStepBulk = true;
+    {
+        const TablesReset reset(*this, bulk, true);
+        // The fraction table follows from the others at the refresh.
+        for (int k = RedTable; k < FractionTable; ++k)
+            for (int c = 0; c < ResultColumnCount; ++c)
+                for (int r = 0; r < ResultRowCount; ++r) {
+                    const TableCell cell{ResultTable(k), c, r};
+                    std::optional<CellProvenance> record;
+                    if (const CellProvenance *found = contents.records.find(cell))
+                        record = *found;
+                    write({cell.table, c, r, false}, contents.tables.values[size_t(k)].text(c, r), std::move(record));
+                }
+        for (int k = 0; k < ResultTableCount; ++k)
+            for (int c = 0; c < ResultColumnCount; ++c)
+                write({ResultTable(k), c, 0, true}, contents.tables.headers[size_t(k)].text(c, 0), std::nullopt);
+    }
     const bool formulaDiffers = choice != contents.formula;
     choice = contents.formula;
     if (formulaDiffers)
@@ -312,9 +344,9 @@ bool ResultsDocument::needsKeeping() const
     return !(saved && saved->tables == current && saved->records == provenance);
 }
 
-AnalysisStep::AnalysisStep(ResultsDocument &document, const QString &name) : document(&document)
+AnalysisStep::AnalysisStep(ResultsDocument &stepping, const QString &name) : document(&stepping)
 {
-    document.beginStep(name);
+    stepping.beginStep(name);
 }
 
 AnalysisStep::~AnalysisStep()

@@ -57,7 +57,9 @@ public:
     const ChartSeriesData &series() const { return chartSeries; }
     // The fraction cells that the last refresh computed with a checked term empty.
     const OneSidedFractions &oneSidedFractions() const { return oneSided; }
-    QUndoStack &history() { return undoStack; }
+    // The undo history. Undoing and redoing through it (or through the actions it makes) refreshes the
+    // fraction table and the chart as every other change does; changes go through the document only.
+    const QUndoStack &history() const { return undoStack; }
 
     // One typed edit of a cell: a value keeps its record, so that the cell reads as edited by hand; a
     // red header that is not empty must be a number ("'4 h' is not a valid floating point value") and
@@ -81,8 +83,8 @@ public:
     // Copies the red header row into the others, as one step when it changes anything.
     void propagateHeaders();
 
-    void undo();
-    void redo();
+    void undo() { undoStack.undo(); }
+    void redo() { undoStack.redo(); }
     // Recomputes the fraction table and the series from the tables as they stand.
     void refresh();
 
@@ -102,6 +104,10 @@ signals:
     // Cells of one table (value cells, or its header row) changed, within the given bounds; for the
     // fraction table also a change of whether a cell is one-sided.
     void cellsChanged(tess::ResultTable table, bool header, int firstColumn, int firstRow, int lastColumn, int lastRow);
+    // Every cell may change at once (open, recovery, or the undo of either): the tables are read anew
+    // after tablesReset; no cellsChanged is sent in between.
+    void tablesAboutToBeReset();
+    void tablesReset();
     // The series were rebuilt by a refresh.
     void refreshed();
     // A refresh read texts that are not numbers and that the refresh before it had not met.
@@ -115,6 +121,8 @@ private:
     friend class DocumentCommand;
     void write(const DocumentCell &cell, const QString &text, std::optional<CellProvenance> record);
     void apply(const CellChange &change, bool forward);
+    // A step of the history undone (forward false) or redone, with the refresh that follows every change.
+    void applyStep(const std::vector<CellChange> &changes, bool forward, bool bulk);
     void announce(ResultTable table, bool header, int c0, int r0, int c1, int r1);
 
     ResultsTables current;
@@ -127,6 +135,9 @@ private:
     std::vector<CellChange> openStep;
     QString openStepName;
     int stepDepth = 0;
+    // Within a change of every cell: the cells are announced as one reset, not one by one.
+    bool bulk = false;
+    bool openStepBulk = false;
     ResultsTables exported;
     std::optional<DocumentContents> saved;
 };

@@ -104,6 +104,9 @@ QJsonObject recordObject(const TableCell &cell, const CellProvenance &p)
     }
     if (!p.channelFiles.isEmpty())
         o[QStringLiteral("channelFiles")] = p.channelFiles;
+    // Whether the threshold and the range were the ones suggested for the picture came later still.
+    o[QStringLiteral("suggestedThreshold")] = p.triangleThreshold;
+    o[QStringLiteral("suggestedRange")] = p.suggestedRange;
     return o;
 }
 
@@ -126,7 +129,7 @@ QJsonObject settingsObject(const SavedAnalysisSettings &s)
 // Reads a file's JSON, each look-up throwing the reason a damaged file is refused.
 class Reader {
 public:
-    explicit Reader(const QString &fileName) : fileName(fileName) {}
+    explicit Reader(const QString &name) : fileName(name) {}
 
     [[noreturn]] void damaged(const QString &why) const
     {
@@ -290,6 +293,10 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
     }
     if (const QJsonValue v = o.value(QLatin1String("channelFiles")); !v.isUndefined())
         p.channelFiles = in.text(v, "channelFiles");
+    if (const QJsonValue v = o.value(QLatin1String("suggestedThreshold")); !v.isUndefined())
+        p.triangleThreshold = in.flag(v, "suggestedThreshold");
+    if (const QJsonValue v = o.value(QLatin1String("suggestedRange")); !v.isUndefined())
+        p.suggestedRange = in.flag(v, "suggestedRange");
     return p;
 }
 
@@ -425,7 +432,7 @@ ResultsFileContents readResultsFileText(const QByteArray &text, const QString &n
                 d.tables.values[size_t(k)].setText(c, r, inSeparator(in.text(column[r], "columns"), from, to));
         }
     }
-    for (const QJsonValue &value : in.array(in.field(root, "records"), "records")) {
+    for (const QJsonValue value : in.array(in.field(root, "records"), "records")) {
         if (!value.isObject())
             in.damaged(QStringLiteral("a record is not an object"));
         TableCell cell;

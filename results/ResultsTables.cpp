@@ -4,9 +4,10 @@
 
 namespace tess {
 
-TextTable::TextTable(int columns, int rows) : columns(columns), rows(rows), cells(size_t(columns) * size_t(rows))
+TextTable::TextTable(int columnCount, int rowCount)
+    : columns(columnCount), rows(rowCount), cells(size_t(columnCount) * size_t(rowCount))
 {
-    Q_ASSERT(columns >= 0 && rows >= 0);
+    Q_ASSERT(columnCount >= 0 && rowCount >= 0);
 }
 
 const QString &TextTable::text(int column, int row) const
@@ -19,6 +20,14 @@ void TextTable::setText(int column, int row, const QString &text)
 {
     Q_ASSERT(column >= 0 && column < columns && row >= 0 && row < rows);
     cells[size_t(column) * size_t(rows) + size_t(row)] = text;
+}
+
+int TextTable::lastFilledRow(int column) const
+{
+    int row = rows - 1;
+    while (row >= 0 && text(column, row).isEmpty())
+        --row;
+    return row;
 }
 
 namespace {
@@ -42,13 +51,6 @@ ResultsTables::ResultsTables()
 bool acceptsTyping(ResultTable table, bool header)
 {
     return header ? table == RedTable : table == RedTable || table == GreenTable;
-}
-
-void propagateHeaderRow(ResultsTables &tables)
-{
-    for (int c = 0; c < ResultColumnCount; ++c)
-        for (int k : {GreenTable, BlueTable, FractionTable})
-            tables.headers[size_t(k)].setText(c, 0, tables.headers[RedTable].text(c, 0));
 }
 
 } // namespace tess

@@ -24,6 +24,8 @@ public:
     int rowCount() const { return rows; }
     const QString &text(int column, int row) const;
     void setText(int column, int row, const QString &text);
+    // The last row of the column that holds text, or -1 when the column is empty.
+    int lastFilledRow(int column) const;
     bool operator==(const TextTable &) const = default;
 
 private:
@@ -46,9 +48,5 @@ struct ResultsTables {
 
 // Whether a table takes typing and paste: the red and green value tables and the red header.
 bool acceptsTyping(ResultTable table, bool header);
-
-// A click on the red header: its row is copied into the green, blue and fraction headers, so that
-// their series use the red table's X values from the next refresh on. Value tables stay as they are.
-void propagateHeaderRow(ResultsTables &tables);
 
 } // namespace tess

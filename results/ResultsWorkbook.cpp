@@ -233,23 +233,4 @@ QString resultsWorkbookPath(const QString &folder, const QDateTime &time)
     return path;
 }
 
-QString exportResultsWorkbook(const ResultsTables &tables, QChar decimalSeparator, const QString &folder,
-                              const AnalysesSheet &analyses)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    QString target = folder.isEmpty() ? QDir::tempPath() : folder;
-    // A temporary folder that does not exist comes back as the empty path, which would put the
-    // workbook into the working directory; the error names the folder the system was given.
-    if (target.isEmpty()) {
-        QString named = qEnvironmentVariable("TMPDIR");
-        if (named.isEmpty())
-            named = QStringLiteral("/tmp");
-        throw writeError(resultsWorkbookPath(QDir::cleanPath(named), now),
-                         QStringLiteral("the temporary folder does not exist"));
-    }
-    const QString path = resultsWorkbookPath(target, now);
-    writeResultsWorkbook(tables, path, decimalSeparator, analyses);
-    return path;
-}
-
 } // namespace tess

@@ -30,9 +30,4 @@ void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QCha
 // given time, with " (2)", " (3)" ... before the extension when that name is taken.
 QString resultsWorkbookPath(const QString &folder, const QDateTime &time);
 
-// The export: writes the tables to a new file in folder (the system's temporary folder unless
-// given), named after the current time, and returns its path. Every call makes a new file.
-QString exportResultsWorkbook(const ResultsTables &tables, QChar decimalSeparator, const QString &folder = QString(),
-                              const AnalysesSheet &analyses = {});
-
 } // namespace tess

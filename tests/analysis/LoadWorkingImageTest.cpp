@@ -213,13 +213,5 @@ TEST_F(LoadWorkingImageTest, PathsOfAnyLengthAndCharacters)
     EXPECT_EQ(refusal(file), QStringLiteral("(loaded)"));
 }
 
-TEST(CopyUnfilteredLabels, CopiesTheWholeRaster)
-{
-    const LabelRaster labels = test::labels({"1 0 2", "3 3 0"});
-    LabelRaster copy = test::labels({"9"});
-    CopyUnfilteredLabels(labels, copy);
-    EXPECT_EQ(copy, labels);
-}
-
 } // namespace
 } // namespace tess

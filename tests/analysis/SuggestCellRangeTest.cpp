@@ -130,6 +130,50 @@ TEST(SuggestCellRange, AFieldOfClumpsOfManyCellsPassesForLargeCells)
     EXPECT_LT(c.suggestedCount, 50.0);
 }
 
+// Object sizes of a built population: single cells whose log size is normal (median 1000 pixels, log
+// spread 0.15) at evenly spaced quantiles, and, when pairs is not 0, that many objects of two cells.
+std::vector<uint32_t> builtSizes(int cells, int pairs)
+{
+    const auto quantile = [](double p) {
+        double a = -10, b = 10; // the standard normal's quantile, by bisection of its distribution
+        for (int i = 0; i < 100; ++i) {
+            const double m = (a + b) / 2;
+            (0.5 * std::erfc(-m / std::sqrt(2.0)) < p ? a : b) = m;
+        }
+        return (a + b) / 2;
+    };
+    std::vector<uint32_t> sizes = {0};
+    for (int i = 0; i < cells; ++i)
+        sizes.push_back(uint32_t(std::lround(1000 * std::exp(0.15 * quantile((i + 0.5) / cells)))));
+    for (int i = 0; i < pairs; ++i)
+        sizes.push_back(uint32_t(std::lround(2000 * std::exp(0.1 * quantile((i + 0.5) / pairs)))));
+    return sizes;
+}
+
+// Both bounds on built populations: the lower bound three spreads below the median cell (exp(6.908 -
+// 3 x 0.150) = 638, taken down to the slider's size below), the upper one where the model's mean of
+// the objects inside comes back to a single cell's mean: 3.15 spreads above the median cell for single
+// cells alone (the cells cut off below raise the mean), lower where pairs add their small ones.
+TEST(SuggestCellRange, BothBoundsOfABuiltPopulation)
+{
+    const struct {
+        const char *name;
+        int pairs;
+        uint32_t minSize, maxSize;
+    } cases[] = {
+        {"single cells only", 0, 637, 1604},
+        {"with pairs", 150, 639, 1532},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CellRangeSuggestion suggestion = suggestCellRange(builtSizes(600, c.pairs));
+        ASSERT_TRUE(suggestion.range) << suggestion.failure.toStdString();
+        // One pixel either way for the last bits of the fit; a constant of the rule moves them by tens.
+        EXPECT_NEAR(double(suggestion.range->minSize), double(c.minSize), 1.0);
+        EXPECT_NEAR(double(suggestion.range->maxSize), double(c.maxSize), 1.0);
+    }
+}
+
 TEST(SuggestCellRange, TellsWhyThereIsNoRange)
 {
     EXPECT_EQ(suggestCellRange({}).failure, "there are no objects of more than 4 pixels");
@@ -144,7 +188,7 @@ TEST(SuggestCellRange, TellsWhyThereIsNoRange)
     std::vector<uint32_t> specks(5, 80);
     specks[0] = 0;
     for (int k = 0; k < 10; ++k)
-        specks.push_back(6 + k % 3);
+        specks.push_back(uint32_t(6 + k % 3));
     EXPECT_EQ(suggestCellRange(specks).failure, "fewer than 5 objects look like single cells");
 }
 

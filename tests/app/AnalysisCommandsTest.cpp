@@ -201,7 +201,7 @@ void AnalysisCommandsTest::reanalysisFollowsTheChannel()
     w.drop({files.cells(3)});
     control<RadioGroup>(w.form, "RadioGroup2")->setItemIndex(1);
     w.grid("StringGrid3")->setCurrentCell(4, 1);
-    setCellText(w.grid("StringGrid3"), 1, 4, QStringLiteral("7"));
+    test::typeIntoCell(w.grid("StringGrid3"), 1, 4, QStringLiteral("7"));
     w.click("Button1");
     // Red squares hold nothing green: the green edits show no cells and the green table keeps its text.
     QCOMPARE(w.stats("Edit1", "Edit2", "Edit3", "Edit4"), QStringList({"0", "0", "0", ""}));

@@ -5,10 +5,13 @@
 #include "app/CommandInput.h"
 #include "app/ResultsExport.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -40,6 +43,20 @@ bool deliver(QWidget &form, QWidget *over, const QMimeData &data)
     return drop.isAccepted();
 }
 } // namespace
+
+void typeIntoCell(QAbstractItemView *grid, int column, int row, const QString &text)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    if (!index.isValid())
+        qFatal("no cell (%d, %d)", column, row);
+    QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
+    const std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), index));
+    auto *line = qobject_cast<QLineEdit *>(editor.get());
+    if (!line)
+        qFatal("the cell's editor is no line edit");
+    line->setText(text);
+    delegate->setModelData(line, grid->model(), index);
+}
 
 bool dropFilesOnly(QWidget &form, QWidget *over, const QStringList &paths)
 {

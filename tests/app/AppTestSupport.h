@@ -29,6 +29,10 @@ template <typename T> T *control(const QWidget &form, const char *name)
     return found;
 }
 
+// Types text into a cell of a grid as an edit committed in the cell's editor: through the grid's
+// delegate, which tells a refused edit by the window's dialogs.
+void typeIntoCell(QAbstractItemView *grid, int column, int row, const QString &text);
+
 // Drops local files on the window at a point of the given control, the way Qt's window delivers
 // a drop: to the control under the point, or the nearest parent that accepts drops. Returns
 // whether a widget took the drop.

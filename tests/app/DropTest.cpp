@@ -183,9 +183,9 @@ void DropTest::aDropOverFilledCellsAsksOnce()
     grid->setCurrentCell(5, 2);
     const QString kept = QStringLiteral("99.000");
     if (filled) {
-        setCellText(grid, 2, 6, kept);
-        setCellText(grid, 2, 9, kept);  // the last filled row of the column
-        setCellText(grid, 3, 20, kept); // another column does not count
+        test::typeIntoCell(grid, 2, 6, kept);
+        test::typeIntoCell(grid, 2, 9, kept);  // the last filled row of the column
+        test::typeIntoCell(grid, 3, 20, kept); // another column does not count
     }
 
     QVERIFY(test::dropFiles(form, control<QWidget>(form, "Label1"), files));

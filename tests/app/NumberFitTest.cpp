@@ -164,7 +164,7 @@ void NumberFitTest::designSizeCellsNeverMisreadAValue()
     for (const char *name : {"StringGrid4", "StringGrid3", "StringGrid7"}) {
         auto *grid = control<ResultsGrid>(form, name);
         for (int row = 0; row < texts.size(); ++row) {
-            setCellText(grid, 0, row, texts[row]);
+            test::typeIntoCell(grid, 0, row, texts[row]);
             const CellTextFit fit = shownInCell(grid, 0, row);
             QVERIFY2(honest(texts[row], fit),
                      qPrintable(QStringLiteral("%1 %2 shows %3").arg(QString::fromLatin1(name), texts[row], fit.text)));
@@ -195,12 +195,12 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.designBounds(form.Panel1).width(), 402);
         auto *red = control<ResultsGrid>(form, "StringGrid4");
-        setCellText(red, 6, 0, QStringLiteral("1.945E004"));
-        setCellText(red, 6, 1, QStringLiteral("9999.000"));
+        test::typeIntoCell(red, 6, 0, QStringLiteral("1.945E004"));
+        test::typeIntoCell(red, 6, 1, QStringLiteral("9999.000"));
         QVERIFY(shownInCell(red, 6, 0).whole);
         QVERIFY(shownInCell(red, 6, 1).whole);
         auto *fraction = control<ResultsGrid>(form, "StringGrid1");
-        setCellText(fraction, 6, 0, QStringLiteral("0.123456789012345"));
+        test::typeIntoCell(fraction, 6, 0, QStringLiteral("0.123456789012345"));
         QVERIFY(fraction->visualRect(fraction->model()->index(0, 6)).right() <= fraction->viewport()->width());
 
         // A screen too narrow for whole values still gives the tables its width: a count shows its
@@ -214,7 +214,7 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
             QVERIFY(QTest::qWaitForWindowExposed(&narrower));
             QCOMPARE(narrower.designBounds(narrower.Panel1).width(), 402);
             auto *grid = control<ResultsGrid>(narrower, "StringGrid4");
-            setCellText(grid, 0, 0, QStringLiteral("41.09523809"));
+            test::typeIntoCell(grid, 0, 0, QStringLiteral("41.09523809"));
             QVERIFY(shownInCell(grid, 0, 0).text.startsWith(QStringLiteral("41")));
         }
 

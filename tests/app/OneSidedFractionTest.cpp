@@ -112,7 +112,7 @@ void OneSidedFractionTest::aOneSidedFractionIsMarkedWhereverItShows()
     QCOMPARE(cellText(w.grid("StringGrid1"), 0, 2), QStringLiteral("0.5"));
     QCOMPARE(w.groundOf("StringGrid1", 0, 2), plain);
     QCOMPARE(w.fractionFills(), QList<QColor>({gray, gray}));
-    w.form.undoResults();
+    w.form.Document.undo();
     QCOMPARE(w.groundOf("StringGrid1", 0, 2), ResultsGridModel::OneSidedBackground);
 
     // The workbook: a comment on the cell of Sheet4 and the note in the "Analyses" sheet.

@@ -170,11 +170,11 @@ void ProvenanceWindowTest::aHandEditIsTold()
     Window w;
     w.drop({files.cells(3)});
     const QString analysed = w.hover("StringGrid4", 0, 0);
-    setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("42"));
+    test::typeIntoCell(w.grid("StringGrid4"), 0, 0, QStringLiteral("42"));
     QCOMPARE(w.hover("StringGrid4", 0, 0), cellText(w.grid("StringGrid4"), 0, 0) +
                                                QStringLiteral("\nEdited by hand; the analysis wrote 3.000:\n") +
                                                analysed.section(QLatin1Char('\n'), 1));
-    setCellText(w.grid("StringGrid3"), 2, 7, QStringLiteral("12"));
+    test::typeIntoCell(w.grid("StringGrid3"), 2, 7, QStringLiteral("12"));
     QCOMPARE(w.hover("StringGrid3", 2, 7), cellText(w.grid("StringGrid3"), 2, 7) + QStringLiteral("\nEdited by hand"));
     // Written again, the cell has the new record and is no longer edited.
     w.click("Button1");
@@ -188,7 +188,7 @@ void ProvenanceWindowTest::theExportAddsTheAnalysesSheet()
     ExportFolder folder;
     w.grid("StringGrid4")->setCurrentCell(3, 2);
     w.drop({files.cells(3), files.cells(4)});
-    setCellText(w.grid("StringGrid4"), 2, 4, QStringLiteral("7"));
+    test::typeIntoCell(w.grid("StringGrid4"), 2, 4, QStringLiteral("7"));
     w.click("Button2");
     QCOMPARE(w.errors.messages, QStringList());
     QCOMPARE(folder.written().size(), 1);
@@ -222,7 +222,7 @@ void ProvenanceWindowTest::copyGivesTabSeparatedText()
     Window w;
     w.drop({files.cells(3), files.cells(5)});
     ResultsGrid *red = w.grid("StringGrid4");
-    setCellText(red, 1, 1, QStringLiteral("x"));
+    test::typeIntoCell(red, 1, 1, QStringLiteral("x"));
     red->selectionModel()->select(QItemSelection(red->model()->index(0, 0), red->model()->index(2, 1)),
                                   QItemSelectionModel::Select);
     red->setFocus();
@@ -243,7 +243,8 @@ void ProvenanceWindowTest::copyGivesTabSeparatedText()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("5\n"));
 
     // The results document's commands follow in every grid's menu.
-    const QStringList document = {"Undo", "Redo (off)", "Save results...", "Save results as...", "Open results..."};
+    const QStringList document = {"Undo Typing", "Redo (off)", "Save results...", "Save results as...",
+                                  "Open results..."};
     // The channel tables' menus re-analyse their values.
     const QStringList reanalysis = {"Re-analyse all values with the current settings",
                                     "Re-analyse the selected columns with the current settings"};
@@ -343,9 +344,9 @@ void ProvenanceWindowTest::closingAsksOnlyForUnexportedValues()
         else if (step == QStringLiteral("export"))
             w.click("Button2");
         else if (step == QStringLiteral("typed"))
-            setCellText(w.grid("StringGrid3"), 4, 50, QStringLiteral("8"));
+            test::typeIntoCell(w.grid("StringGrid3"), 4, 50, QStringLiteral("8"));
         else if (step == QStringLiteral("header"))
-            setCellText(w.grid("StringGrid2"), 0, 0, QStringLiteral("10"));
+            test::typeIntoCell(w.grid("StringGrid2"), 0, 0, QStringLiteral("10"));
         else if (step == QStringLiteral("file chosen"))
             w.errors.resultsFile = QDir(folder.home.path()).filePath(QStringLiteral("kept.tessarine"));
         else if (step == QStringLiteral("save"))

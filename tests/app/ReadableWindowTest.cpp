@@ -59,7 +59,7 @@ void ReadableWindowTest::gridTextsAreClippedAndWholeOnHover()
                  grid->palette().color(QPalette::Active, QPalette::Text));
     }
     auto *blue = control<ResultsGrid>(form, "StringGrid7");
-    setCellText(blue, 2, 5, QStringLiteral("133.700"));
+    test::typeIntoCell(blue, 2, 5, QStringLiteral("133.700"));
     QCOMPARE(cellToolTip(blue, 2, 5), QStringLiteral("133.700"));
     QCOMPARE(cellToolTip(blue, 3, 5), QString());
     // Hovering the cell shows it.

@@ -280,7 +280,7 @@ void ResultsDocumentWindowTest::saveAndOpenGiveTheSameResults()
     QVERIFY(w.form.close());
     QCOMPARE(w.errors.closeQuestions, 0);
     // The replaced results are one undo away.
-    w.form.undoResults();
+    w.form.Document.undo();
     QCOMPARE(w.text("StringGrid4", 5, 5), QStringLiteral("1"));
     w.form.Document.markExported();
 }

@@ -109,7 +109,7 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
     Window w;
     w.type("StringGrid4", 2, 4, red);
     QCOMPARE(w.text("StringGrid4", 2, 4), red);
-    setCellText(w.grid("StringGrid3"), 2, 4, green);
+    test::typeIntoCell(w.grid("StringGrid3"), 2, 4, green);
     // Typing refreshes the chart; without a formula no fraction is computed.
     QVERIFY(w.text("StringGrid1", 2, 4).isEmpty());
     QCOMPARE(w.series(0).size(), 1);
@@ -177,8 +177,8 @@ void ResultsWindowTest::refreshFillsTheFractionGridAndTheChart()
     w.click("CheckBox5");
     QCOMPARE(w.text("StringGrid1", 2, 4), fraction);
     // Both denominator cells cleared.
-    setCellText(w.grid("StringGrid4"), 2, 4, QString());
-    setCellText(w.grid("StringGrid3"), 2, 4, QString());
+    test::typeIntoCell(w.grid("StringGrid4"), 2, 4, QString());
+    test::typeIntoCell(w.grid("StringGrid3"), 2, 4, QString());
     w.click("CheckBox4"); // any refresh
     QCOMPARE(w.text("StringGrid1", 2, 4), QString());
     QCOMPARE(w.series(3), Points());
@@ -223,7 +223,7 @@ void ResultsWindowTest::theHeaderRowIsCopiedWhenAnEditIsCommitted()
 {
     QFETCH(int, commit);
     Window w;
-    setCellText(w.grid("StringGrid3"), 2, 0, QStringLiteral("8"));
+    test::typeIntoCell(w.grid("StringGrid3"), 2, 0, QStringLiteral("8"));
     w.click("CheckBox5");
     QCOMPARE(w.series(1), Points({{3, 8}}));
 
@@ -290,8 +290,8 @@ void ResultsWindowTest::aTextInACellLeavesOnlyItsColumnWithoutFigures()
     Window w;
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 10; ++r) {
-            setCellText(w.grid("StringGrid4"), c, r, QStringLiteral("1"));
-            setCellText(w.grid("StringGrid3"), c, r, QStringLiteral("2"));
+            test::typeIntoCell(w.grid("StringGrid4"), c, r, QStringLiteral("1"));
+            test::typeIntoCell(w.grid("StringGrid3"), c, r, QStringLiteral("2"));
         }
     w.click("CheckBox2"); // Red / (Red + Green)
     w.click("CheckBox3");
@@ -339,7 +339,7 @@ void ResultsWindowTest::chartLegendAndZoom()
     QCOMPARE(control<QWidget>(w.form, "Label15")->parentWidget(), chart);
 
     for (int c = 0; c < 7; ++c)
-        setCellText(w.grid("StringGrid4"), c, 0, QString::number(10 * (c + 1)));
+        test::typeIntoCell(w.grid("StringGrid4"), c, 0, QString::number(10 * (c + 1)));
     w.click("CheckBox2");
     const auto range = [&] {
         return QRectF(QPointF(chart->axisX()->min(), chart->axisY()->min()),
@@ -367,9 +367,9 @@ void ResultsWindowTest::everyExportIsANewWorkbook()
 {
     TemporaryHome home;
     Window w;
-    setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
+    test::typeIntoCell(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
     // The header grids other than the red one take no text of their own.
-    setCellText(w.grid("StringGrid6"), 3, 0, QStringLiteral("stale"));
+    test::typeIntoCell(w.grid("StringGrid6"), 3, 0, QStringLiteral("stale"));
     auto *button = control<QPushButton>(w.form, "Button2");
     QCOMPARE(button->text(), QStringLiteral("> > > Export results to Excel > > >"));
     QTest::mouseClick(button, Qt::LeftButton);

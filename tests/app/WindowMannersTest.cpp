@@ -181,7 +181,7 @@ void WindowMannersTest::exportNowSaysWhereTheWorkbookWent()
 {
     test::TemporaryHome home;
     test::ShownWindow w;
-    setCellText(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
+    test::typeIntoCell(w.grid("StringGrid4"), 0, 0, QStringLiteral("12.5"));
     w.errors.closeAnswer = CloseChoice::Export;
     QVERIFY(w.form.close());
     const QFileInfoList written = QDir(home.exports()).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files);

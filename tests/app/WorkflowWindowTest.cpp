@@ -113,7 +113,7 @@ void WorkflowWindowTest::aTwoChannelDropGivesTheValuesOfTwoDrops()
 
     // The whole drop is one step: one undo empties both tables.
     QCOMPARE(both.form.Document.history().count(), 1);
-    both.form.undoResults();
+    both.form.Document.undo();
     QCOMPARE(both.form.Document.tables().values[RedTable].text(2, 5), QString());
     QCOMPARE(both.form.Document.tables().values[GreenTable].text(2, 7), QString());
     QVERIFY(both.form.Document.records().records().empty());
@@ -171,7 +171,7 @@ void WorkflowWindowTest::reanalysisOfAllEqualsFreshDrops()
 
     // One step: undo brings back every value as the first drop left it.
     QCOMPARE(again.form.Document.history().count(), 2);
-    again.form.undoResults();
+    again.form.Document.undo();
     QVERIFY(again.form.Document.tables() == before);
     QCOMPARE(again.form.Document.record({GreenTable, 1, 1})->threshold, 30);
 
@@ -231,7 +231,7 @@ void WorkflowWindowTest::goneChangedAndHandEditedValuesAreKept()
     QCOMPARE(w.form.Document.record({GreenTable, 0, 0})->threshold, 30);
 
     // The marks are part of the step: undo takes them back with the values.
-    w.form.undoResults();
+    w.form.Document.undo();
     QCOMPARE(w.form.Document.record({RedTable, 0, 1})->fileCheck, FileCheck::Unchecked);
     QCOMPARE(w.form.Document.record({RedTable, 0, 0})->threshold, 30);
 }
@@ -270,7 +270,7 @@ void WorkflowWindowTest::escapeStopsTheReanalysisAfterTheCurrentFile()
              QStringLiteral("Not re-analysed: the re-analysis stopped before this file; the value is of the settings "
                             "of this row, not of the re-analysis"));
     // A file the new settings give no count keeps its value, marked.
-    w.form.undoResults();
+    w.form.Document.undo();
     control<QSlider>(w.form, "TrackBar1")->setValue(255);
     w.form.reanalyseAll();
     QCOMPARE(w.form.Document.record({RedTable, 0, 0})->fileCheck, FileCheck::NoCount);

@@ -129,6 +129,44 @@ TEST(PngWholeStream, SamePixelsAsLibpngForEveryKind)
     }
 }
 
+// Sixteen-bit samples, stored most significant byte first, scaled to 8 bits with rounding; values
+// whose two bytes differ show a reader that takes them in the wrong order, or keeps only one of them.
+TEST(PngWholeStream, SixteenBitSamplesInTheirByteOrder)
+{
+    const std::vector<uint16_t> values = {0x0100, 0x00FF, 0xFF00, 0x1234};
+    const std::vector<uint8_t> scaled = {1, 1, 254, 18}; // (v * 255 + 32767) / 65535
+    const struct {
+        const char *name;
+        int colourType;
+        int channels;
+    } kinds[] = {{"grey", 0, 1}, {"grey and alpha", 4, 2}, {"RGB", 2, 3}, {"RGBA", 6, 4}};
+    QTemporaryDir dir;
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        // Pixel p has the colour samples values[p], values[p + 1], values[p + 2] (red, green, blue, each
+        // taken round the list); its alpha, which the intake drops, is half.
+        std::vector<uint16_t> samples;
+        std::vector<uint8_t> expected;
+        for (size_t p = 0; p < values.size(); ++p) {
+            const size_t colours = kind.channels >= 3 ? 3 : 1;
+            for (size_t k = 0; k < colours; ++k)
+                samples.push_back(values[(p + k) % values.size()]);
+            if (kind.channels % 2 == 0)
+                samples.push_back(0x8000);
+            for (size_t k = 0; k < 3; ++k) // blue, green, red
+                expected.push_back(scaled[(p + (colours == 3 ? 2 - k : 0)) % values.size()]);
+        }
+        const QString path = dir.filePath(QStringLiteral("deep.png"));
+        test::writePng(path, uint32_t(values.size()), 1, kind.colourType, 16, samples);
+        const QByteArray bytes = test::fileBytes(path);
+        for (const auto read : {readPng, readPngRows}) {
+            const auto got = decoded(read, bytes);
+            ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(got));
+            EXPECT_EQ(std::get<std::vector<uint8_t>>(got), expected);
+        }
+    }
+}
+
 // Offsets of the first chunk of a name in a PNG's bytes (its length field).
 qsizetype chunkAt(const QByteArray &bytes, const char *name)
 {

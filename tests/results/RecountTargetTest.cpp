@@ -9,8 +9,8 @@ namespace {
 
 using test::s;
 
-// The red table: a.png in rows 0 and 1 of column 0, b.png in column 2, c.png in column 0 row 4 and
-// column 1; row 6 of column 0 typed by hand.
+// The red table: a.png in rows 0 and 1 of column 0 and in row 2 of column 1, b.png in column 2, c.png
+// in column 0 row 4 and column 1 row 0; row 6 of column 0 typed by hand.
 struct Fixture {
     ResultsTables tables;
     ProvenanceStore records;
@@ -28,6 +28,7 @@ struct Fixture {
         put(2, 3, "/i/b.png");
         put(1, 0, "/i/c.png");
         put(0, 4, "/i/c.png");
+        put(1, 2, "/i/a.png");
         tables.values[RedTable].setText(0, 6, s("7"));
     }
 };
@@ -52,6 +53,13 @@ TEST(RecountTarget, TheImagesOwnCellComesFromItsRecordOrBelowTheColumn)
          "/i/c.png",
          "/i/a.png",
          TableCell{RedTable, 0, 4},
+         false},
+        // c.png's cell in column 0 comes first in table order; the selected column's own cell wins.
+        {"own cell in the selected column before an earlier one",
+         {RedTable, 1, 2},
+         "/i/c.png",
+         "/i/a.png",
+         TableCell{RedTable, 1, 0},
          false},
         {"own cell in another column", {RedTable, 0, 0}, "/i/b.png", "/i/a.png", TableCell{RedTable, 2, 3}, false},
         {"no own cell: below the last filled row",

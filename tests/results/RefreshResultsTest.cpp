@@ -222,13 +222,12 @@ TEST_F(RefreshResultsTest, EmptiedRedHeaderAndPropagation)
     refresh();
     EXPECT_EQ(out.points[RedTable], (Points{{1, 12}, {2, 12}}));
     EXPECT_EQ(out.means[RedTable], (Points{{1, 12}, {2, 12}}));
-    // The other tables keep their own header until the red header is clicked.
+    // The other tables keep their own header until the red header row is copied into theirs.
     EXPECT_EQ(out.points[GreenTable], (Points{{1, 12}, {2, 12}, {3, 12}}));
     EXPECT_EQ(out.means[FractionTable].size(), 3);
 
-    propagateHeaderRow(tables);
-    for (int k = 0; k < ResultTableCount; ++k)
-        EXPECT_EQ(tables.headers[size_t(k)].text(2, 0), QString()) << k;
+    for (int k : {GreenTable, BlueTable, FractionTable})
+        tables.headers[size_t(k)].setText(2, 0, QString());
     refresh();
     for (int k = RedTable; k <= BlueTable; ++k)
         EXPECT_EQ(out.means[size_t(k)], (Points{{1, 12}, {2, 12}})) << k;
@@ -265,17 +264,6 @@ TEST_F(RefreshResultsTest, TheInitialHeaders)
             for (int r = 0; r < ResultRowCount; ++r)
                 ASSERT_TRUE(tables.values[size_t(k)].text(c, r).isEmpty());
         }
-    tables.headers[RedTable].setText(0, 0, s("0.5"));
-    tables.headers[RedTable].setText(6, 0, s("x"));
-    setValue(GreenTable, 0, 0, "7");
-    propagateHeaderRow(tables);
-    for (int k = 0; k < ResultTableCount; ++k) {
-        EXPECT_EQ(tables.headers[size_t(k)].text(0, 0), s("0.5"));
-        EXPECT_EQ(tables.headers[size_t(k)].text(3, 0), s("4"));
-        EXPECT_EQ(tables.headers[size_t(k)].text(6, 0), s("x"));
-    }
-    EXPECT_EQ(value(GreenTable, 0, 0), s("7"));
-    EXPECT_TRUE(value(FractionTable, 0, 0).isEmpty());
 }
 
 // A text that is not a number leaves out only what reads it: the fraction of its row, the point and

@@ -206,6 +206,50 @@ TEST(ResultsDocumentTest, UndoAndRedoTakeValuesAndRecordsTogether)
     EXPECT_FALSE(d.history().canRedo());
 }
 
+// Undone and redone by the history itself (the document's undo and redo are the stack's, as are the
+// window's actions), the fraction table and the chart's series follow; replacing every cell is one
+// reset, both ways.
+TEST(ResultsDocumentTest, TheHistoryItselfRefreshesAndABulkChangeIsOneReset)
+{
+    ResultsDocument d;
+    d.setFormula(redOverRed());
+    d.typeText(value(RedTable, 0, 0), s("5"));
+    d.typeText(value(RedTable, 0, 0), QString());
+    ASSERT_EQ(fraction(d, 0, 0), QString());
+    int changes = 0;
+    QObject::connect(&d, &ResultsDocument::changed, [&] { ++changes; });
+    d.undo();
+    EXPECT_EQ(fraction(d, 0, 0), s("1"));
+    EXPECT_EQ(d.series().points[FractionTable], QList<QPointF>({{1, 1}}));
+    EXPECT_EQ(d.series().points[RedTable], QList<QPointF>({{1, 5}}));
+    EXPECT_EQ(changes, 1);
+    d.redo();
+    EXPECT_EQ(fraction(d, 0, 0), QString());
+    EXPECT_TRUE(d.series().points[FractionTable].isEmpty());
+    EXPECT_EQ(changes, 2);
+
+    DocumentContents opened = d.contents();
+    for (int r = 0; r < ResultRowCount; ++r)
+        opened.tables.values[RedTable].setText(1, r, s("2"));
+    int resets = 0, ends = 0;
+    std::vector<DocumentCell> announced;
+    QObject::connect(&d, &ResultsDocument::tablesAboutToBeReset, [&] { ++resets; });
+    QObject::connect(&d, &ResultsDocument::tablesReset, [&] { ++ends; });
+    QObject::connect(&d, &ResultsDocument::cellsChanged, [&](ResultTable t, bool h, int c0, int r0, int, int) {
+        announced.push_back({t, c0, r0, h});
+    });
+    d.replaceContents(opened, s("Open results"));
+    EXPECT_EQ(fraction(d, 1, 99), s("1"));
+    d.undo();
+    EXPECT_EQ(fraction(d, 1, 99), QString());
+    EXPECT_EQ(d.series().points[RedTable], QList<QPointF>());
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(ends, 2);
+    // Only the fraction table, which the refresh rewrites after the reset, is announced by cells.
+    for (const DocumentCell &cell : announced)
+        EXPECT_EQ(cell.table, FractionTable);
+}
+
 TEST(ResultsDocumentTest, OnlyTheTypingTablesTakePasteAndClear)
 {
     ResultsDocument d;
@@ -239,11 +283,43 @@ ResultsFileContents sampleContents()
     FormulaChoice f = redOverRed();
     f.shown = {true, false, true, true};
     d.setFormula(f);
-    CellProvenance counted = analysed("/data/cells 1.png", "3.500");
+    // Every field of this record holds a value of its own, so that a field read from its neighbour
+    // cannot give back what was saved.
+    CellProvenance counted;
+    counted.filePath = s("/data/cells 1.png");
+    counted.time = QDateTime(QDate(2026, 12, 15), QTime(10, 30, 5, 250));
+    counted.command = AnalysisCommand::Recount;
+    counted.channel = Channel::Green;
+    counted.mode = DetectionMode::Sum;
+    counted.threshold = 41;
+    counted.thresholdSource = s("triangle");
+    counted.triangleThreshold = true;
+    counted.suggestedRange = false;
+    counted.passes = 7;
+    counted.lowerPosition = 43;
+    counted.upperPosition = 47;
+    counted.minCellSize = 53;
+    counted.maxCellSize = 59;
+    counted.fixedMean = 61.5;
+    counted.detectedPixels = 67;
+    counted.labelCount = 71;
+    counted.acceptedCells = 73;
+    counted.meanCellSize = 79.25;
+    counted.objectsBelow = 83;
+    counted.objectsAbove = 89;
+    counted.clumpPixels = 97;
+    counted.effectiveText = s("3.625");
+    counted.excludedByHand = 101;
+    counted.removedObjects = 103;
+    counted.removedPixels = 107;
+    counted.tableText = s("3.500");
     counted.effectiveLow = 3.25;
     counted.effectiveHigh = 3.875;
     counted.singleCellMean = 81.5;
-    counted.singleCellMeanError = 1.25;
+    counted.singleCellMeanError = 1.125;
+    counted.fileSize = 109;
+    counted.fileModified = QDateTime(QDate(2026, 12, 13), QTime(8, 5, 30, 500), Qt::UTC);
+    counted.fileCheck = FileCheck::Gone;
     counted.channelMap = s("2,1,0");
     counted.slice = s("max");
     counted.frame = s("2");
@@ -251,6 +327,7 @@ ResultsFileContents sampleContents()
     counted.pixelHeightUm = 0.125;
     counted.imageWidth = 2048;
     counted.imageHeight = 1536;
+    counted.channelFiles = s("red=well_C1.tif;green=well_C2.tif");
     d.writeAnalysisValue({RedTable, 2, 3}, s("3.500"), counted);
     CellProvenance stamped = analysed("/data/cells 2.png", "12.000");
     stamped.effectiveLow = 9.5;
@@ -263,13 +340,18 @@ ResultsFileContents sampleContents()
     d.writeAnalysisValue({GreenTable, 6, 99}, s("12.000"), stamped);
     d.typeText(value(GreenTable, 6, 99), s("11.5"));
     d.typeText(header(3), s("0.25"));
+    // The settings, each of its own value as well.
     ResultsFileContents contents{d.contents(), {}};
+    contents.settings.detectionMode = 2;
+    contents.settings.channel = 1;
     contents.settings.threshold = 77;
+    contents.settings.passItem = 3;
+    contents.settings.fixedSizes = true;
     contents.settings.meanSizes = {s("57.5"), QString(), s("abc")};
     contents.settings.upperMaximum = 13869;
     contents.settings.upperPosition = 13000;
     // The sliders are independent: the lower one may stand above the upper one.
-    contents.settings.lowerMaximum = 13869;
+    contents.settings.lowerMaximum = 13868;
     contents.settings.lowerPosition = 13500;
     return contents;
 }
@@ -297,7 +379,7 @@ TEST(ResultsDocumentTest, AResultsFileGivesBackWhatWasSaved)
     QJsonArray records = root[s("records")].toArray();
     for (auto &&entry : records) {
         QJsonObject record = entry.toObject();
-        for (const char *key : {"fileSize", "fileModified", "fileCheck", "thresholdSource"})
+        for (const char *key : {"fileSize", "fileModified", "fileCheck", "thresholdSource", "suggestedThreshold"})
             record.remove(s(key));
         entry = record;
     }
@@ -309,6 +391,7 @@ TEST(ResultsDocumentTest, AResultsFileGivesBackWhatWasSaved)
     EXPECT_FALSE(unstamped->fileModified.isValid());
     EXPECT_EQ(unstamped->fileCheck, FileCheck::Unchecked);
     EXPECT_EQ(unstamped->thresholdSource, s("given"));
+    EXPECT_FALSE(old.document.records.find({RedTable, 2, 3})->triangleThreshold);
 }
 
 TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)
