@@ -50,30 +50,25 @@ void TForm1::sizesChanged()
     if (const auto clumps = acceptedClumps(State, lastSuggestion))
         lastClumpWarning = QStringLiteral("Clumps are counted as single cells: ") +
                            acceptedClumpsWarning(State, *clumps, *lastSuggestion.range);
+    // Cells cut apart come first, though their pieces leave no suggested range to warn of clumps by.
+    QString text = QStringLiteral("Sizes"), tip = QStringLiteral("The size distribution of the objects.");
+    const bool warned = !State.ThresholdCutNote.isEmpty() || !lastClumpWarning.isEmpty();
+    if (!State.ThresholdCutNote.isEmpty()) {
+        text = State.SteadyThreshold ? QStringLiteral("Cells cut apart: try threshold %1").arg(*State.SteadyThreshold)
+                                     : QStringLiteral("Cells cut apart: lower the threshold");
+        tip = State.ThresholdCutNote + QLatin1Char('.');
+    } else if (!lastClumpWarning.isEmpty()) {
+        text = QStringLiteral("Clumps counted as cells: try %1 to %2 px")
+                   .arg(lastSuggestion.range->minSize)
+                   .arg(lastSuggestion.range->maxSize);
+        tip = lastClumpWarning;
+    }
     auto *button = static_cast<CornerButton *>(SizeButton);
     // The look first: the button takes the size of its text in the look it has, padding included.
-    const QString warningLook = QStringLiteral("QPushButton { background: #ffd27f; color: black; padding: 1px 6px; }");
-    if (!State.ThresholdCutNote.isEmpty()) {
-        // Before the clumps: sizes of pieces tell nothing of clumps.
-        button->setStyleSheet(warningLook);
-        button->setCornerText(State.SteadyThreshold
-                                  ? QStringLiteral("Cells cut apart: try threshold %1").arg(*State.SteadyThreshold)
-                                  : QStringLiteral("Cells cut apart: lower the threshold"));
-        button->setToolTip(State.ThresholdCutNote + QLatin1Char('.'));
-        updateSizeView();
-        return;
-    }
-    if (lastClumpWarning.isEmpty()) {
-        button->setStyleSheet(QString());
-        button->setCornerText(QStringLiteral("Sizes"));
-    } else {
-        button->setStyleSheet(warningLook);
-        button->setCornerText(QStringLiteral("Clumps counted as cells: try %1 to %2 px")
-                                  .arg(lastSuggestion.range->minSize)
-                                  .arg(lastSuggestion.range->maxSize));
-    }
-    button->setToolTip(lastClumpWarning.isEmpty() ? QStringLiteral("The size distribution of the objects.")
-                                                  : lastClumpWarning);
+    button->setStyleSheet(
+        warned ? QStringLiteral("QPushButton { background: #ffd27f; color: black; padding: 1px 6px; }") : QString());
+    button->setCornerText(text);
+    button->setToolTip(tip);
     updateSizeView();
 }
 

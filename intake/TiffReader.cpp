@@ -449,18 +449,13 @@ void readRows(TIFF *t, const Layout &layout, const TiffSource &source, const Pic
     }
 }
 
-// The value of a "key=value" line of an ImageJ description (which starts with "ImageJ="), or empty.
-// Read line by line: a regular expression's compiled matcher reads past the end of its text.
-QByteArray imageJDescriptionValue(TIFF *tiff, const QByteArray &key)
+// The page's ImageDescription; empty when it has none.
+QByteArray descriptionOf(TIFF *t)
 {
     char *description = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description) != 1 || !description ||
-        std::strncmp(description, "ImageJ=", 7) != 0)
+    if (TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &description) != 1 || !description)
         return {};
-    for (const QByteArray &line : QByteArray(description).split('\n'))
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1).trimmed();
-    return {};
+    return QByteArray(description);
 }
 
 // The largest value a picture of signed or floating-point samples declares: SMaxSampleValue, or the
@@ -472,7 +467,7 @@ double declaredMaximum(TIFF *tiff, QString &declaredBy)
         declaredBy = QStringLiteral("the TIFF tag SMaxSampleValue");
         return maximum;
     }
-    const QByteArray text = imageJDescriptionValue(tiff, "max");
+    const QByteArray text = imageJValue(descriptionOf(tiff), "max");
     bool ok = false;
     const double declared = text.toDouble(&ok);
     if (ok && declared > 0 && std::isfinite(declared)) {
@@ -688,14 +683,6 @@ constexpr ttag_t IJMetadataTag = 50839;       // ImageJ's display ranges, colour
 // A resolution coarser than this many micrometres a pixel is a print resolution (72 or 300 dots an
 // inch), not a microscope's: ordinary pictures carry one, and it says nothing of the specimen.
 constexpr double CoarsestCalibration = 10.0;
-
-QByteArray descriptionOf(TIFF *t)
-{
-    char *description = nullptr;
-    if (TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &description) != 1 || !description)
-        return {};
-    return QByteArray(description);
-}
 
 // The values of a tag libtiff does not know, as it read them; empty when the page has none of type.
 template <typename Value> std::vector<Value> unknownTag(TIFF *t, ttag_t tag, TIFFDataType type)
