@@ -70,7 +70,7 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
     // Checked before the detection blackens what it does not detect.
     const ThresholdCuts cuts =
         thresholdCuts(bitmaps.RgbBitmap, settings.mode, channel, state.ThresholdUsed, background, 0);
-    if (cuts.cut()) {
+    if (cuts.cellsCutApart()) {
         state.ThresholdCutNote = thresholdCutNote(cuts);
         state.SteadyThreshold = cuts.steady;
     }
@@ -80,10 +80,9 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
     if (hooks.thresholded)
         hooks.thresholded();
     UpdateSizeScale(state, lower, upper);
-    state.SizeFit = fitCellSizeModel(state.LabelSizes);
     // Sizes of pieces tell no single cell's size.
-    if (!state.ThresholdCutNote.isEmpty())
-        state.SizeFit = {std::nullopt, state.ThresholdCutNote};
+    state.SizeFit = state.ThresholdCutNote.isEmpty() ? fitCellSizeModel(state.LabelSizes)
+                                                     : CellSizeFit{std::nullopt, state.ThresholdCutNote};
     if (hooks.sized)
         hooks.sized(state);
     StatisticsSettings statistics;

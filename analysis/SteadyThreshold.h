@@ -10,6 +10,9 @@ namespace tess {
 // The largest share of the objects at a threshold that may be pieces of one object a background SD
 // lower: on pictures whose cells stand clear of the background, none or a few in a hundred are.
 constexpr double MostPiecesShare = 0.05;
+// Pieces that join into objects of this many times the median size of the objects that stay whole
+// are whole neighbours.
+constexpr double MostJoinedSize = 1.5;
 // The pixels looked at: bands of rows of about this many pixels in all (the whole of a smaller picture).
 constexpr uint64_t SteadinessSamplePixels = uint64_t(1) << 21;
 
@@ -21,6 +24,10 @@ struct ThresholdCuts {
     ThresholdSplits splits;
     std::optional<int> steady;
     bool cut() const { return splits.share() > MostPiecesShare; }
+    // Too many pieces, and what they join into is of the size of the objects that stay whole: cells
+    // cut apart, not neighbours joined by a lower threshold (a blurred picture's). With no object
+    // whole to compare with, it cannot be told, and is not said.
+    bool cellsCutApart() const { return cut() && splits.joinedSize < MostJoinedSize * splits.wholeSize; }
 };
 
 // The cuts at the threshold, over the background of the picture's detection values. A threshold

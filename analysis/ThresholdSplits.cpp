@@ -44,6 +44,15 @@ private:
     std::vector<uint64_t> pixels_;
 };
 
+double median(std::vector<uint64_t> &values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return double(*middle);
+}
+
 struct Run {
     uint32_t begin, end; // columns [begin, end)
     uint32_t set;
@@ -148,11 +157,18 @@ std::vector<ThresholdSplits> thresholdSplits(const RgbRaster &rgb, const std::ve
                 ++splits.objects;
                 ++held[lower.sets.root(lowerOf[p][run])];
             }
-        for (const uint32_t n : held)
-            if (n >= 2) {
-                splits.pieces += n;
+        std::vector<uint64_t> wholeSizes, joinedSizes;
+        for (uint32_t set = 0; set < held.size(); ++set) {
+            if (held[set] == 1)
+                wholeSizes.push_back(lower.sets.pixels(set));
+            if (held[set] >= 2) {
+                splits.pieces += held[set];
                 ++splits.joined;
+                joinedSizes.push_back(lower.sets.pixels(set));
             }
+        }
+        splits.wholeSize = median(wholeSizes);
+        splits.joinedSize = median(joinedSizes);
         out.push_back(splits);
     }
     return out;

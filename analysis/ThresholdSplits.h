@@ -18,6 +18,10 @@ struct ThresholdSplits {
     uint64_t objects = 0; // objects of at least the least size at the upper threshold
     uint64_t pieces = 0;  // of them, those that share their object at the lower threshold with another
     uint64_t joined = 0;  // the objects at the lower threshold that hold two or more of them
+    // Median pixels at the lower threshold of the objects that hold two or more of them, and of those
+    // that hold one (0 when there are none): near one another where cells cut apart are whole again,
+    // the first about twice the second where neighbouring cells join.
+    double joinedSize = 0, wholeSize = 0;
     double share() const { return objects == 0 ? 0.0 : double(pieces) / double(objects); }
 };
 

@@ -87,6 +87,7 @@ TEST(SteadyThreshold, MovesASuggestionThatCutsDimCellsApartBelowItAndLeavesASoun
     const int first = *s.threshold;
     const ThresholdCuts before = thresholdCuts(dim.rgb, DetectionMode::Difference, Channel::Red, first, s, 0);
     EXPECT_GT(before.splits.share(), 0.25);
+    EXPECT_TRUE(before.cellsCutApart()); // the pieces join into objects of a cell's size
     steadySuggestion(dim.rgb, DetectionMode::Difference, Channel::Red, s);
     EXPECT_EQ(s.method, ThresholdMethod::SteadyObjects);
     ASSERT_TRUE(s.threshold);
@@ -114,6 +115,10 @@ TEST(SteadyThreshold, MovesASuggestionThatJoinsNeighboursAboveTheirGaps)
     ThresholdSuggestion s;
     s.threshold = 30;
     s.background = {10, 5.0};
+    // Neighbours joined are no cells cut apart: a size model may still be fitted at 30.
+    const ThresholdCuts at30 = thresholdCuts(rgb, DetectionMode::Single, Channel::Red, 30, s, 0);
+    EXPECT_TRUE(at30.cut());
+    EXPECT_FALSE(at30.cellsCutApart());
     steadySuggestion(rgb, DetectionMode::Single, Channel::Red, s);
     EXPECT_EQ(s.method, ThresholdMethod::SteadyObjects);
     EXPECT_EQ(s.threshold, 45); // the lowest whose objects stay apart 5 lower
