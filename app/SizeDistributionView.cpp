@@ -109,6 +109,30 @@ void SizeHistogram::paintEvent(QPaintEvent *)
 }
 
 namespace {
+// An area in square micrometres with the digits that tell it: 1234, 12.3, 1.23, 0.123.
+QString areaNumber(double um2)
+{
+    const int decimals = um2 >= 100 ? 0 : um2 >= 10 ? 1 : um2 >= 0.1 ? 2 : 3;
+    return QLocale().toString(um2, 'f', decimals);
+}
+
+// " (2.50 \u00b5m\u00b2)" after a size in pixels of a calibrated picture; empty for an uncalibrated one.
+QString inArea(const SizeViewFacts &facts, double pixels)
+{
+    if (!facts.pixelWidthUm || !facts.pixelHeightUm)
+        return QString();
+    return QStringLiteral(" (%1 \u00b5m\u00b2)").arg(areaNumber(pixels * *facts.pixelWidthUm * *facts.pixelHeightUm));
+}
+
+// " (1.2 to 4.8 \u00b5m\u00b2)" after a range in pixels of a calibrated picture.
+QString rangeInArea(const SizeViewFacts &facts, double low, double high)
+{
+    if (!facts.pixelWidthUm || !facts.pixelHeightUm)
+        return QString();
+    const double area = *facts.pixelWidthUm * *facts.pixelHeightUm;
+    return QStringLiteral(" (%1 to %2 \u00b5m\u00b2)").arg(areaNumber(low * area), areaNumber(high * area));
+}
+
 // The size model's single cell with its 95 % interval, the clumps' share and the count's interval.
 QString modelText(const SizeViewFacts &facts)
 {
@@ -118,10 +142,11 @@ QString modelText(const SizeViewFacts &facts)
     QStringList lines;
     if (const auto &m = facts.suggestion.model) {
         const double mean = m->meanCellSize(), half = 1.96 * m->meanCellSizeError();
-        lines << QStringLiteral("Single cell by the size model (green curve; clumps orange): %1 pixels, 95 % %2 "
+        lines << QStringLiteral("Single cell by the size model (green curve; clumps orange): %1 pixels%5, 95 % %2 "
                                 "to %3; %4 % of the pixels in clumps")
                      .arg(locale.toString(mean, 'f', 1), locale.toString(mean - half, 'f', 1),
-                          locale.toString(mean + half, 'f', 1), locale.toString(100 * m->clumpPixelShare, 'f', 0));
+                          locale.toString(mean + half, 'f', 1), locale.toString(100 * m->clumpPixelShare, 'f', 0),
+                          inArea(facts, mean));
     } else {
         lines << QStringLiteral("No size model: %1.").arg(facts.suggestion.failure);
     }
@@ -162,6 +187,15 @@ SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt
     maxSize = new QLineEdit(this);
     maxSize->setObjectName(QStringLiteral("MaxSizeInPixels"));
     typedNote = label("SizeTypedNote");
+    calibration = label("SizeCalibration");
+    pixelSizeNote = label("PixelSizeNote");
+    pixelSize = new QLineEdit(this);
+    pixelSize->setObjectName(QStringLiteral("PixelSizeInMicrometres"));
+    pixelSize->setMaximumWidth(80);
+    pixelSize->setPlaceholderText(QStringLiteral("as the file"));
+    pixelSize->setToolTip(QStringLiteral("The width of a pixel in micrometres (0.108, or 108 nm), for the pictures "
+                                         "analysed from now on, whatever their files declare; Enter takes it. "
+                                         "Empty: the size the files declare."));
     // The boxes take any text: a validator would drop the characters it refuses without a word
     // ("150.7" became 1507); the window reads the text and says what it made of it.
     for (QLineEdit *edit : {minSize, maxSize}) {
@@ -176,6 +210,11 @@ SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt
     typed->addWidget(new QLabel(QStringLiteral("and below"), this));
     typed->addWidget(maxSize);
     typed->addStretch();
+    auto *pixel = new QHBoxLayout;
+    pixel->addWidget(new QLabel(QStringLiteral("Pixel size:"), this));
+    pixel->addWidget(pixelSize);
+    pixel->addWidget(new QLabel(QStringLiteral("\u00b5m"), this));
+    pixel->addStretch();
     auto *suggestions = new QGridLayout;
     suggestions->addWidget(suggestion, 0, 0);
     suggestions->addWidget(useRange, 0, 1);
@@ -192,14 +231,25 @@ SizeDistributionView::SizeDistributionView(QWidget *parent) : QWidget(parent, Qt
     layout->addLayout(suggestions);
     layout->addLayout(typed);
     layout->addWidget(typedNote);
+    layout->addWidget(calibration);
+    layout->addLayout(pixel);
+    layout->addWidget(pixelSizeNote);
 
     connect(useRange, &QPushButton::clicked, this, &SizeDistributionView::useSuggestedRange);
     connect(useThreshold, &QPushButton::clicked, this, &SizeDistributionView::useSuggestedThreshold);
     connect(minSize, &QLineEdit::returnPressed, this, [this] { emit minSizeTyped(minSize->text()); });
     connect(maxSize, &QLineEdit::returnPressed, this, [this] { emit maxSizeTyped(maxSize->text()); });
+    connect(pixelSize, &QLineEdit::returnPressed, this, [this] { emit pixelSizeTyped(pixelSize->text()); });
     resize(500, 620);
     setFacts({});
     setTypedNote(QString());
+    setPixelSizeNote(QString());
+}
+
+void SizeDistributionView::setPixelSizeNote(const QString &note)
+{
+    pixelSizeNote->setText(note);
+    pixelSizeNote->setVisible(!note.isEmpty());
 }
 
 void SizeDistributionView::setTypedNote(const QString &note)
@@ -212,27 +262,31 @@ void SizeDistributionView::setFacts(const SizeViewFacts &facts)
 {
     histogram->setFacts(facts);
     const SizeDistribution &d = facts.distribution;
-    counts->setText(facts.analysed ? QStringLiteral("Objects: %1 below, %2 inside, %3 above the range %4 to %5 pixels")
-                                         .arg(d.below)
-                                         .arg(d.inside)
-                                         .arg(d.above)
-                                         .arg(d.minCellSize)
-                                         .arg(d.maxCellSize)
-                                   : QString());
+    counts->setText(facts.analysed
+                        ? QStringLiteral("Objects: %1 below, %2 inside, %3 above the range %4 to %5 pixels%6")
+                              .arg(d.below)
+                              .arg(d.inside)
+                              .arg(d.above)
+                              .arg(d.minCellSize)
+                              .arg(d.maxCellSize)
+                              .arg(rangeInArea(facts, d.minCellSize, d.maxCellSize))
+                        : QString());
     clumps->setText(facts.analysed ? QStringLiteral("Pixels in objects above the range (clumps): %1 %")
                                          .arg(QLocale().toString(100.0 * d.clumpShare, 'f', 1))
                                    : QString());
-    mean->setText(facts.analysed ? QStringLiteral("Mean single-cell size (red line): %1 pixels")
-                                       .arg(QLocale().toString(d.meanCellSize, 'f', 1))
+    mean->setText(facts.analysed ? QStringLiteral("Mean single-cell size (red line): %1 pixels%2")
+                                       .arg(QLocale().toString(d.meanCellSize, 'f', 1), inArea(facts, d.meanCellSize))
                                  : QString());
     model->setText(modelText(facts));
     warning->setText(facts.clumpWarning);
     warning->setVisible(!facts.clumpWarning.isEmpty());
     if (facts.suggestion.range)
-        suggestion->setText(QStringLiteral("Suggested single-cell range (dashed): %1 to %2 pixels, %3 cells")
-                                .arg(facts.suggestion.range->minSize)
-                                .arg(facts.suggestion.range->maxSize)
-                                .arg(facts.suggestion.range->cells));
+        suggestion->setText(
+            QStringLiteral("Suggested single-cell range (dashed): %1 to %2 pixels%4, %3 cells")
+                .arg(facts.suggestion.range->minSize)
+                .arg(facts.suggestion.range->maxSize)
+                .arg(facts.suggestion.range->cells)
+                .arg(rangeInArea(facts, facts.suggestion.range->minSize, facts.suggestion.range->maxSize)));
     else
         suggestion->setText(facts.analysed ? QStringLiteral("No suggested range: %1.").arg(facts.suggestion.failure)
                                            : QString());
@@ -251,6 +305,16 @@ void SizeDistributionView::setFacts(const SizeViewFacts &facts)
         thresholdText = QStringLiteral("Threshold for %1: %2.").arg(facts.thresholdFor, facts.thresholdNote);
     threshold->setText(thresholdText);
     useThreshold->setEnabled(facts.suggestedThreshold.has_value());
+    if (facts.pixelWidthUm && facts.pixelHeightUm)
+        calibration->setText(QStringLiteral("Pixels of %1 \u00b5m, from %2.")
+                                 .arg(QLocale().toString(*facts.pixelWidthUm, 'g', 6), facts.pixelSizeSource.isEmpty()
+                                                                                           ? QStringLiteral("the file")
+                                                                                           : facts.pixelSizeSource));
+    else
+        calibration->setText(facts.analysed ? QStringLiteral("The picture is not calibrated: sizes in pixels only. "
+                                                             "Type its pixel size below.")
+                                            : QString());
+    calibration->setVisible(!calibration->text().isEmpty());
     minSize->setText(facts.analysed ? QString::number(d.minCellSize) : QString());
     maxSize->setText(facts.analysed ? QString::number(d.maxCellSize) : QString());
 }

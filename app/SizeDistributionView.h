@@ -29,6 +29,10 @@ struct SizeViewFacts {
     QString thresholdNote;                 // why the plain triangle threshold was not taken, or none suggested
     QString clumpWarning;                  // empty when the range is sound
     std::optional<CountInterval> interval; // of the effective count of the last analysis
+    // The size of a pixel of the picture on show in micrometres and where it comes from; none for a
+    // picture that is not calibrated (sizes in pixels only).
+    std::optional<double> pixelWidthUm, pixelHeightUm;
+    QString pixelSizeSource;
 };
 
 // The histogram of object sizes on the sliders' log scale, the accepted range shaded, the mean
@@ -61,15 +65,19 @@ signals:
     // The text of a size box, as typed, when Enter is pressed in it; the window reads it.
     void minSizeTyped(const QString &text);
     void maxSizeTyped(const QString &text);
+    // The text of the pixel-size box when Enter is pressed in it; empty for the files' own size.
+    void pixelSizeTyped(const QString &text);
 
 public:
     // What became of the last typed size (rounded, or taken as it was); empty for nothing to say.
     void setTypedNote(const QString &note);
+    // What became of the last typed pixel size.
+    void setPixelSizeNote(const QString &note);
 
     SizeHistogram *histogram;
-    QLabel *counts, *clumps, *mean, *model, *warning, *suggestion, *threshold, *typedNote;
+    QLabel *counts, *clumps, *mean, *model, *warning, *suggestion, *threshold, *typedNote, *calibration, *pixelSizeNote;
     QPushButton *useRange, *useThreshold;
-    QLineEdit *minSize, *maxSize;
+    QLineEdit *minSize, *maxSize, *pixelSize;
 };
 
 } // namespace tess

@@ -38,7 +38,7 @@ std::optional<StackChoice> StackQuestion(QWidget *parent, const QString &file, c
     auto *sliceNumber = new QSpinBox;
     sliceNumber->setObjectName(QStringLiteral("sliceNumber"));
     sliceNumber->setRange(1, std::max(1, facts.slices));
-    auto *frameNumber = new QSpinBox;
+    auto *frameNumber = new QSpinBox(&box);
     frameNumber->setObjectName(QStringLiteral("frameNumber"));
     frameNumber->setRange(1, std::max(1, facts.frames));
     auto *sliceRow = new QHBoxLayout;
@@ -49,7 +49,11 @@ std::optional<StackChoice> StackQuestion(QWidget *parent, const QString &file, c
     layout->addLayout(sliceRow);
     layout->addWidget(projection);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Of frame"), frameNumber);
+    // The frame is asked only of a time series.
+    if (facts.frames > 1)
+        form->addRow(QStringLiteral("Of frame"), frameNumber);
+    else
+        frameNumber->hide();
     // The channels read as red, green and blue, each a channel of the stack or none.
     std::array<QComboBox *, 3> colours = {};
     if (facts.channels >= 2) {

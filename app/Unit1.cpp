@@ -76,6 +76,7 @@ TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
     formLayout->add(Panel1, Align::Fill, QRect(693, 0, 402, 916));
 
     buildSizeView();
+    buildSliceSelector();
     refuseChildDrops();
     connectHandlers();
     installResultsTools();

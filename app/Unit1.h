@@ -45,6 +45,7 @@ class RecoveryFile;
 class ResultsGrid;
 class RadioGroup;
 class SizeDistributionView;
+class SliceSelector;
 class SplitterBar;
 class SubpopulationChart;
 
@@ -211,6 +212,15 @@ public:
     void UseSuggestedThresholdClick();
     void MinSizeTyped(const QString &text);
     void MaxSizeTyped(const QString &text);
+    // The slice and frame of the stack on show, over the picture; a new one is analysed at once.
+    SliceSelector *sliceSelector;
+    void buildSliceSelector();
+    void SliceChosen();
+    // The pixel size typed in the size view, which stands for the one the files declare; none: theirs.
+    std::optional<double> givenPixelSizeUm;
+    void PixelSizeTyped(const QString &text);
+    // The facts of a picture as analysed here: with the typed pixel size, where there is one.
+    PictureFacts calibrated(PictureFacts facts) const;
     // The single-cell range the last command's objects suggest, and whether the range in use takes
     // clumps for cells (the warning, empty when it does not).
     const CellRangeSuggestion &sizeSuggestion() const { return lastSuggestion; }
@@ -302,7 +312,8 @@ private:
     // The threshold taken from the suggestion for the image on show, and the suggestion's method:
     // analyses of that image at that threshold record the method, not "given".
     std::optional<std::pair<int, QString>> takenThreshold;
-    // How the stacks of the last drop are read, as the user answered; re-analysis reads them so too.
+    // How the stack on show is read: as the user answered for the drop, or chose on the picture, or
+    // as its record says when a value is re-analysed.
     StackChoice stackChoice;
     QString thresholdFor; // channel and mode of the last analysis, for its suggested threshold
     // Says on the label view what the last press on it did, until the next press or analysis.

@@ -15,6 +15,8 @@
 #include "RadioGroup.h"
 #include "RecountTargetQuestion.h"
 #include "ResultsGrid.h"
+#include "SizeDistributionView.h"
+#include "SliceSelector.h"
 #include "TrackBarSlider.h"
 
 #include "analysis/Error.h"
@@ -248,7 +250,10 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
             throw;
         }
         keepRasters();
-        Provenance.imageAnalysed(path, settings, bitmaps.PictureFacts);
+        Provenance.imageAnalysed(path, settings, calibrated(bitmaps.PictureFacts));
+        sliceSelector->showPicture(bitmaps.PictureFacts);
+        // The picture on show now has the pixel size last typed, if any: the note about it is done.
+        SizeView->setPixelSizeNote(QString());
         fits = showStatistics(statistics, targets[i].cells) && fits;
     }
     // The stages report the row or column they finished before the last one: the file is done.

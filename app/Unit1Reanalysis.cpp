@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -27,6 +28,27 @@ struct FileValues {
     QString path;
     std::vector<TableCell> cells;
 };
+
+// How the value's stack was read, from its record: the same slice or projection of the same frame,
+// with the same channels as red, green and blue. The first slice for a picture that is no stack.
+StackChoice recordedStackChoice(const CellProvenance &record)
+{
+    StackChoice choice;
+    if (record.slice == QLatin1String("max")) {
+        choice.planes = StackChoice::Planes::MaxProjection;
+    } else if (!record.slice.isEmpty()) {
+        choice.planes = StackChoice::Planes::Slice;
+        choice.slice = std::max(1, record.slice.toInt());
+    }
+    choice.frame = std::max(1, record.frame.toInt());
+    if (const QStringList channels = record.channelMap.split(QLatin1Char(',')); channels.size() == 3) {
+        std::array<int, 3> map = {};
+        for (size_t k = 0; k < 3; ++k)
+            map[k] = std::max(0, channels[qsizetype(k)].toInt());
+        choice.map = map;
+    }
+    return choice;
+}
 
 // The columns selected in the grid, or its current column when nothing is selected.
 std::vector<int> selectedColumns(const ResultsGrid *grid)
@@ -76,7 +98,8 @@ void TForm1::reanalyseColumns(ResultTable table, const std::vector<int> &columns
 
 void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString &stepName)
 {
-    // The values by file, in the order of the tables: each file is decoded once for all its channels.
+    // The values by file, in the order of the tables: each file is decoded once for all its channels,
+    // and once more for each other slice, frame or channel mapping of a stack that values were read from.
     std::vector<FileValues> files;
     std::map<QString, size_t> fileIndex;
     int byHand = 0;
@@ -90,7 +113,9 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
             ++byHand;
             continue;
         }
-        const auto [at, added] = fileIndex.try_emplace(record->filePath, files.size());
+        const QString picture =
+            QStringList{record->filePath, record->slice, record->frame, record->channelMap}.join(QLatin1Char('\n'));
+        const auto [at, added] = fileIndex.try_emplace(picture, files.size());
         if (added)
             files.push_back({record->filePath, {}});
         files[at->second].cells.push_back(cell);
@@ -167,6 +192,7 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
         // A picture put together from channel files is put together again from the files it came from.
         if (const CellProvenance &first = *Document.record(file.cells.front()); !first.channelFiles.isEmpty())
             registerChannelGroup(channelGroupOf(file.path, first.channelFiles));
+        stackChoice = recordedStackChoice(*Document.record(file.cells.front()));
         std::vector<std::pair<TableCell, CellProvenance>> before;
         for (const ChannelTarget &target : targets)
             for (const QPoint &at : target.cells) {

@@ -89,6 +89,10 @@ void TForm1::updateSizeView()
         if (const QString fragments = fragmentsWarning(*lastSuggestion.model); !fragments.isEmpty())
             facts.clumpWarning += (facts.clumpWarning.isEmpty() ? QString() : QStringLiteral("\n")) + fragments;
     facts.interval = lastInterval;
+    const PictureFacts &picture = Provenance.pictureOnShow();
+    facts.pixelWidthUm = picture.pixelWidthUm;
+    facts.pixelHeightUm = picture.pixelHeightUm;
+    facts.pixelSizeSource = picture.pixelSizeSource;
     SizeView->setFacts(facts);
 }
 

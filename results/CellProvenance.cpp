@@ -1,5 +1,8 @@
 #include "CellProvenance.h"
 
+#include "CalibratedSizes.h"
+#include "CellNumber.h"
+
 #include "analysis/ObjectsOutsideRange.h"
 #include "intake/ChannelFiles.h"
 #include "results/NameTable.h"
@@ -158,6 +161,19 @@ QString analysisLines(const CellProvenance &p, QChar separator)
     lines << QFileInfo(p.filePath).fileName();
     if (!p.channelFiles.isEmpty())
         lines << QStringLiteral("Put together from %1").arg(p.channelFiles);
+    // Of a stack, the picture that was read.
+    QStringList read;
+    if (!p.slice.isEmpty())
+        read << (p.slice == QLatin1String("max") ? QStringLiteral("maximum-intensity projection")
+                                                 : QStringLiteral("slice %1").arg(p.slice));
+    if (!p.frame.isEmpty())
+        read << QStringLiteral("frame %1").arg(p.frame);
+    if (!p.channelMap.isEmpty())
+        read << QStringLiteral("channels %1 as red, green, blue").arg(p.channelMap);
+    if (!read.isEmpty()) {
+        read.front()[0] = read.front()[0].toUpper();
+        lines << read.join(QStringLiteral(", "));
+    }
     lines << QStringLiteral("%1, threshold %2, %3 pass(es)").arg(channelName(p.channel)).arg(p.threshold).arg(p.passes);
     lines << QStringLiteral("Cell sizes above %1 and below %2 pixels").arg(p.minCellSize).arg(p.maxCellSize);
     if (p.fixedMean)
@@ -173,6 +189,9 @@ QString analysisLines(const CellProvenance &p, QChar separator)
     lines << QStringLiteral("Effective cells %1").arg(p.effectiveText);
     if (p.effectiveLow && p.effectiveHigh)
         lines << QStringLiteral("95 % interval %1").arg(intervalText(*p.effectiveLow, *p.effectiveHigh, separator));
+    if (p.pixelWidthUm && p.pixelHeightUm)
+        lines << calibratedSizesLine(p.meanCellSize, cellNumberIfAny(p.effectiveText, separator), p.imageWidth,
+                                     p.imageHeight, p.pixelWidthUm, p.pixelHeightUm, separator);
     if (p.fileCheck != FileCheck::Unchecked)
         lines << notReanalysedNote(p.fileCheck);
     return lines.join(QLatin1Char('\n'));

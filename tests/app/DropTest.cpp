@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <tiffio.h>
@@ -56,6 +57,7 @@ private slots:
     void channelFilesAreAskedAboutOnce_data();
     void channelFilesAreAskedAboutOnce();
     void aStackIsReadAsAnswered();
+    void theSliceOnShowIsChosenOnThePicture();
 };
 
 void DropTest::twoImagesAreHandledInOrder_data()
@@ -366,6 +368,76 @@ void DropTest::aStackIsReadAsAnswered()
     QVERIFY(test::dropFiles(form, label, {stack}));
     QCOMPARE(errors.stackQuestions.size(), 3);
     QCOMPARE(cellText(grid, 2, 8), QString());
+}
+
+// The slice selector over the picture: another slice is analysed at once into the selected cell, the
+// projection below slice 1; each value is re-analysed from the slice its record names; a picture of one
+// slice hides the selector.
+void DropTest::theSliceOnShowIsChosenOnThePicture()
+{
+    QTemporaryDir dir;
+    const QString stack = dir.filePath(QStringLiteral("stack.tif"));
+    writeChannelStack(stack);
+    test::ErrorCatcher errors;
+    StackChoice second;
+    second.planes = StackChoice::Planes::Slice;
+    second.slice = 2;
+    errors.stackAnswer = second;
+    TForm1 form(&errors);
+    form.show();
+    auto *grid = control<ResultsGrid>(form, "StringGrid4");
+    auto *label = control<QWidget>(form, "Label1");
+    auto *selector = control<QWidget>(form, "SliceSelector");
+    auto *slice = control<QSpinBox>(form, "SliceNumber");
+    QVERIFY(!selector->isVisible());
+    grid->setCurrentCell(0, 0);
+    QVERIFY(test::dropFiles(form, label, {stack}));
+    QCOMPARE(errors.messages, QStringList());
+    QVERIFY(selector->isVisible());
+    QCOMPARE(slice->value(), 2);
+    QCOMPARE(slice->maximum(), 2);
+    QVERIFY(!control<QSpinBox>(form, "FrameNumber")->isVisible());
+    QCOMPARE(cellText(grid, 0, 0), QStringLiteral("2.000"));
+
+    // Slice 1 over its own value; then slice 2 again into the next cell.
+    slice->setValue(1);
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(cellText(grid, 0, 0), QStringLiteral("1.000"));
+    QCOMPARE(form.Document.record({RedTable, 0, 0})->slice, QStringLiteral("1"));
+    grid->setCurrentCell(1, 0);
+    slice->setValue(2);
+    QCOMPARE(cellText(grid, 0, 1), QStringLiteral("2.000"));
+    // "max", below 1: the brightest sample of both slices holds both cells.
+    grid->setCurrentCell(2, 0);
+    slice->setValue(0);
+    QCOMPARE(slice->text(), QStringLiteral("max"));
+    QCOMPARE(cellText(grid, 0, 2), QStringLiteral("2.000"));
+    QCOMPARE(form.Document.record({RedTable, 0, 2})->slice, QStringLiteral("max"));
+    QVERIFY(form.cellProvenanceText(grid, 0, 0)
+                .startsWith(QStringLiteral("stack.tif\nSlice 1, frame 1, channels 1,2,0 as red, green, blue\n")));
+    QVERIFY(form.cellProvenanceText(grid, 0, 2).contains(QStringLiteral("\nMaximum-intensity projection, frame 1,")));
+    QCOMPARE(errors.stackQuestions.size(), 1);
+
+    // Re-analysis reads each value's own slice, whatever slice is on show.
+    slice->setValue(2);
+    const auto plant = [&](int row) {
+        CellProvenance record = *form.Document.record({RedTable, 0, row});
+        record.tableText = QStringLiteral("9.000");
+        form.Document.writeAnalysisValue({RedTable, 0, row}, record.tableText, record);
+    };
+    for (int row : {0, 1, 2})
+        plant(row);
+    form.reanalyseAll();
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(cellText(grid, 0, 0), QStringLiteral("1.000"));
+    QCOMPARE(cellText(grid, 0, 1), QStringLiteral("2.000"));
+    QCOMPARE(cellText(grid, 0, 2), QStringLiteral("2.000"));
+    QCOMPARE(form.Document.record({RedTable, 0, 0})->slice, QStringLiteral("1"));
+
+    // A picture of one slice hides the selector.
+    grid->setCurrentCell(5, 0);
+    QVERIFY(test::dropFiles(form, label, {test::saveCells(dir, QStringLiteral("a.bmp"), 30, 20, 3)}));
+    QVERIFY(!selector->isVisible());
 }
 
 #include "DropTest.moc"

@@ -11,6 +11,8 @@
 
 #include "cli/BatchCommand.h"
 
+#include "results/CalibratedSizes.h"
+#include "results/CellNumber.h"
 #include "results/NumberText.h"
 #include "support/SyntheticBiofilm.h"
 #include "support/TestImages.h"
@@ -36,6 +38,7 @@ private slots:
     void typedSizesTakeTheBatchCommandsPositions();
     void objectsOutsideTheRangeAreDimmedAndCanBeRemoved();
     void cancelledSuggestionsMoveNothing();
+    void typedPixelSizeCalibratesLikeTheBatchCommand();
 
 private:
     QTemporaryDir dir;
@@ -278,6 +281,58 @@ void SizeViewTest::objectsOutsideTheRangeAreDimmedAndCanBeRemoved()
     w.form.Image2DblClick();
     QCOMPARE(control<QLineEdit>(w.form, "Edit5")->text(), QString::number(total - size));
     QCOMPARE(w.form.Labels.shown().at(at->row, at->column), RemovedLabel);
+}
+
+// A pixel size typed in the view calibrates the pictures analysed after it, as --pixel-size does in the
+// batch: the record's pixel size, the areas beside the sizes in pixels and the density. A text that is
+// no length is refused; an empty box gives the files their own calibration back.
+void SizeViewTest::typedPixelSizeCalibratesLikeTheBatchCommand()
+{
+    test::ShownWindow w;
+    w.drop({picture});
+    control<QPushButton>(w.form, "SizeButton")->click();
+    QVERIFY(text(w.form, "SizeCalibration").contains(QStringLiteral("not calibrated")));
+    QVERIFY(!text(w.form, "SizeMean").contains(QStringLiteral("\u00b5m")));
+
+    auto *box = control<QLineEdit>(w.form, "PixelSizeInMicrometres");
+    const auto type = [&](const QString &typed) {
+        box->setText(typed);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    type(QStringLiteral("0,5"));
+    QCOMPARE(w.errors.messages, QStringList());
+    w.click("Button1");
+    const CellProvenance *record = w.form.Document.record({RedTable, 0, 0});
+    QVERIFY(record);
+    QCOMPARE(record->pixelWidthUm, std::optional<double>(0.5));
+    QCOMPARE(record->pixelHeightUm, std::optional<double>(0.5));
+    QVERIFY(text(w.form, "SizeCalibration").contains(QStringLiteral("0.5 \u00b5m, from the pixel size typed")));
+    // The record's numbers are the batch command's with --pixel-size; the view gives areas beside pixels.
+    const QJsonObject cli = cliRecord({QStringLiteral("--pixel-size"), QStringLiteral("0.5um"), picture});
+    QCOMPARE(record->meanCellSize, cli.value(QStringLiteral("mean_cell_size")).toDouble());
+    QCOMPARE(cli.value(QStringLiteral("mean_cell_size_um2")).toDouble(), record->meanCellSize * 0.25);
+    for (const char *label : {"SizeMean", "SizeCounts", "SizeModel"})
+        QVERIFY2(text(w.form, label).contains(QStringLiteral(" \u00b5m\u00b2)")), label);
+    const CalibratedSizes sizes =
+        calibratedSizes(record->meanCellSize, cellNumberIfAny(record->effectiveText, QLatin1Char('.')),
+                        record->imageWidth, record->imageHeight, *record->pixelWidthUm, *record->pixelHeightUm);
+    // The table's text has three decimals of the effective count.
+    const double density = cli.value(QStringLiteral("density_per_mm2")).toDouble();
+    QVERIFY(sizes.densityPerMm2 && std::abs(*sizes.densityPerMm2 - density) < 1e-4 * density);
+
+    QVERIFY(w.form.cellProvenanceText(w.grid("StringGrid4"), 0, 0)
+                .contains(QStringLiteral("\nPixel 0.5 \u00b5m: mean cell ")));
+
+    type(QStringLiteral("half a micron"));
+    QCOMPARE(w.errors.messages.size(), 1);
+    QVERIFY(w.errors.messages.front().contains(QStringLiteral("'half a micron' is not a pixel size")));
+    type(QStringLiteral("108 nm"));
+    w.click("Button1");
+    QCOMPARE(w.form.Document.record({RedTable, 0, 0})->pixelWidthUm, std::optional<double>(0.108));
+    type(QString());
+    w.click("Button1");
+    QCOMPARE(w.form.Document.record({RedTable, 0, 0})->pixelWidthUm, std::nullopt);
+    QVERIFY(text(w.form, "SizeCalibration").contains(QStringLiteral("not calibrated")));
 }
 
 QTEST_MAIN(SizeViewTest)
