@@ -114,8 +114,9 @@ struct Definitions {
         QStringLiteral(
             "Put channels saved as separate grey files together into one picture: files of one folder whose "
             "names end, in any letter case, in _C1, _C2, _C3 or _ch00, _ch01, _ch02 or -red, -green, -blue "
-            "(before the extension) become red, green and blue of one picture named by the rest of the name "
-            "(sample_C1.tif and sample_C2.tif: sample). Its records name the files in channel_files. Numbered "
+            "(before the extension), or begin in C1-, C2-, C3-, become red, green and blue of one picture named "
+            "by the rest of the name (sample_C1.tif and sample_C2.tif, or C1-sample.tif and C2-sample.tif: "
+            "sample). Its records name the files in channel_files. Numbered "
             "files must run from the first without a gap; files of different sizes are refused; a file "
             "without partners is analysed alone.")};
     QCommandLineOption slice{QStringLiteral("slice"),

@@ -46,12 +46,18 @@ QString groupRefusal(const QString &stemPath, const std::vector<std::pair<QStrin
     for (int colour = 0; colour < highest; ++colour) {
         if (!byColour[size_t(colour)].isEmpty())
             continue;
-        // The missing file's name as the others spell theirs: "_C2" after "_C3", "_ch01" after "_ch02".
+        // The missing file's name as the others spell theirs: "_C2" after "_C3", "_ch01" after "_ch02",
+        // "C2-" before the stem after "C3-".
         const ChannelFileName &seen = numbered->second;
-        const bool fromOne = seen.ending.size() == 3; // _C1 to _C3; _ch00 to _ch02 count from 0
-        const QString missing = QFileInfo(stemPath).fileName() + seen.ending.chopped(1) +
-                                QString::number(fromOne ? colour + 1 : colour) + QLatin1Char('.') +
-                                QFileInfo(numbered->first).suffix();
+        const QString stem = QFileInfo(stemPath).fileName(), extension = QFileInfo(numbered->first).suffix();
+        QString missing;
+        if (seen.ending.endsWith(QLatin1Char('-'))) {
+            missing = seen.ending.left(1) + QString::number(colour + 1) + QLatin1Char('-') + stem;
+        } else {
+            const bool fromOne = seen.ending.size() == 3; // _C1 to _C3; _ch00 to _ch02 count from 0
+            missing = stem + seen.ending.chopped(1) + QString::number(fromOne ? colour + 1 : colour);
+        }
+        missing += QLatin1Char('.') + extension;
         QStringList present;
         for (const auto &member : members)
             present << fileNameOf(member.first);
@@ -76,25 +82,35 @@ std::optional<ChannelFileName> channelFileName(const QString &path)
 {
     static const QRegularExpression ending(QStringLiteral("^(.+)(_c([1-3])|_ch0([0-2])|-(red|green|blue))$"),
                                            QRegularExpression::CaseInsensitiveOption);
+    // ImageJ names the channels it splits off a picture "C1-sample", "C2-sample".
+    static const QRegularExpression prefix(QStringLiteral("^(c([1-3])-)(.+)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
     const QFileInfo info(path);
-    const auto match = ending.match(info.completeBaseName());
-    if (!match.hasMatch())
-        return std::nullopt;
-    ChannelFileName name;
     const QString folder = path.left(path.size() - info.fileName().size());
-    name.stemPath = folder + match.captured(1);
-    name.ending = match.captured(2);
-    if (match.hasCaptured(3)) {
-        name.colour = match.captured(3).toInt() - 1;
-        name.numbered = true;
-    } else if (match.hasCaptured(4)) {
-        name.colour = match.captured(4).toInt();
-        name.numbered = true;
-    } else {
-        const QString colour = match.captured(5).toLower();
-        name.colour = colour == QLatin1String("red") ? 0 : colour == QLatin1String("green") ? 1 : 2;
+    ChannelFileName name;
+    if (const auto match = ending.match(info.completeBaseName()); match.hasMatch()) {
+        name.stemPath = folder + match.captured(1);
+        name.ending = match.captured(2);
+        if (match.hasCaptured(3)) {
+            name.colour = match.captured(3).toInt() - 1;
+            name.numbered = true;
+        } else if (match.hasCaptured(4)) {
+            name.colour = match.captured(4).toInt();
+            name.numbered = true;
+        } else {
+            const QString colour = match.captured(5).toLower();
+            name.colour = colour == QLatin1String("red") ? 0 : colour == QLatin1String("green") ? 1 : 2;
+        }
+        return name;
     }
-    return name;
+    if (const auto match = prefix.match(info.completeBaseName()); match.hasMatch()) {
+        name.stemPath = folder + match.captured(3);
+        name.ending = match.captured(1);
+        name.colour = match.captured(2).toInt() - 1;
+        name.numbered = true;
+        return name;
+    }
+    return std::nullopt;
 }
 
 QString PictureSource::channelFilesText() const

@@ -14,11 +14,12 @@ namespace tess {
 // Channels saved as separate grey files, as confocal software exports them, are put together into one
 // colour picture. A file is a channel file when its name without the extension ends, in any letter
 // case, in "_C1", "_C2", "_C3" (red, green, blue), "_ch00", "_ch01", "_ch02" (red, green, blue), or
-// "-red", "-green", "-blue"; the name before the ending is the stem. The channel files of a folder
+// "-red", "-green", "-blue"; the name before the ending is the stem. A name that begins with "C1-", "C2-"
+// or "C3-" (as ImageJ names the channels it splits) is a channel file too, its stem the rest of it. The channel files of a folder
 // with the same stem are one group, named by the folder and stem ("data/sample").
 
 // The colour a channel file's name gives (0 red, 1 green, 2 blue), its stem path (folder and stem),
-// the ending as the name spells it ("_C1", "-Red") and whether it is numbered (_C1, _ch00) rather
+// the ending (or beginning) as the name spells it ("_C1", "-Red", "C1-") and whether it is numbered (_C1, _ch00) rather
 // than named by its colour.
 struct ChannelFileName {
     QString stemPath;

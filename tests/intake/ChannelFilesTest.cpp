@@ -37,7 +37,11 @@ TEST(ChannelFiles, NameRule)
         {"sample_red.tif", "", 0, false}, // the colour names with a hyphen
         {"_C1.tif", "", 0, false},        // no stem
         {"sample_C1x.tif", "", 0, false},
-        {"C1-sample.tif", "", 0, false},
+        {"d/C1-sample.tif", "d/sample", 0, true}, // as ImageJ splits channels
+        {"c3-run 4.png", "run 4", 2, true},
+        {"C4-sample.tif", "", 0, false},
+        {"C1-.tif", "", 0, false},
+        {"xC1-sample.tif", "", 0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -86,6 +90,10 @@ TEST(ChannelFiles, NumberedGroupWithAPartnerMissingOrTwoFilesForOneColourIsRefus
          "The channel files of \"d/s\" have no s_ch00.png (red) beside s_ch02.png, s_ch01.png: a partner is missing, "
          "so they cannot be put together into one picture. Add the missing file, or analyse the files without "
          "pairing them."},
+        {{"d/C3-s.tif", "d/C1-s.tif"},
+         "The channel files of \"d/s\" have no C2-s.tif (green) beside C3-s.tif, C1-s.tif: a partner is missing, so "
+         "they cannot be put together into one picture. Add the missing file, or analyse the files without pairing "
+         "them."},
         {{"d/s_C1.tif", "d/s_ch00.tif"},
          "The channel files of \"d/s\" hold two files for red (s_C1.tif and s_ch00.tif), so they cannot be put "
          "together into one picture. Rename or leave out one of them."},
