@@ -4,7 +4,7 @@
 
 namespace tess {
 
-BatchProgress::BatchProgress(QWidget *window) : window(window), title(window->windowTitle()) {}
+BatchProgress::BatchProgress(QWidget *shownWindow) : window(shownWindow), title(shownWindow->windowTitle()) {}
 
 BatchProgress::~BatchProgress()
 {

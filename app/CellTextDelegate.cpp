@@ -123,7 +123,7 @@ CellTextFit fitCellText(const QString &text, const QFont &font, int room)
     return {QFontMetrics(smaller).elidedText(text, Qt::ElideRight, room), smaller, false};
 }
 
-CellTextDelegate::CellTextDelegate(Dialogs &dialogs, QObject *parent) : QStyledItemDelegate(parent), dialogs(dialogs) {}
+CellTextDelegate::CellTextDelegate(Dialogs &boxes, QObject *parent) : QStyledItemDelegate(parent), dialogs(boxes) {}
 
 void CellTextDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {

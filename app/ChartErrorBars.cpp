@@ -11,7 +11,7 @@ namespace {
 constexpr qreal CapHalfWidth = 4;
 } // namespace
 
-ChartErrorBars::ChartErrorBars(QChart *chart) : QGraphicsItem(chart), chart(chart)
+ChartErrorBars::ChartErrorBars(QChart *over) : QGraphicsItem(over), chart(over)
 {
     // Over the series, under nothing the user points at.
     setZValue(100);

@@ -43,7 +43,7 @@ bool isUserInput(QEvent::Type type)
 }
 } // namespace
 
-CommandInput::CommandInput(QWidget *window) : window(window), outermost(running == nullptr)
+CommandInput::CommandInput(QWidget *commandWindow) : window(commandWindow), outermost(running == nullptr)
 {
     if (!outermost)
         return;

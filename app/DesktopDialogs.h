@@ -14,7 +14,7 @@ namespace tess {
 // "xdg-open" for a saved workbook.
 class DesktopDialogs : public Dialogs {
 public:
-    explicit DesktopDialogs(QWidget *window = nullptr) : window(window) {}
+    explicit DesktopDialogs(QWidget *parentWindow = nullptr) : window(parentWindow) {}
     ~DesktopDialogs() override;
     DesktopDialogs(const DesktopDialogs &) = delete;
     DesktopDialogs &operator=(const DesktopDialogs &) = delete;

@@ -7,7 +7,7 @@
 
 namespace tess {
 
-DockLayout::DockLayout(QWidget *parent, int inset) : QObject(parent), parentWidget(parent), inset(inset)
+DockLayout::DockLayout(QWidget *parent, int borderInset) : QObject(parent), parentWidget(parent), inset(borderInset)
 {
     parent->installEventFilter(this);
 }

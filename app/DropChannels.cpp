@@ -8,7 +8,7 @@
 
 namespace tess {
 
-DropChannels::DropChannels(RadioGroup *group) : QObject(group), group(group)
+DropChannels::DropChannels(RadioGroup *channels) : QObject(channels), group(channels)
 {
     every = new QAction(QStringLiteral("Count every ticked channel from one drop"), group);
     every->setObjectName(QStringLiteral("DropEveryTickedChannel"));

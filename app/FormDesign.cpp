@@ -39,7 +39,9 @@ namespace {
 // Runs an action after each move or resize of the watched control.
 class GeometryFollower : public QObject {
 public:
-    GeometryFollower(QObject *watched, std::function<void()> action) : QObject(watched), action(std::move(action)) {}
+    GeometryFollower(QObject *watched, std::function<void()> onChange) : QObject(watched), action(std::move(onChange))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -200,10 +202,10 @@ void TForm1::buildResultsSide()
             headers->add(g, d.table == FractionTable ? Align::Fill : Align::Left, g->geometry());
         }
     }
-    for (int k = 0; k < ResultTableCount; ++k)
+    for (size_t k = 0; k < ResultTableCount; ++k)
         new GridLook(gridOf[0][k], gridOf[1][k], gridOf[0][k]->width());
     grids->add(Panel8, Align::Top, Panel8->geometry());
-    for (int k = 0; k < ResultTableCount; ++k)
+    for (size_t k = 0; k < ResultTableCount; ++k)
         grids->add(gridOf[0][k], k == FractionTable ? Align::Fill : Align::Left, gridOf[0][k]->geometry());
 
     ScrollBox1 = new QScrollArea(Panel3);
@@ -216,9 +218,9 @@ void TForm1::buildResultsSide()
     // instead of cutting it off, so the splitter can give the image side room on a small screen.
     Panel6->setMinimumSize(684, 306);
     ScrollBox1->setWidget(Panel6);
-    auto *commands = new DockLayout(Panel6, 1);
+    auto *commandSide = new DockLayout(Panel6, 1);
     Panel5 = panel(QStringLiteral("Panel5"), Panel6, QRect(1, 1, 474, 304));
-    commands->add(Panel5, Align::Left, Panel5->geometry());
+    commandSide->add(Panel5, Align::Left, Panel5->geometry());
     buildStatistics(Panel5);
     buildCommands(Panel6);
 

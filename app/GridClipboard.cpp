@@ -51,7 +51,7 @@ std::optional<QRect> selectedRectangle(const ResultsGrid *grid)
         return std::nullopt;
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
-GridClipboard::GridClipboard(ResultsGrid *grid, Dialogs &dialogs) : QObject(grid), grid(grid), dialogs(dialogs)
+GridClipboard::GridClipboard(ResultsGrid *table, Dialogs &boxes) : QObject(table), grid(table), dialogs(boxes)
 {
     // A rectangle of cells can be selected for copying; the current cell stays where analyses write.
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);

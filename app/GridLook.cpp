@@ -24,8 +24,8 @@ void clipTexts(QTableView *grid)
 }
 } // namespace
 
-GridLook::GridLook(QTableView *values, QTableView *header, int designWidth)
-    : QObject(values), values(values), header(header), designWidth(designWidth)
+GridLook::GridLook(QTableView *valueGrid, QTableView *headerGrid, int widthOfDesign)
+    : QObject(valueGrid), values(valueGrid), header(headerGrid), designWidth(widthOfDesign)
 {
     for (QTableView *grid : {values, header}) {
         clipTexts(grid);

@@ -6,8 +6,8 @@
 
 namespace tess {
 
-ProvenanceToolTip::ProvenanceToolTip(QTableView *grid, TextFor textFor)
-    : QObject(grid), grid(grid), viewport(grid->viewport()), textFor(std::move(textFor))
+ProvenanceToolTip::ProvenanceToolTip(QTableView *table, TextFor text)
+    : QObject(table), grid(table), viewport(table->viewport()), textFor(std::move(text))
 {
     viewport->installEventFilter(this);
 }

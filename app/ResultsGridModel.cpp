@@ -6,8 +6,8 @@
 
 namespace tess {
 
-ResultsGridModel::ResultsGridModel(ResultsDocument &document, ResultTable table, bool header, QObject *parent)
-    : QAbstractTableModel(parent), doc(&document), shownTable(table), header(header)
+ResultsGridModel::ResultsGridModel(ResultsDocument &document, ResultTable table, bool headerRow, QObject *parent)
+    : QAbstractTableModel(parent), doc(&document), shownTable(table), header(headerRow)
 {
     connect(&document, &ResultsDocument::tablesAboutToBeReset, this, &ResultsGridModel::beginResetModel);
     connect(&document, &ResultsDocument::tablesReset, this, &ResultsGridModel::endResetModel);

@@ -98,12 +98,8 @@ void SizeHistogram::paintEvent(QPaintEvent *)
         painter.drawLine(at, plot.bottom(), at, plot.bottom() + 4);
         // A label near an end of the scale stays whole inside the view.
         const int left = std::clamp(at - 30, 0, std::max(0, width() - 60));
-        painter.drawText(QRect(left, plot.bottom() + 5, 60, 16),
-                         (left == at - 30 ? Qt::AlignHCenter
-                          : at - 30 < 0   ? Qt::AlignLeft
-                                          : Qt::AlignRight) |
-                             Qt::AlignTop,
-                         QString::number(size));
+        const Qt::Alignment side = left == at - 30 ? Qt::AlignHCenter : at - 30 < 0 ? Qt::AlignLeft : Qt::AlignRight;
+        painter.drawText(QRect(left, plot.bottom() + 5, 60, 16), int(side | Qt::AlignTop), QString::number(size));
     }
     painter.drawText(plot.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignTop, QStringLiteral("pixels per object"));
 }

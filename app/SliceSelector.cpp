@@ -61,8 +61,8 @@ void SliceSelector::showPicture(const PictureFacts &facts)
     frame->setRange(1, std::max(1, facts.frames));
     frame->setValue(std::max(1, facts.frame.toInt()));
     frames->setText(QStringLiteral("of %1").arg(facts.frames));
-    for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(frameLabel),
-                       static_cast<QWidget *>(frames)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(frame), static_cast<QWidget *>(frameLabel), static_cast<QWidget *>(frames)})
         w->setVisible(facts.frames > 1);
     adjustSize();
     place();

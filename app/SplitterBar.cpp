@@ -8,8 +8,8 @@
 
 namespace tess {
 
-SplitterBar::SplitterBar(QWidget *leftControl, DockLayout *layout, int minSize, QWidget *parent)
-    : QFrame(parent), left(leftControl), layout(layout), minimum(minSize)
+SplitterBar::SplitterBar(QWidget *leftControl, DockLayout *formLayout, int minSize, QWidget *parent)
+    : QFrame(parent), left(leftControl), layout(formLayout), minimum(minSize)
 {
     setCursor(Qt::SplitHCursor);
     setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -72,7 +72,7 @@ QLineSeries *meanSeries(const QColor &colour)
 
 } // namespace
 
-SubpopulationChart::SubpopulationChart(Dialogs &dialogs, QWidget *parent) : QChartView(parent), dialogs(dialogs)
+SubpopulationChart::SubpopulationChart(Dialogs &boxes, QWidget *parent) : QChartView(parent), dialogs(boxes)
 {
     QChart *c = chart();
     c->setTitle(QStringLiteral("Sub-populations of cells"));
@@ -308,18 +308,18 @@ QXYSeries *SubpopulationChart::series(int index) const
     return seriesList[size_t(index)];
 }
 
-void SubpopulationChart::showSeries(const ChartSeriesData &data, QChar decimalSeparator)
+void SubpopulationChart::showSeries(const ChartSeriesData &series, QChar decimalSeparator)
 {
     for (int i = 0; i < SeriesCount; ++i)
-        seriesList[size_t(i)]->replace(data.series(i));
+        seriesList[size_t(i)]->replace(series.series(i));
     // A one-sided fraction is drawn hollow: its outline without the fill.
     QXYSeries *fractions = seriesList[FractionTable];
     fractions->clearPointsConfiguration();
-    for (qsizetype i = 0; i < data.oneSidedFractions.size(); ++i)
-        if (data.oneSidedFractions[i])
+    for (qsizetype i = 0; i < series.oneSidedFractions.size(); ++i)
+        if (series.oneSidedFractions[i])
             fractions->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color, QColor(Qt::transparent));
     separator = decimalSeparator;
-    shown = data;
+    shown = series;
     fitToData();
 }
 
@@ -329,8 +329,8 @@ void SubpopulationChart::resetZoom()
     showScale(xAxis, scales.x);
     // Markers reach 8 pixels from their point: the value axes reach that far beyond their first and
     // last ticks, so that a fraction of exactly 0 or 1 or a count at the top shows its whole marker.
-    const double shown = chart()->plotArea().height();
-    const double plotHeight = shown > 4 * MarkerReach ? shown : DesignPlotHeight;
+    const double drawnHeight = chart()->plotArea().height();
+    const double plotHeight = drawnHeight > 4 * MarkerReach ? drawnHeight : DesignPlotHeight;
     const auto padded = [plotHeight](AxisScale scale) {
         const double pad = (scale.max - scale.min) * MarkerReach / (plotHeight - 2 * MarkerReach);
         scale.min -= pad;

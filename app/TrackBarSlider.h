@@ -11,7 +11,7 @@ namespace tess {
 // maximum below 0, which it would take as a new minimum.
 class TrackBarSlider : public SizeSlider {
 public:
-    explicit TrackBarSlider(QSlider *slider) : slider(slider) {}
+    explicit TrackBarSlider(QSlider *bar) : slider(bar) {}
     int position() const override;
     int maximum() const override;
     void setPosition(int position) override;

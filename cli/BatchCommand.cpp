@@ -187,7 +187,7 @@ BatchRecord recordOf(const QString &file, AnalysisState &state, const BatchOptio
 
 class ProgressLine {
 public:
-    ProgressLine(std::ostream &err, bool enabled) : err(err), enabled(enabled) {}
+    ProgressLine(std::ostream &stream, bool on) : err(stream), enabled(on) {}
     ~ProgressLine() { clear(); }
     void show(qsizetype k, qsizetype n, const QString &file)
     {
