@@ -261,13 +261,14 @@ private:
     // rather than write over filled cells.
     std::optional<int> askDropTarget(int fileCount, const std::vector<std::optional<Channel>> &channels,
                                      std::optional<Channel> positionChannel) const;
-    // The cell (x column, y row) of a channel's grid where an analysis writes: its current cell moved
-    // down by rowOffset; (-1, -1) for no channel.
-    QPoint writeCell(std::optional<Channel> channel, int rowOffset) const;
-    // A channel an analysis of a file counts, and the cells of its table that get the value.
+    // The cell of a channel's table where an analysis writes: its grid's current cell moved down by
+    // rowOffset.
+    TableCell writeCell(Channel channel, int rowOffset) const;
+    // A channel an analysis of a file counts, and the cells of its table that get the value (none for
+    // no channel).
     struct ChannelTarget {
         std::optional<Channel> channel;
-        std::vector<QPoint> cells;
+        std::vector<TableCell> cells;
     };
     // The cell of the channel's grid that a command writing the image at fileOnShow uses: the selected
     // cell, unless it holds another image's value and the user chooses the image's own cell; none when
@@ -277,7 +278,7 @@ private:
     // the channel's edits and its table's cells; false when a cell lies below the table's last row
     // and was not written.
     bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std::vector<ChannelTarget> &targets);
-    bool showStatistics(const ChannelStatistics &statistics, const std::vector<QPoint> &cells);
+    bool showStatistics(const ChannelStatistics &statistics, const std::vector<TableCell> &cells);
     // Tells the files of the command that had no effective count (none is written for them), once
     // the command ends, and forgets them.
     void tellUncounted();

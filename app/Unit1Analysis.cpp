@@ -106,15 +106,13 @@ void TForm1::showLabels()
     Image2->repaint();
 }
 
-QPoint TForm1::writeCell(std::optional<Channel> channel, int rowOffset) const
+TableCell TForm1::writeCell(Channel channel, int rowOffset) const
 {
-    if (!channel)
-        return {-1, -1};
-    const ResultsGrid *grid = channelControls(*channel).grid;
-    return {grid->currentColumn(), grid->currentRow() + rowOffset};
+    const ResultsGrid *grid = channelControls(channel).grid;
+    return {ResultTable(int(channel)), grid->currentColumn(), grid->currentRow() + rowOffset};
 }
 
-bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vector<QPoint> &cells)
+bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vector<TableCell> &cells)
 {
     if (!statistics.ran)
         return true;
@@ -140,10 +138,10 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vect
                                 Provenance.pictureOnShow().pixelHeightUm, decimalSeparator()));
     if (statistics.filtered)
         showLabels();
-    const ResultsGrid *grid = controls.grid;
-    std::vector<QPoint> inside;
-    for (const QPoint &cell : cells)
-        if (cell.x() >= 0 && cell.y() >= 0 && cell.x() < grid->columnCount() && cell.y() < grid->rowCount())
+    std::vector<TableCell> inside;
+    for (const TableCell &cell : cells)
+        if (const ResultsGrid *g = grid(cell.table);
+            cell.column >= 0 && cell.row >= 0 && cell.column < g->columnCount() && cell.row < g->rowCount())
             inside.push_back(cell);
     const std::optional<CellProvenance> record =
         Provenance.statisticsShown(State, statistics, decimalSeparator(), TrackBar2->value(), TrackBar3->value(),
@@ -156,10 +154,8 @@ bool TForm1::showStatistics(const ChannelStatistics &statistics, const std::vect
         uncounted << QStringLiteral("%1: %2").arg(QFileInfo(State.CurrentFileName).fileName(), reason);
         return true;
     }
-    // The channels' tables come first in the table order, red, green, blue.
-    for (const QPoint &cell : inside)
-        Document.writeAnalysisValue({ResultTable(int(statistics.channel)), cell.x(), cell.y()}, *texts.tableText,
-                                    *record);
+    for (const TableCell &cell : inside)
+        Document.writeAnalysisValue(cell, *texts.tableText, *record);
     return inside.size() == cells.size();
 }
 
@@ -173,8 +169,8 @@ std::optional<int> TForm1::askDropTarget(int fileCount, const std::vector<std::o
                 {&Document.tables().values[size_t(*channel)], QString::fromLatin1(namesOf(*channel).word)});
     if (tables.empty() || !positionChannel)
         return 0;
-    const QPoint at = writeCell(positionChannel, 0);
-    return DropTargetQuestion(dialogs(), tables, at.x(), at.y(), fileCount);
+    const TableCell at = writeCell(*positionChannel, 0);
+    return DropTargetQuestion(dialogs(), tables, at.column, at.row, fileCount);
 }
 
 std::optional<TableCell> TForm1::askRecountTarget(const QString &fileOnShow) const
@@ -328,10 +324,15 @@ void TForm1::WMDropFiles(const QStringList &files)
             }
             progress.show(k, int(paths.size()));
             State.CurrentFileName = paths[k];
-            const QPoint cell = writeCell(positionChannel, *firstRow + k);
+            // Every channel's value goes to the same place in its own table (none without a position).
+            const TableCell at =
+                positionChannel ? writeCell(*positionChannel, *firstRow + k) : TableCell{RedTable, -1, -1};
             std::vector<ChannelTarget> targets;
-            for (const std::optional<Channel> channel : channels)
-                targets.push_back({channel, {cell}});
+            for (const std::optional<Channel> channel : channels) {
+                targets.push_back({channel, {}});
+                if (channel)
+                    targets.back().cells.push_back({ResultTable(int(*channel)), at.column, at.row});
+            }
             if (!analyseFile(bitmaps, paths[k], targets))
                 unwritten << QFileInfo(paths[k]).fileName();
             if (!bitmaps.PictureWarning.isEmpty())
@@ -385,7 +386,8 @@ void TForm1::reanalyseCurrentImage(const TableCell &target)
     uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::Reanalysis));
     WorkingBitmaps bitmaps;
-    analyseFile(bitmaps, State.CurrentFileName, {{chosenChannel(), {QPoint(target.column, target.row)}}});
+    const std::optional<Channel> channel = chosenChannel();
+    analyseFile(bitmaps, State.CurrentFileName, {{channel, channel ? std::vector{target} : std::vector<TableCell>{}}});
     step.finish();
     sizesChanged();
     if (!bitmaps.PictureWarning.isEmpty())
@@ -408,7 +410,7 @@ void TForm1::reapplyCellRange(const TableCell &target)
     TrackBarSlider lower(TrackBar2), upper(TrackBar3);
     ChannelStatistics statistics;
     ReapplyCellRange(State, Labels.kept(), Labels.shownToRemake(), lower, upper, chosenChannel(), statistics);
-    showStatistics(statistics, {QPoint(target.column, target.row)});
+    showStatistics(statistics, {target});
     step.finish();
     sizesChanged();
     tellUncounted();
@@ -468,7 +470,7 @@ void TForm1::Image2DblClick()
     AnalysisStep step(Document, commandName(AnalysisCommand::Recount));
     ChannelStatistics statistics;
     RecomputeStatistics(State, Labels.shown(), chosenChannel(), statistics);
-    showStatistics(statistics, {QPoint(target->column, target->row)});
+    showStatistics(statistics, {*target});
     // Say what the clicks did: a plain click only leaves a cell out of the mean cell size.
     // Marks of an earlier image (ExcludedCellCount is reset by each analysis) are not reported.
     if (std::exchange(markedSinceRecount, false) && State.ExcludedCellCount > 0) {

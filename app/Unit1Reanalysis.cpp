@@ -177,7 +177,7 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
                                        [channel](const ChannelTarget &t) { return t.channel == channel; });
             if (target == targets.end())
                 target = targets.insert(targets.end(), ChannelTarget{channel, {}});
-            target->cells.emplace_back(cell.column, cell.row);
+            target->cells.push_back(cell);
         }
         const QString name = QFileInfo(file.path).fileName();
         if (gone)
@@ -195,10 +195,8 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
         stackChoice = recordedStackChoice(*Document.record(file.cells.front()));
         std::vector<std::pair<TableCell, CellProvenance>> before;
         for (const ChannelTarget &target : targets)
-            for (const QPoint &at : target.cells) {
-                const TableCell cell{ResultTable(int(*target.channel)), at.x(), at.y()};
+            for (const TableCell &cell : target.cells)
                 before.emplace_back(cell, *Document.record(cell));
-            }
         try {
             analyseFile(bitmaps, file.path, targets);
         } catch (const Error &e) {
