@@ -10,9 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -77,31 +76,22 @@ SizeSliders foretell(SizeSliders sliders, const QString &file)
     return sliders;
 }
 
-// The outcomes of the workers, handed to the writer in the order of the files.
+// The outcomes of the workers, handed to the writer in the order of the files: one promise a file,
+// kept by the worker that analyses it, awaited by the run in order.
 class Outcomes {
 public:
-    explicit Outcomes(qsizetype count) : done(size_t(count)) {}
-    void put(qsizetype k, FileOutcome outcome)
+    explicit Outcomes(qsizetype count) : promised(size_t(count))
     {
-        {
-            const std::lock_guard lock(mutex);
-            done[size_t(k)] = std::move(outcome);
-        }
-        arrived.notify_all();
+        awaited.reserve(promised.size());
+        for (std::promise<FileOutcome> &p : promised)
+            awaited.push_back(p.get_future());
     }
-    FileOutcome take(qsizetype k)
-    {
-        std::unique_lock lock(mutex);
-        arrived.wait(lock, [&] { return done[size_t(k)].has_value(); });
-        FileOutcome outcome = std::move(*done[size_t(k)]);
-        done[size_t(k)].reset();
-        return outcome;
-    }
+    void put(qsizetype k, FileOutcome outcome) { promised[size_t(k)].set_value(std::move(outcome)); }
+    FileOutcome take(qsizetype k) { return awaited[size_t(k)].get(); }
 
 private:
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<std::optional<FileOutcome>> done;
+    std::vector<std::promise<FileOutcome>> promised;
+    std::vector<std::future<FileOutcome>> awaited;
 };
 
 struct Workers {
