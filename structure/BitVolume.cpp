@@ -7,8 +7,7 @@
 namespace tess {
 
 BitVolume::BitVolume(uint32_t width, uint32_t height, uint32_t slices)
-    : w(width), h(height), d(slices), wordsPerRow((size_t(width) + 63) / 64),
-      bits(wordsPerRow * height * slices, 0)
+    : w(width), h(height), d(slices), wordsPerRow((size_t(width) + 63) / 64), bits(wordsPerRow * height * slices, 0)
 {
 }
 

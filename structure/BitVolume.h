@@ -17,15 +17,9 @@ public:
     uint32_t height() const { return h; }
     uint32_t slices() const { return d; }
 
-    bool get(uint32_t x, uint32_t y, uint32_t z) const
-    {
-        return (bits[rowStart(y, z) + (x >> 6)] >> (x & 63)) & 1u;
-    }
+    bool get(uint32_t x, uint32_t y, uint32_t z) const { return (bits[rowStart(y, z) + (x >> 6)] >> (x & 63)) & 1u; }
     void set(uint32_t x, uint32_t y, uint32_t z) { bits[rowStart(y, z) + (x >> 6)] |= uint64_t(1) << (x & 63); }
-    void clear(uint32_t x, uint32_t y, uint32_t z)
-    {
-        bits[rowStart(y, z) + (x >> 6)] &= ~(uint64_t(1) << (x & 63));
-    }
+    void clear(uint32_t x, uint32_t y, uint32_t z) { bits[rowStart(y, z) + (x >> 6)] &= ~(uint64_t(1) << (x & 63)); }
 
     // Slice z from width * height bytes (non-zero: detected), and back into them as 0 and 1.
     void setSlice(uint32_t z, const uint8_t *detected);

@@ -38,13 +38,18 @@ StackStructure measureStackStructure(const QString &path, const StructureSetting
     StackStructure out;
     out.facts = stackFacts(path);
     const PictureFacts &facts = out.facts;
-    if (facts.slices < 2)
+    if (facts.slices < 2) {
+        decodePicture(path); // a file that cannot be read is refused for what is wrong with it
         throw Error(QStringLiteral("\"%1\" is not a z-stack: it holds one slice, and the structure of a biofilm is "
                                    "measured over the slices of a stack (an ImageJ or OME-TIFF z-stack, or a TIFF "
                                    "of several pages).")
                         .arg(shownPath(path)));
+    }
     if (settings.frame < 1 || settings.frame > facts.frames)
-        throw Error(QStringLiteral("\"%1\" has no frame %2: it holds %3.").arg(shownPath(path)).arg(settings.frame).arg(facts.frames));
+        throw Error(QStringLiteral("\"%1\" has no frame %2: it holds %3.")
+                        .arg(shownPath(path))
+                        .arg(settings.frame)
+                        .arg(facts.frames));
     VoxelSize voxel;
     if (settings.zStepUm) {
         voxel.z = *settings.zStepUm;

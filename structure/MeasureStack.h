@@ -22,15 +22,15 @@ struct StructureSettings {
     std::vector<Channel> channels = {Channel::Red}; // one result each, in this order
     int frame = 1;                                  // 1-based
     std::optional<std::array<int, 3>> map;          // the stack channels read as red, green and blue
-    std::optional<double> zStepUm;     // the distance between slices, instead of the one the file declares
-    std::optional<double> pixelSizeUm; // the width and height of a pixel, instead of the declared ones
-    bool connectedOnly = false;        // connected volume filtering (keepConnectedToSubstratum)
+    std::optional<double> zStepUm;                  // the distance between slices, instead of the one the file declares
+    std::optional<double> pixelSizeUm;              // the width and height of a pixel, instead of the declared ones
+    bool connectedOnly = false;                     // connected volume filtering (keepConnectedToSubstratum)
 };
 
 // What a stack's structure was measured from, beside its parameters.
 struct StackStructure {
-    PictureFacts facts;                     // of the stack, as stackFacts tells them
-    QString zStepSource, pixelSizeSource;   // "given" or where the file declares them
+    PictureFacts facts;                        // of the stack, as stackFacts tells them
+    QString zStepSource, pixelSizeSource;      // "given" or where the file declares them
     std::vector<StructureParameters> channels; // in the order of the settings' channels
 };
 

@@ -9,8 +9,7 @@
 namespace tess {
 
 StructureAccumulator::StructureAccumulator(uint32_t width, uint32_t height, VoxelSize voxel)
-        : w(width), h(height), size(voxel), previous(size_t(width) * height, 0),
-      thickness(size_t(width) * height, 0)
+    : w(width), h(height), size(voxel), previous(size_t(width) * height, 0), thickness(size_t(width) * height, 0)
 {
 }
 

@@ -102,12 +102,13 @@ TEST_F(MeasureStackTest, ImageJStackChannelByChannel)
 TEST_F(MeasureStackTest, OmeTiffZStepAndGivenSizes)
 {
     const QString file = path("biofilm.ome.tif");
-    test::writeStack(file, stack(R"(<?xml version="1.0"?><OME xmlns="http://www.openmicroscopy.org/Schemas/OME/2016-06">)"
-                                 R"(<Image ID="Image:0"><Pixels ID="Pixels:0" DimensionOrder="XYCZT" Type="uint8" )"
-                                 R"(SizeX="23" SizeY="11" SizeC="2" SizeZ="5" SizeT="1" PhysicalSizeX="0.3" )"
-                                 R"(PhysicalSizeY="0.3" PhysicalSizeZ="1200" PhysicalSizeZUnit="nm">)"
-                                 R"(<Channel ID="Channel:0:0"/><Channel ID="Channel:0:1"/><TiffData/></Pixels>)"
-                                 R"(</Image></OME>)"));
+    test::writeStack(file,
+                     stack(R"(<?xml version="1.0"?><OME xmlns="http://www.openmicroscopy.org/Schemas/OME/2016-06">)"
+                           R"(<Image ID="Image:0"><Pixels ID="Pixels:0" DimensionOrder="XYCZT" Type="uint8" )"
+                           R"(SizeX="23" SizeY="11" SizeC="2" SizeZ="5" SizeT="1" PhysicalSizeX="0.3" )"
+                           R"(PhysicalSizeY="0.3" PhysicalSizeZ="1200" PhysicalSizeZUnit="nm">)"
+                           R"(<Channel ID="Channel:0:0"/><Channel ID="Channel:0:1"/><TiffData/></Pixels>)"
+                           R"(</Image></OME>)"));
     StructureSettings settings;
     settings.mode = DetectionMode::Single;
     settings.threshold = 100;
@@ -130,7 +131,8 @@ TEST_F(MeasureStackTest, Refusals)
     const QString flat = path("flat.tif");
     test::writeTiff(flat, 2, 2, 8, 1, test::Alpha::None, {1, 2, 3, 4});
     const QString noSpacing = path("no-spacing.tif");
-    test::writeStack(noSpacing, stack("ImageJ=1.54f\nimages=10\nchannels=2\nslices=5\nunit=micron\n", ImageJResolution));
+    test::writeStack(noSpacing,
+                     stack("ImageJ=1.54f\nimages=10\nchannels=2\nslices=5\nunit=micron\n", ImageJResolution));
     const QString noPixelSize = path("no-pixel-size.tif");
     test::writeStack(noPixelSize, stack(ImageJDescription));
     struct Case {

@@ -75,12 +75,14 @@ TEST(StructureShapes, KnownGeometry)
         std::function<void(const StructureParameters &)> check;
     };
     const Case cases[] = {
-        {"box 10 x 12 x 6 on the substratum", [] {
+        {"box 10 x 12 x 6 on the substratum",
+         [] {
              Voxels s(40, 40, 10);
              fillBox(s, 5, 15, 8, 20, 0, 6);
              return s;
          },
-         {0.2, 0.25, 0.5}, false,
+         {0.2, 0.25, 0.5},
+         false,
          [](const StructureParameters &p) {
              EXPECT_EQ(p.voxels, 720u);
              EXPECT_DOUBLE_EQ(p.biovolume, 720 * 0.2 * 0.25 * 0.5);
@@ -98,7 +100,9 @@ TEST(StructureShapes, KnownGeometry)
              EXPECT_DOUBLE_EQ(p.layerArea[5], 120 * 0.05);
              EXPECT_DOUBLE_EQ(p.layerArea[6], 0);
          }},
-        {"cylinder of radius 15 and height 8", [] { return standing(48, 12, 15, 8, false); }, {0.1, 0.1, 0.3},
+        {"cylinder of radius 15 and height 8",
+         [] { return standing(48, 12, 15, 8, false); },
+         {0.1, 0.1, 0.3},
          false,
          [&](const StructureParameters &p) {
              const double discShare = pi * 15 * 15 / (48.0 * 48);
@@ -109,7 +113,10 @@ TEST(StructureShapes, KnownGeometry)
              EXPECT_NEAR(*p.roughness, twoLevelRoughness(p.substratumCoverage), 1e-12);
              EXPECT_EQ(p.facesZ, uint64_t(std::lround(p.layerArea[0] / 0.01))); // the top, one face a column
          }},
-        {"hemisphere of radius 16", [] { return standing(40, 20, 16, 20, true); }, {0.5, 0.5, 0.5}, false,
+        {"hemisphere of radius 16",
+         [] { return standing(40, 20, 16, 20, true); },
+         {0.5, 0.5, 0.5},
+         false,
          [&](const StructureParameters &p) {
              EXPECT_NEAR(p.biovolume / (2.0 / 3 * pi * std::pow(16 * 0.5, 3)), 1, 0.03);
              EXPECT_NEAR(p.substratumCoverage / (pi * 16 * 16 / 1600), 1, 0.02);
@@ -117,7 +124,8 @@ TEST(StructureShapes, KnownGeometry)
              // Without overhangs every column is full up to its top: thickness sums to the volume.
              EXPECT_DOUBLE_EQ(p.meanThickness * 1600 * 0.25, p.biovolume);
          }},
-        {"layer 4 slices thick with 64 pores and a void", [] {
+        {"layer 4 slices thick with 64 pores and a void",
+         [] {
              Voxels s(40, 40, 6);
              fillBox(s, 0, 40, 0, 40, 0, 4);
              for (uint32_t y = 2; y < 40; y += 5)
@@ -127,7 +135,8 @@ TEST(StructureShapes, KnownGeometry)
              s.at(3, 3, 1) = 0;
              return s;
          },
-         {0.2, 0.2, 1.0}, false,
+         {0.2, 0.2, 1.0},
+         false,
          [](const StructureParameters &p) {
              EXPECT_EQ(p.voxels, 1536u * 4 - 1);
              EXPECT_DOUBLE_EQ(p.substratumCoverage, 1536.0 / 1600);
@@ -139,22 +148,25 @@ TEST(StructureShapes, KnownGeometry)
              EXPECT_EQ(p.facesY, 64u * 2 * 4 + 2);
              EXPECT_EQ(p.facesZ, 1536u + 2);
          }},
-        {"arch with a hanging part, and a floating blob, filtered", [] {
+        {"arch with a hanging part, and a floating blob, filtered",
+         [] {
              Voxels s(30, 10, 12);
-             fillBox(s, 2, 4, 2, 4, 0, 10);    // pillar: 40
-             fillBox(s, 2, 20, 2, 4, 10, 11);  // bar across its top: 36
-             fillBox(s, 18, 20, 2, 4, 4, 10);  // hanging from the bar's end, short of the substratum: 24
-             fillBox(s, 24, 28, 5, 9, 3, 6);   // floating: 48
+             fillBox(s, 2, 4, 2, 4, 0, 10);   // pillar: 40
+             fillBox(s, 2, 20, 2, 4, 10, 11); // bar across its top: 36
+             fillBox(s, 18, 20, 2, 4, 4, 10); // hanging from the bar's end, short of the substratum: 24
+             fillBox(s, 24, 28, 5, 9, 3, 6);  // floating: 48
              return s;
          },
-         {1, 1, 1}, true,
+         {1, 1, 1},
+         true,
          [](const StructureParameters &p) {
              EXPECT_EQ(p.voxels, 100u);
              EXPECT_EQ(p.removedVoxels, 48u);
              EXPECT_DOUBLE_EQ(p.maxThickness, 11);
              EXPECT_DOUBLE_EQ(p.substratumCoverage, 4.0 / 300);
          }},
-        {"the same unfiltered", [] {
+        {"the same unfiltered",
+         [] {
              Voxels s(30, 10, 12);
              fillBox(s, 2, 4, 2, 4, 0, 10);
              fillBox(s, 2, 20, 2, 4, 10, 11);
@@ -162,13 +174,17 @@ TEST(StructureShapes, KnownGeometry)
              fillBox(s, 24, 28, 5, 9, 3, 6);
              return s;
          },
-         {1, 1, 1}, false,
+         {1, 1, 1},
+         false,
          [](const StructureParameters &p) {
              EXPECT_EQ(p.voxels, 148u);
              EXPECT_EQ(p.removedVoxels, 0u);
              EXPECT_EQ(p.thicknessMap[6 * 30 + 25], 6); // the floating blob's top
          }},
-        {"nothing detected", [] { return Voxels(9, 7, 3); }, {1, 1, 1}, true,
+        {"nothing detected",
+         [] { return Voxels(9, 7, 3); },
+         {1, 1, 1},
+         true,
          [](const StructureParameters &p) {
              EXPECT_EQ(p.voxels, 0u);
              EXPECT_EQ(p.roughness, std::nullopt);

@@ -1,0 +1,103 @@
+#include "StructureRecord.h"
+
+#include "BatchRecord.h"
+
+#include <vector>
+
+namespace tess::cli {
+namespace {
+
+// The fields in their printed order: key, JSON text, CSV text.
+struct Field {
+    const char *key;
+    std::string json;
+    std::string csv;
+};
+
+Field text(const char *key, const QString &value)
+{
+    return {key, jsonString(value), csvField(value)};
+}
+
+Field plain(const char *key, const std::string &value)
+{
+    return {key, value, value};
+}
+
+Field optionalNumber(const char *key, const std::optional<double> &value)
+{
+    return value ? plain(key, shortestNumber(*value)) : Field{key, "null", ""};
+}
+
+std::vector<Field> fields(const StructureRecord &r)
+{
+    const StructureParameters &p = r.parameters;
+    std::string jsonLayers = "[", csvLayers;
+    for (size_t k = 0; k < p.layerArea.size(); ++k) {
+        const std::string area = shortestNumber(p.layerArea[k]);
+        jsonLayers += (k ? "," : "") + area;
+        csvLayers += (k ? " " : "") + area;
+    }
+    jsonLayers += "]";
+    return {
+        text("file", r.file),
+        text("channel", r.channel),
+        plain("width", std::to_string(p.width)),
+        plain("height", std::to_string(p.height)),
+        plain("slices", std::to_string(p.slices)),
+        text("frame", r.frame),
+        text("mode", r.mode),
+        plain("threshold", std::to_string(r.threshold)),
+        plain("pixel_width_um", shortestNumber(p.voxel.x)),
+        plain("pixel_height_um", shortestNumber(p.voxel.y)),
+        plain("z_step_um", shortestNumber(p.voxel.z)),
+        text("pixel_size_source", r.pixelSizeSource),
+        text("z_step_source", r.zStepSource),
+        plain("connected_volume", r.connectedVolume ? "1" : "0"),
+        plain("voxels", std::to_string(p.voxels)),
+        plain("removed_voxels", std::to_string(p.removedVoxels)),
+        plain("biovolume_um3", shortestNumber(p.biovolume)),
+        plain("biomass_um3_per_um2", shortestNumber(p.biomass)),
+        plain("mean_thickness_um", shortestNumber(p.meanThickness)),
+        plain("max_thickness_um", shortestNumber(p.maxThickness)),
+        optionalNumber("roughness", p.roughness),
+        plain("substratum_coverage", shortestNumber(p.substratumCoverage)),
+        plain("surface_um2", shortestNumber(p.surface)),
+        optionalNumber("surface_to_biovolume_per_um", p.surfaceToBiovolume),
+        {"layer_area_um2", jsonLayers, csvLayers},
+    };
+}
+
+} // namespace
+
+std::string structureCsvHeader()
+{
+    std::string line;
+    for (const Field &f : fields({}))
+        line += (line.empty() ? "" : ",") + std::string(f.key);
+    return line + "\n";
+}
+
+std::string structureCsvLine(const StructureRecord &record)
+{
+    std::string line;
+    bool first = true;
+    for (const Field &f : fields(record)) {
+        line += (first ? "" : ",") + f.csv;
+        first = false;
+    }
+    return line + "\n";
+}
+
+std::string structureJsonLine(const StructureRecord &record)
+{
+    std::string line = "{";
+    bool first = true;
+    for (const Field &f : fields(record)) {
+        line += (first ? "\"" : ",\"") + std::string(f.key) + "\":" + f.json;
+        first = false;
+    }
+    return line + "}\n";
+}
+
+} // namespace tess::cli
