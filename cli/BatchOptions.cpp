@@ -168,6 +168,17 @@ struct Definitions {
                        "NAME-CHANNEL-thickness.png: black where nothing is detected, blue for thin through cyan, "
                        "green and yellow to red for the stack's full height; a bar of the scale at the right."),
         QStringLiteral("DIR")};
+    QCommandLineOption cells3d{
+        QStringLiteral("cells-3d"),
+        QStringLiteral("With --structure, count cells in 3-D as well: voxels sharing a face form objects, objects "
+                       "strictly inside a single-cell range of volumes are single cells, and effective_cells is the "
+                       "detected voxels over their mean volume, with its 95 % interval. The range is the one the "
+                       "size model suggests from the objects' volumes, or --cell-voxels. With --sizes, adds "
+                       "object_voxels, the volume of every object.")};
+    QCommandLineOption cellVoxels{QStringLiteral("cell-voxels"),
+                                  QStringLiteral("With --cells-3d, the single-cell range in voxels: an object of "
+                                                 "more than MIN and fewer than MAX voxels is a single cell."),
+                                  QStringLiteral("MIN,MAX")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
@@ -179,11 +190,11 @@ struct Definitions {
                            "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
                            "A size slider at position P stands for trunc(1.001^P) pixels.\n"
                            "With --structure, measures the biofilm structure of each z-stack instead."));
-        parser.addOptions({channel,  mode,      threshold,    passes, minPos,          maxPos,       minSize,
-                           maxSize,  fixedMean, json,         sizes,  provenance,      autoRange,    autoThreshold,
-                           outlines, objects,   pairChannels, slice,  frame,           project,      eachSlice,
-                           map,      pixelSize, structure,    zStep,  connectedVolume, thicknessMap, jobs,
-                           help,     version});
+        parser.addOptions({channel,    mode,      threshold,    passes, minPos,          maxPos,       minSize,
+                           maxSize,    fixedMean, json,         sizes,  provenance,      autoRange,    autoThreshold,
+                           outlines,   objects,   pairChannels, slice,  frame,           project,      eachSlice,
+                           map,        pixelSize, structure,    zStep,  connectedVolume, thicknessMap, cells3d,
+                           cellVoxels, jobs,      help,         version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"),
                                      QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
@@ -276,7 +287,8 @@ void readStructureOptions(const QCommandLineParser &parser, const Definitions &d
 {
     o.structure = parser.isSet(d.structure);
     if (!o.structure) {
-        for (const QCommandLineOption *option : {&d.zStep, &d.connectedVolume, &d.thicknessMap})
+        for (const QCommandLineOption *option :
+             {&d.zStep, &d.connectedVolume, &d.thicknessMap, &d.cells3d, &d.cellVoxels})
             if (parser.isSet(*option))
                 throw Error(QStringLiteral("--%1 belongs to --structure").arg(option->names().first()));
         return;
@@ -284,7 +296,7 @@ void readStructureOptions(const QCommandLineParser &parser, const Definitions &d
     // What chooses the pictures of a count, or shows its objects, has no meaning for a whole stack.
     for (const QCommandLineOption *option :
          {&d.slice, &d.project, &d.eachSlice, &d.autoThreshold, &d.autoRange, &d.fixedMean, &d.outlines, &d.objects,
-          &d.sizes, &d.provenance, &d.pairChannels, &d.minPos, &d.maxPos, &d.minSize, &d.maxSize})
+          &d.provenance, &d.pairChannels, &d.minPos, &d.maxPos, &d.minSize, &d.maxSize})
         if (parser.isSet(*option))
             throw Error(QStringLiteral("--%1 cannot be used with --structure, which measures every slice of a "
                                        "stack without counting cells")
@@ -297,6 +309,22 @@ void readStructureOptions(const QCommandLineParser &parser, const Definitions &d
                             .arg(parser.value(d.zStep)));
     }
     o.connectedVolume = parser.isSet(d.connectedVolume);
+    o.cells3d = parser.isSet(d.cells3d);
+    if (o.sizes && !o.cells3d)
+        throw Error(QStringLiteral("--sizes with --structure lists the objects' volumes: give --cells-3d too"));
+    if (parser.isSet(d.cellVoxels)) {
+        if (!o.cells3d)
+            throw Error(QStringLiteral("--cell-voxels belongs to --cells-3d"));
+        const QStringList bounds = parser.value(d.cellVoxels).split(QLatin1Char(','));
+        bool minOk = false, maxOk = false;
+        const qulonglong low = bounds.size() == 2 ? bounds[0].toULongLong(&minOk) : 0;
+        const qulonglong high = bounds.size() == 2 ? bounds[1].toULongLong(&maxOk) : 0;
+        if (!minOk || !maxOk || high <= low + 1)
+            throw Error(QStringLiteral("--cell-voxels takes two whole numbers of voxels, the second at least 2 "
+                                       "above the first, such as 20,60, not '%1'")
+                            .arg(parser.value(d.cellVoxels)));
+        o.cellVoxels = std::pair<uint64_t, uint64_t>{low, high};
+    }
     if (parser.isSet(d.thicknessMap)) {
         o.thicknessMaps = parser.value(d.thicknessMap);
         if (QFileInfo::exists(o.thicknessMaps) && !QFileInfo(o.thicknessMaps).isDir())

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tess::cli {
@@ -45,6 +46,10 @@ struct BatchOptions {
     std::optional<double> zStepUm;
     bool connectedVolume = false;
     QString thicknessMaps;
+    // Cells in 3-D: the objects of each stack and channel, counted with the given single-cell range
+    // in voxels (strictly between) or the one their volumes suggest.
+    bool cells3d = false;
+    std::optional<std::pair<uint64_t, uint64_t>> cellVoxels;
     QStringList images;
 };
 

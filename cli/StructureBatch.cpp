@@ -16,7 +16,7 @@ namespace tess::cli {
 int runStructureBatch(const BatchOptions &options, std::ostream &out, std::ostream &err)
 {
     if (!options.json)
-        out << structureCsvHeader();
+        out << structureCsvHeader(options.cells3d, options.cells3d && options.sizes);
     requireWritten(out, "the records to standard output");
     StructureSettings settings;
     settings.mode = options.analysis.mode;
@@ -27,6 +27,7 @@ int runStructureBatch(const BatchOptions &options, std::ostream &out, std::ostre
     settings.zStepUm = options.zStepUm;
     settings.pixelSizeUm = options.pixelSizeUm;
     settings.connectedOnly = options.connectedVolume;
+    settings.objects = options.cells3d;
 
     const AnalyseFile analyse = [&](const QString &file, const SizeSliders &before, BatchWorker &) {
         // The sliders go on as the order of the files foretells them from the headers; a structure
@@ -61,6 +62,14 @@ int runStructureBatch(const BatchOptions &options, std::ostream &out, std::ostre
             r.zStepSource = structure.zStepSource;
             r.pixelSizeSource = structure.pixelSizeSource;
             r.parameters = std::move(structure.channels[c]);
+            if (options.cells3d) {
+                r.cells = cellsInVolume(r.parameters.objectVolumes, r.parameters.voxels, options.cellVoxels);
+                r.objectVoxels = options.sizes;
+                if (!r.cells->failure.isEmpty())
+                    outcome.warning += "tessarine-cli: warning: " + shown + ": " + r.channel.toStdString() +
+                                       ": no single-cell range suggested (" + r.cells->failure.toStdString() +
+                                       "); no cells counted in 3-D. Give --cell-voxels.\n";
+            }
             if (!options.thicknessMaps.isEmpty()) {
                 const QString target = QDir(options.thicknessMaps).filePath(thicknessMapFileName(file, r.channel));
                 const QString failure = writePictureFile(target, thicknessMapPicture(r.parameters));

@@ -2,6 +2,7 @@
 
 #include "BatchRecord.h"
 
+#include <cmath>
 #include <vector>
 
 namespace tess::cli {
@@ -68,12 +69,58 @@ std::vector<Field> fields(const StructureRecord &r)
     };
 }
 
+// The cells in 3-D: objects, the single-cell range and where it came from, the cells inside it, their
+// mean volume, and the effective count with its interval.
+void addCells(std::vector<Field> &out, const StructureRecord &r, bool withObjectVoxels)
+{
+    const VolumeCells c = r.cells.value_or(VolumeCells{});
+    const double voxelVolume = r.parameters.voxel.x * r.parameters.voxel.y * r.parameters.voxel.z;
+    const auto whole = [](const char *key, const std::optional<uint64_t> &v) {
+        return v ? plain(key, std::to_string(*v)) : Field{key, "null", ""};
+    };
+    const std::optional<double> meanVolume =
+        c.meanCellVoxels ? std::optional<double>(*c.meanCellVoxels * voxelVolume) : std::nullopt;
+    std::optional<double> low, high;
+    if (c.interval) {
+        low = c.interval->low;
+        if (std::isfinite(c.interval->high))
+            high = c.interval->high;
+    }
+    out.push_back(plain("objects", std::to_string(c.objects)));
+    out.push_back(whole("single_cell_min_voxels", c.minVoxels));
+    out.push_back(whole("single_cell_max_voxels", c.maxVoxels));
+    out.push_back(text("range_source", c.rangeSource));
+    out.push_back(plain("cells", std::to_string(c.cells)));
+    out.push_back(optionalNumber("mean_cell_voxels", c.meanCellVoxels));
+    out.push_back(optionalNumber("mean_cell_volume_um3", meanVolume));
+    out.push_back(optionalNumber("effective_cells", c.effectiveCells));
+    out.push_back(optionalNumber("effective_low", low));
+    out.push_back(optionalNumber("effective_high", high));
+    if (withObjectVoxels) {
+        std::string json = "[", csv;
+        const std::vector<uint64_t> &v = r.parameters.objectVolumes;
+        for (size_t k = 0; k < v.size(); ++k) {
+            json += (k ? "," : "") + std::to_string(v[k]);
+            csv += (k ? " " : "") + std::to_string(v[k]);
+        }
+        out.push_back({"object_voxels", json + "]", csv});
+    }
+}
+
+std::vector<Field> allFields(const StructureRecord &r, bool withCells, bool withObjectVoxels)
+{
+    std::vector<Field> out = fields(r);
+    if (withCells)
+        addCells(out, r, withObjectVoxels);
+    return out;
+}
+
 } // namespace
 
-std::string structureCsvHeader()
+std::string structureCsvHeader(bool withCells, bool withObjectVoxels)
 {
     std::string line;
-    for (const Field &f : fields({}))
+    for (const Field &f : allFields({}, withCells, withObjectVoxels))
         line += (line.empty() ? "" : ",") + std::string(f.key);
     return line + "\n";
 }
@@ -82,7 +129,7 @@ std::string structureCsvLine(const StructureRecord &record)
 {
     std::string line;
     bool first = true;
-    for (const Field &f : fields(record)) {
+    for (const Field &f : allFields(record, record.cells.has_value(), record.objectVoxels)) {
         line += (first ? "" : ",") + f.csv;
         first = false;
     }
@@ -93,7 +140,7 @@ std::string structureJsonLine(const StructureRecord &record)
 {
     std::string line = "{";
     bool first = true;
-    for (const Field &f : fields(record)) {
+    for (const Field &f : allFields(record, record.cells.has_value(), record.objectVoxels)) {
         line += (first ? "\"" : ",\"") + std::string(f.key) + "\":" + f.json;
         first = false;
     }

@@ -3,6 +3,7 @@
 #include "BitVolume.h"
 #include "DetectSlice.h"
 #include "StructureAccumulator.h"
+#include "VoxelObjects.h"
 
 #include "base/Error.h"
 #include "intake/ImageIntake.h"
@@ -19,17 +20,24 @@ QString shownPath(const QString &path)
 
 } // namespace
 
-StructureParameters measureConnected(BitVolume &volume, VoxelSize voxel)
+StructureParameters measureConnected(BitVolume &volume, VoxelSize voxel, bool objects)
 {
     const uint64_t removed = keepConnectedToSubstratum(volume);
     StructureAccumulator kept(volume.width(), volume.height(), voxel);
+    std::optional<VoxelObjects> labelled;
+    if (objects)
+        labelled.emplace(volume.width(), volume.height());
     std::vector<uint8_t> detected(size_t(volume.width()) * volume.height());
     for (uint32_t z = 0; z < volume.slices(); ++z) {
         volume.slice(z, detected.data());
         kept.addSlice(detected.data());
+        if (labelled)
+            labelled->addSlice(detected.data());
     }
     StructureParameters p = kept.result();
     p.removedVoxels = removed;
+    if (labelled)
+        p.objectVolumes = labelled->volumes();
     return p;
 }
 
@@ -78,6 +86,7 @@ StackStructure measureStackStructure(const QString &path, const StructureSetting
     const auto slices = uint32_t(facts.slices);
     std::vector<StructureAccumulator> accumulators;
     std::vector<BitVolume> volumes;
+    std::vector<VoxelObjects> labelled;
     std::vector<uint8_t> detected;
     uint32_t width = 0, height = 0;
     for (uint32_t z = 0; z < slices; ++z) {
@@ -91,6 +100,8 @@ StackStructure measureStackStructure(const QString &path, const StructureSetting
                     volumes.emplace_back(width, height, slices);
                 else
                     accumulators.emplace_back(width, height, voxel);
+                if (settings.objects && !settings.connectedOnly)
+                    labelled.emplace_back(width, height);
             }
         } else if (slice.rgb.width != width || slice.rgb.height != height) {
             throw Error(QStringLiteral("Slice %1 of \"%2\" is %3 x %4 pixels, unlike the slices below it (%5 x %6).")
@@ -107,16 +118,20 @@ StackStructure measureStackStructure(const QString &path, const StructureSetting
                 volumes[c].setSlice(z, detected.data());
             else
                 accumulators[c].addSlice(detected.data());
+            if (!labelled.empty())
+                labelled[c].addSlice(detected.data());
         }
         report(progress, long(z), long(slices));
     }
     for (size_t c = 0; c < settings.channels.size(); ++c) {
         if (!settings.connectedOnly) {
             out.channels.push_back(accumulators[c].result());
+            if (!labelled.empty())
+                out.channels.back().objectVolumes = labelled[c].volumes();
             continue;
         }
         // The whole volume is read before any voxel is known to be joined to the substratum.
-        StructureParameters p = measureConnected(volumes[c], voxel);
+        StructureParameters p = measureConnected(volumes[c], voxel, settings.objects);
         volumes[c] = BitVolume(0, 0, 0); // its memory back before the next channel's copy
         out.channels.push_back(std::move(p));
     }

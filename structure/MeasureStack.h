@@ -25,6 +25,7 @@ struct StructureSettings {
     std::optional<double> zStepUm;                  // the distance between slices, instead of the one the file declares
     std::optional<double> pixelSizeUm;              // the width and height of a pixel, instead of the declared ones
     bool connectedOnly = false;                     // connected volume filtering (keepConnectedToSubstratum)
+    bool objects = false;                           // the objects' volumes (VoxelObjects) too
 };
 
 // What a stack's structure was measured from, beside its parameters.
@@ -44,6 +45,7 @@ StackStructure measureStackStructure(const QString &path, const StructureSetting
 
 // The structure of the voxels of the volume joined to the substratum (connected volume filtering);
 // the volume keeps only those.
-StructureParameters measureConnected(BitVolume &volume, VoxelSize voxel);
+// With objects, the volumes of the objects kept too.
+StructureParameters measureConnected(BitVolume &volume, VoxelSize voxel, bool objects = false);
 
 } // namespace tess

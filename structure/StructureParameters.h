@@ -34,6 +34,8 @@ struct StructureParameters {
     // The thickness of every column in slices (the topmost detected slice + 1, 0 where none is),
     // rows top to bottom.
     std::vector<uint16_t> thicknessMap;
+    // The volume in voxels of every object (voxels joined through their faces), when asked for.
+    std::vector<uint64_t> objectVolumes;
 };
 
 } // namespace tess

@@ -52,10 +52,10 @@ protected:
 TEST_F(StructureCommandTest, RecordPerChannelAndThicknessMaps)
 {
     const QString maps = dir.filePath(QStringLiteral("maps"));
-    const Output o = run({QStringLiteral("--structure"), QStringLiteral("--json"), QStringLiteral("--channel"),
-                          QStringLiteral("red,green"), QStringLiteral("--z-step"), QStringLiteral("500nm"),
-                          QStringLiteral("--pixel-size"), QStringLiteral("0.2um"), QStringLiteral("--thickness-map"),
-                          maps, stack});
+    const Output o =
+        run({QStringLiteral("--structure"), QStringLiteral("--json"), QStringLiteral("--channel"),
+             QStringLiteral("red,green"), QStringLiteral("--z-step"), QStringLiteral("500nm"),
+             QStringLiteral("--pixel-size"), QStringLiteral("0.2um"), QStringLiteral("--thickness-map"), maps, stack});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     std::vector<QJsonObject> r;
@@ -89,9 +89,9 @@ TEST_F(StructureCommandTest, RecordPerChannelAndThicknessMaps)
     EXPECT_FALSE(QImage(QDir(maps).filePath(QStringLiteral("biofilm-green-thickness.png"))).isNull());
 
     // Connected volume filtering: the square floating in slice 2 is left out; CSV as the count's.
-    const Output c = run({QStringLiteral("--structure"), QStringLiteral("--connected-volume"),
-                          QStringLiteral("--z-step"), QStringLiteral("0.5um"), QStringLiteral("--pixel-size"),
-                          QStringLiteral("0.2um"), stack});
+    const Output c =
+        run({QStringLiteral("--structure"), QStringLiteral("--connected-volume"), QStringLiteral("--z-step"),
+             QStringLiteral("0.5um"), QStringLiteral("--pixel-size"), QStringLiteral("0.2um"), stack});
     EXPECT_EQ(c.status, 0) << c.err;
     std::istringstream csv(c.out);
     std::string header, line;
@@ -99,6 +99,19 @@ TEST_F(StructureCommandTest, RecordPerChannelAndThicknessMaps)
     std::getline(csv, line);
     EXPECT_EQ(header.substr(0, 43), "file,channel,width,height,slices,frame,mode");
     EXPECT_NE(line.find(",1,75,25,"), std::string::npos) << line; // connected_volume, voxels, removed_voxels
+
+    // Cells in 3-D with a given range: objects of 25, 50 (two slices) and 25 voxels; two single cells.
+    const Output cells = run({QStringLiteral("--structure"), QStringLiteral("--json"), QStringLiteral("--cells-3d"),
+                              QStringLiteral("--cell-voxels"), QStringLiteral("20,30"), QStringLiteral("--sizes"),
+                              QStringLiteral("--z-step"), QStringLiteral("0.5um"), QStringLiteral("--pixel-size"),
+                              QStringLiteral("0.2um"), stack});
+    EXPECT_EQ(cells.status, 0) << cells.err;
+    const QJsonObject o3 = QJsonDocument::fromJson(QByteArray::fromStdString(cells.out)).object();
+    EXPECT_EQ(o3[QLatin1String("objects")].toInt(), 3);
+    EXPECT_EQ(o3[QLatin1String("cells")].toInt(), 2);
+    EXPECT_EQ(o3[QLatin1String("range_source")].toString(), QStringLiteral("given"));
+    EXPECT_DOUBLE_EQ(o3[QLatin1String("effective_cells")].toDouble(), 4.0);
+    EXPECT_EQ(o3[QLatin1String("object_voxels")].toArray(), QJsonArray({25, 50, 25}));
 }
 
 TEST_F(StructureCommandTest, Refusals)
@@ -109,15 +122,22 @@ TEST_F(StructureCommandTest, Refusals)
         std::string errStart;
     };
     const Case cases[] = {
-        {{QStringLiteral("--z-step"), QStringLiteral("1um"), stack}, 2,
+        {{QStringLiteral("--z-step"), QStringLiteral("1um"), stack},
+         2,
          "tessarine-cli: --z-step belongs to --structure"},
-        {{QStringLiteral("--structure"), QStringLiteral("--slice"), QStringLiteral("2"), stack}, 2,
+        {{QStringLiteral("--structure"), QStringLiteral("--slice"), QStringLiteral("2"), stack},
+         2,
          "tessarine-cli: --slice cannot be used with --structure"},
-        {{QStringLiteral("--structure"), QStringLiteral("--z-step"), QStringLiteral("1"), stack}, 2,
+        {{QStringLiteral("--structure"), QStringLiteral("--sizes"), stack},
+         2,
+         "tessarine-cli: --sizes with --structure lists the objects' volumes: give --cells-3d too"},
+        {{QStringLiteral("--structure"), QStringLiteral("--z-step"), QStringLiteral("1"), stack},
+         2,
          "tessarine-cli: --z-step takes a length in um"},
-        {{QStringLiteral("--structure"), QStringLiteral("--pixel-size"), QStringLiteral("1um"), stack}, 1,
-         "tessarine-cli: " + stack.toStdString() +
-             ": \"" + stack.toStdString() + "\" does not tell the distance between its slices; give the distance "
+        {{QStringLiteral("--structure"), QStringLiteral("--pixel-size"), QStringLiteral("1um"), stack},
+         1,
+         "tessarine-cli: " + stack.toStdString() + ": \"" + stack.toStdString() +
+             "\" does not tell the distance between its slices; give the distance "
              "between slices with --z-step (as 0.5um).\n"},
     };
     for (const Case &c : cases) {

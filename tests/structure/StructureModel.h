@@ -5,6 +5,7 @@
 
 #include "structure/StructureParameters.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -49,6 +50,38 @@ inline Voxels connectedToSubstratum(const Voxels &in)
         }
     }
     return out;
+}
+
+// The volume of every object (voxels joined through faces), smallest first, by a search from each
+// voxel not yet reached.
+inline std::vector<uint64_t> objectVolumes(const Voxels &s)
+{
+    std::vector<uint8_t> reached(s.v.size(), 0);
+    std::vector<uint64_t> volumes;
+    for (size_t start = 0; start < s.v.size(); ++start) {
+        if (!s.v[start] || reached[start])
+            continue;
+        uint64_t volume = 0;
+        std::vector<size_t> stack{start};
+        reached[start] = 1;
+        while (!stack.empty()) {
+            const size_t i = stack.back();
+            stack.pop_back();
+            ++volume;
+            const size_t x = i % s.w, y = i / s.w % s.h, z = i / (size_t(s.w) * s.h);
+            const size_t plane = size_t(s.w) * s.h;
+            const size_t next[6] = {x > 0 ? i - 1 : i,         x + 1 < s.w ? i + 1 : i, y > 0 ? i - s.w : i,
+                                    y + 1 < s.h ? i + s.w : i, z > 0 ? i - plane : i,   z + 1 < s.d ? i + plane : i};
+            for (const size_t n : next)
+                if (s.v[n] && !reached[n]) {
+                    reached[n] = 1;
+                    stack.push_back(n);
+                }
+        }
+        volumes.push_back(volume);
+    }
+    std::sort(volumes.begin(), volumes.end());
+    return volumes;
 }
 
 // The parameters by their definitions: every voxel visited, every column searched from the top down.

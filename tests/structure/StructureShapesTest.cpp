@@ -4,8 +4,10 @@
 #include "StructureModel.h"
 
 #include "structure/BitVolume.h"
+#include "structure/CellsInVolume.h"
 #include "structure/MeasureStack.h"
 #include "structure/StructureAccumulator.h"
+#include "structure/VoxelObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +261,15 @@ TEST(StructureShapes, SliceBySliceAgreesWithTheWholeStackModel)
                     v ^= 1;
             const VoxelSize voxel{0.13, 0.17, 0.4};
             {
+                SCOPED_TRACE("objects");
+                VoxelObjects objects(s.w, s.h);
+                for (uint32_t z = 0; z < s.d; ++z)
+                    objects.addSlice(s.slice(z));
+                std::vector<uint64_t> volumes = objects.volumes();
+                std::sort(volumes.begin(), volumes.end());
+                EXPECT_EQ(volumes, test::objectVolumes(s));
+            }
+            {
                 SCOPED_TRACE("all voxels");
                 expectSame(measured(s, voxel, false), test::modelParameters(s, voxel));
             }
@@ -270,6 +281,61 @@ TEST(StructureShapes, SliceBySliceAgreesWithTheWholeStackModel)
                 EXPECT_EQ(p.voxels + p.removedVoxels, test::modelParameters(s, voxel).voxels);
             }
         }
+}
+
+// Objects joined only at their top (an arch's pillars) are one object.
+TEST(StructureShapes, ObjectsJoinedAboveAreOne)
+{
+    Voxels s(12, 3, 4);
+    fillBox(s, 1, 3, 1, 2, 0, 3);  // pillar: 6
+    fillBox(s, 8, 10, 1, 2, 0, 3); // pillar: 6
+    fillBox(s, 1, 10, 1, 2, 3, 4); // the bar on both: 9
+    s.at(5, 0, 0) = 1;             // alone
+    VoxelObjects objects(s.w, s.h);
+    for (uint32_t z = 0; z < s.d; ++z)
+        objects.addSlice(s.slice(z));
+    EXPECT_EQ(objects.volumes(), (std::vector<uint64_t>{1, 21})); // the one met first, first
+}
+
+// Cells in 3-D: single cells of about 30 voxels, pairs and triples of them, and specks; the size model
+// of the 2-D count suggests the range, and the effective count divides all voxels by the singles' mean.
+TEST(StructureShapes, CellsCountedByTheirVolumes)
+{
+    std::mt19937 random(11);
+    std::normal_distribution<double> single(30, 3);
+    std::vector<uint64_t> volumes;
+    uint64_t total = 0, cells = 0;
+    const auto add = [&](int k) {
+        double v = 0;
+        for (int i = 0; i < k; ++i)
+            v += single(random);
+        volumes.push_back(uint64_t(std::lround(v)));
+        total += volumes.back();
+        cells += uint64_t(k);
+    };
+    for (int i = 0; i < 300; ++i)
+        add(1);
+    for (int i = 0; i < 60; ++i)
+        add(2);
+    for (int i = 0; i < 15; ++i)
+        add(3);
+    const VolumeCells suggested = cellsInVolume(volumes, total, std::nullopt);
+    ASSERT_TRUE(suggested.minVoxels) << suggested.failure.toStdString();
+    EXPECT_EQ(suggested.rangeSource, QStringLiteral("suggested"));
+    EXPECT_LT(*suggested.minVoxels, 25u);
+    EXPECT_GT(*suggested.maxVoxels, 36u);
+    EXPECT_LT(*suggested.maxVoxels, 55u);
+    ASSERT_TRUE(suggested.effectiveCells && suggested.interval);
+    EXPECT_NEAR(*suggested.effectiveCells / double(cells), 1, 0.03);
+    EXPECT_LE(suggested.interval->low, double(cells));
+    EXPECT_GE(suggested.interval->high, double(cells));
+
+    const VolumeCells given = cellsInVolume({8, 8, 16, 8, 2, 24}, 66, std::pair<uint64_t, uint64_t>{4, 12});
+    EXPECT_EQ(given.objects, 6u);
+    EXPECT_EQ(given.cells, 3u);
+    EXPECT_EQ(given.meanCellVoxels, 8.0);
+    EXPECT_EQ(given.effectiveCells, 66.0 / 8);
+    EXPECT_EQ(given.rangeSource, QStringLiteral("given"));
 }
 
 } // namespace
