@@ -21,26 +21,34 @@ void StructureAccumulator::addSlice(const uint8_t *detected)
     const auto top = uint16_t(slices + 1);
     const bool above = slices > 0; // a slice below to compare with
     uint64_t count = 0, x = 0, y = 0, z = 0;
+    // Each face between two voxels of the stack is counted once: to the right, downwards in the
+    // picture, and to the slice below. Each in a loop of its own without branches, which the compiler
+    // vectorises; the sums of a row fit 32 bits.
     for (uint32_t r = 0; r < h; ++r) {
         const uint8_t *row = detected + size_t(r) * w;
-        const uint8_t *next = r + 1 < h ? row + w : nullptr;
         uint8_t *below = previous.data() + size_t(r) * w;
         uint16_t *t = thickness.data() + size_t(r) * w;
+        uint32_t rowCount = 0, rowX = 0, rowY = 0, rowZ = 0;
+        for (uint32_t c = 0; c + 1 < w; ++c)
+            rowX += uint32_t((row[c] != 0) != (row[c + 1] != 0));
+        if (r + 1 < h) {
+            const uint8_t *next = row + w;
+            for (uint32_t c = 0; c < w; ++c)
+                rowY += uint32_t((row[c] != 0) != (next[c] != 0));
+        }
+        if (above)
+            for (uint32_t c = 0; c < w; ++c)
+                rowZ += uint32_t((row[c] != 0) != below[c]);
         for (uint32_t c = 0; c < w; ++c) {
             const uint8_t v = row[c] != 0;
-            count += v;
-            // Each face between two voxels of the stack once: to the right, downwards in the
-            // picture, and to the slice below.
-            if (c + 1 < w)
-                x += v != (row[c + 1] != 0);
-            if (next)
-                y += v != (next[c] != 0);
-            if (above)
-                z += v != below[c];
+            rowCount += v;
             below[c] = v;
-            if (v)
-                t[c] = top;
+            t[c] = v ? top : t[c];
         }
+        count += rowCount;
+        x += rowX;
+        y += rowY;
+        z += rowZ;
     }
     if (slices == 0)
         substratumVoxels = count;
