@@ -16,7 +16,7 @@ namespace {
 
 uint8_t scaled(uint32_t v, uint32_t maximum)
 {
-    return v >= maximum ? 255 : uint8_t((v * 255 + maximum / 2) / maximum);
+    return uint8_t(v >= maximum ? 255u : (v * 255 + maximum / 2) / maximum);
 }
 
 // A 2 x 1 picture per plane; every sample tells its channel, slice, frame and pixel.
