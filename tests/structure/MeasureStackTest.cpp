@@ -4,6 +4,7 @@
 #include "StructureModel.h"
 
 #include "base/Error.h"
+#include "structure/DetectSlice.h"
 #include "structure/MeasureStack.h"
 #include "support/PictureFiles.h"
 
@@ -124,6 +125,30 @@ TEST_F(MeasureStackTest, OmeTiffZStepAndGivenSizes)
     EXPECT_EQ(s.zStepSource, QStringLiteral("given"));
     EXPECT_EQ(s.pixelSizeSource, QStringLiteral("given"));
     EXPECT_DOUBLE_EQ(s.channels[0].biovolume, 152 * 0.1 * 0.1 * 0.5);
+}
+
+// A slice is detected pixel for pixel as the 2-D count detects a picture, in every mode and channel.
+TEST(DetectSlice, AsTheCountDetects)
+{
+    RgbRaster rgb;
+    rgb.resize(61, 7);
+    std::mt19937 random(3);
+    for (uint8_t &b : rgb.pixels)
+        b = uint8_t(random());
+    std::vector<uint8_t> detected;
+    for (const DetectionMode mode : {DetectionMode::Difference, DetectionMode::Single, DetectionMode::Sum})
+        for (const Channel channel : {Channel::Red, Channel::Green, Channel::Blue})
+            for (const int threshold : {0, 40, 130}) {
+                SCOPED_TRACE(testing::Message() << int(mode) << " " << int(channel) << " " << threshold);
+                detectSlice(rgb, mode, channel, threshold, detected);
+                ASSERT_EQ(detected.size(), size_t(61) * 7);
+                size_t differing = 0;
+                for (size_t i = 0; i < detected.size(); ++i) {
+                    const uint8_t *p = rgb.pixels.data() + 3 * i; // blue, green, red
+                    differing += detected[i] != uint8_t(isDetected(mode, channel, threshold, p[2], p[1], p[0]));
+                }
+                EXPECT_EQ(differing, 0u);
+            }
 }
 
 TEST_F(MeasureStackTest, Refusals)
