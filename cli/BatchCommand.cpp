@@ -215,8 +215,15 @@ private:
 
 } // namespace
 
+QString writePictureFile(const QString &target, const QImage &picture)
+{
+    return writeOutlinePicture(target, picture);
+}
+
 int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, bool showProgress)
 {
+    if (options.structure)
+        return runStructureBatch(options, out, err);
     // The sliders as a freshly started window has them, with the lower one moved to its position and
     // the upper one pulled back when asked; both carry over from file to file.
     const SizeSliders start{PlainSlider(std::max(255, options.minPosition), options.minPosition),

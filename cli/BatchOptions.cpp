@@ -146,6 +146,40 @@ struct Definitions {
                        "declares (TIFF resolution, ImageJ unit, OME PhysicalSizeX). Calibrated pictures get "
                        "pixel_size_um, mean_cell_size_um2 and density_per_mm2."),
         QStringLiteral("LENGTH")};
+    QCommandLineOption structure{
+        QStringLiteral("structure"),
+        QStringLiteral("Measure the biofilm structure of each z-stack instead of counting cells: per file and "
+                       "channel one record of biovolume, biomass, mean and maximum thickness, roughness, substratum "
+                       "coverage, surface to biovolume ratio and the area of each slice (Heydorn et al. 2000). "
+                       "The slices are detected as the count detects a picture (--mode, --threshold, --channel, "
+                       "--map, --frame); the first slice is taken to lie on the substratum.")};
+    QCommandLineOption zStep{QStringLiteral("z-step"),
+                             QStringLiteral("With --structure, the distance between slices, such as 0.5um or 500nm, "
+                                            "instead of the one the file declares (ImageJ spacing, OME "
+                                            "PhysicalSizeZ)."),
+                             QStringLiteral("LENGTH")};
+    QCommandLineOption connectedVolume{
+        QStringLiteral("connected-volume"),
+        QStringLiteral("With --structure, leave out the biomass that is not joined to the substratum through "
+                       "voxels sharing a face (connected volume filtering); removed_voxels tells how much. Holds "
+                       "the stack at one bit per voxel and channel.")};
+    QCommandLineOption thicknessMap{
+        QStringLiteral("thickness-map"),
+        QStringLiteral("With --structure, write into DIR (made when missing), per file and channel, "
+                       "NAME-CHANNEL-thickness.png: black where nothing is detected, blue for thin through cyan, "
+                       "green and yellow to red for the stack's full height; a bar of the scale at the right."),
+        QStringLiteral("DIR")};
+    QCommandLineOption cells3d{
+        QStringLiteral("cells-3d"),
+        QStringLiteral("With --structure, count cells in 3-D as well: voxels sharing a face form objects, objects "
+                       "strictly inside a single-cell range of volumes are single cells, and effective_cells is the "
+                       "detected voxels over their mean volume, with its 95 % interval. The range is the one the "
+                       "size model suggests from the objects' volumes, or --cell-voxels. With --sizes, adds "
+                       "object_voxels, the volume of every object.")};
+    QCommandLineOption cellVoxels{QStringLiteral("cell-voxels"),
+                                  QStringLiteral("With --cells-3d, the single-cell range in voxels: an object of "
+                                                 "more than MIN and fewer than MAX voxels is a single cell."),
+                                  QStringLiteral("MIN,MAX")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
@@ -155,11 +189,13 @@ struct Definitions {
         parser.setApplicationDescription(
             QStringLiteral("Counts the cells of one colour channel in each image and prints one record per image.\n"
                            "Detection modes: diff \"R-G,G-R > T\", single \"R,G,B > T\", sum \"R+G+B > T\".\n"
-                           "A size slider at position P stands for trunc(1.001^P) pixels."));
-        parser.addOptions({channel,  mode,      threshold,    passes, minPos,     maxPos,    minSize,
-                           maxSize,  fixedMean, json,         sizes,  provenance, autoRange, autoThreshold,
-                           outlines, objects,   pairChannels, slice,  frame,      project,   eachSlice,
-                           map,      pixelSize, jobs,         help,   version});
+                           "A size slider at position P stands for trunc(1.001^P) pixels.\n"
+                           "With --structure, measures the biofilm structure of each z-stack instead."));
+        parser.addOptions({channel,    mode,      threshold,    passes, minPos,          maxPos,       minSize,
+                           maxSize,    fixedMean, json,         sizes,  provenance,      autoRange,    autoThreshold,
+                           outlines,   objects,   pairChannels, slice,  frame,           project,      eachSlice,
+                           map,        pixelSize, structure,    zStep,  connectedVolume, thicknessMap, cells3d,
+                           cellVoxels, jobs,      help,         version});
         parser.addPositionalArgument(QStringLiteral("IMAGE"),
                                      QStringLiteral("Image files (bmp, jpg, tif, ico, png, gif, webp)."),
                                      QStringLiteral("IMAGE..."));
@@ -248,6 +284,67 @@ void readStackOptions(const QCommandLineParser &parser, const Definitions &d, Ba
     }
 }
 
+void readStructureOptions(const QCommandLineParser &parser, const Definitions &d, BatchOptions &o)
+{
+    o.structure = parser.isSet(d.structure);
+    if (!o.structure) {
+        for (const QCommandLineOption *option :
+             {&d.zStep, &d.connectedVolume, &d.thicknessMap, &d.cells3d, &d.cellVoxels})
+            if (parser.isSet(*option))
+                throw Error(QStringLiteral("--%1 belongs to --structure").arg(option->names().first()));
+        return;
+    }
+    // What chooses the pictures of a count, or shows its objects, has no meaning for a whole stack.
+    for (const QCommandLineOption *option :
+         {&d.slice, &d.project, &d.eachSlice, &d.autoThreshold, &d.autoRange, &d.fixedMean, &d.outlines, &d.objects,
+          &d.provenance, &d.pairChannels, &d.minPos, &d.maxPos, &d.minSize, &d.maxSize})
+        if (parser.isSet(*option))
+            throw Error(QStringLiteral("--%1 cannot be used with --structure, which measures every slice of a "
+                                       "stack without counting cells")
+                            .arg(option->names().first()));
+    if (parser.isSet(d.zStep)) {
+        o.zStepUm = lengthInMicrometres(parser.value(d.zStep));
+        if (!o.zStepUm)
+            throw Error(QStringLiteral("--z-step takes a length in um, \u00b5m or nm, such as 0.5um or 500nm, not "
+                                       "'%1'")
+                            .arg(parser.value(d.zStep)));
+    }
+    o.connectedVolume = parser.isSet(d.connectedVolume);
+    o.cells3d = parser.isSet(d.cells3d);
+    if (o.sizes && !o.cells3d)
+        throw Error(QStringLiteral("--sizes with --structure lists the objects' volumes: give --cells-3d too"));
+    if (parser.isSet(d.cellVoxels)) {
+        if (!o.cells3d)
+            throw Error(QStringLiteral("--cell-voxels belongs to --cells-3d"));
+        const QStringList bounds = parser.value(d.cellVoxels).split(QLatin1Char(','));
+        bool minOk = false, maxOk = false;
+        const qulonglong low = bounds.size() == 2 ? bounds[0].toULongLong(&minOk) : 0;
+        const qulonglong high = bounds.size() == 2 ? bounds[1].toULongLong(&maxOk) : 0;
+        if (!minOk || !maxOk || high <= low + 1)
+            throw Error(QStringLiteral("--cell-voxels takes two whole numbers of voxels, the second at least 2 "
+                                       "above the first, such as 20,60, not '%1'")
+                            .arg(parser.value(d.cellVoxels)));
+        o.cellVoxels = std::pair<uint64_t, uint64_t>{low, high};
+    }
+    if (parser.isSet(d.thicknessMap)) {
+        o.thicknessMaps = parser.value(d.thicknessMap);
+        if (QFileInfo::exists(o.thicknessMaps) && !QFileInfo(o.thicknessMaps).isDir())
+            throw Error(QStringLiteral("--thickness-map takes a folder, not the file '%1'").arg(o.thicknessMaps));
+        QSet<QString> names;
+        for (const QString &image : o.images) {
+            const QString name = thicknessMapFileName(image, QString());
+            if (names.contains(name))
+                throw Error(QStringLiteral("--thickness-map: two images would both write %1; analyse them in "
+                                           "separate runs or into separate folders")
+                                .arg(thicknessMapFileName(image, QStringLiteral("CHANNEL"))));
+            names.insert(name);
+        }
+        if (const QString failure = makeFolder(o.thicknessMaps); !failure.isEmpty())
+            throw Error(
+                QStringLiteral("--thickness-map: the folder '%1' could not be made: %2").arg(o.thicknessMaps, failure));
+    }
+}
+
 BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
 {
     BatchOptions o;
@@ -331,6 +428,7 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
     o.images = parser.positionalArguments();
     if (o.images.isEmpty())
         throw Error(QStringLiteral("no image given"));
+    readStructureOptions(parser, d, o);
     o.pairChannels = parser.isSet(d.pairChannels);
     if (o.pairChannels) {
         QStringList pictures;
@@ -364,6 +462,11 @@ BatchOptions readOptions(const QCommandLineParser &parser, const Definitions &d)
 QString outlineFileName(const QString &image)
 {
     return QFileInfo(image).completeBaseName() + QStringLiteral("-outlines.png");
+}
+
+QString thicknessMapFileName(const QString &image, const QString &channel)
+{
+    return QFileInfo(image).completeBaseName() + QLatin1Char('-') + channel + QStringLiteral("-thickness.png");
 }
 
 QString usageText()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tess::cli {
@@ -38,6 +39,17 @@ struct BatchOptions {
     StackChoice stack;
     bool eachSlice = false;
     std::optional<double> pixelSizeUm; // the size of a pixel, instead of the one the file declares
+    // --structure: the biofilm structure of each z-stack and channel instead of a count; the distance
+    // between slices instead of the one the file declares, connected volume filtering, and the folder
+    // of the thickness maps (empty: none).
+    bool structure = false;
+    std::optional<double> zStepUm;
+    bool connectedVolume = false;
+    QString thicknessMaps;
+    // Cells in 3-D: the objects of each stack and channel, counted with the given single-cell range
+    // in voxels (strictly between) or the one their volumes suggest.
+    bool cells3d = false;
+    std::optional<std::pair<uint64_t, uint64_t>> cellVoxels;
     QStringList images;
 };
 
@@ -55,5 +67,9 @@ QString usageText();
 
 // The name of an image's outline picture: its name without the extension, then "-outlines.png".
 QString outlineFileName(const QString &image);
+
+// The name of a z-stack's thickness map of a channel: its name without the extension, the channel,
+// then "-thickness.png".
+QString thicknessMapFileName(const QString &image, const QString &channel);
 
 } // namespace tess::cli

@@ -4,15 +4,22 @@
 #include <cmath>
 
 namespace tess::cli {
-namespace {
 
-// The shortest text that reads back as the same double; '.' whatever the locale.
-std::string number(double value)
+std::string shortestNumber(double value)
 {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
 }
+
+namespace {
+
+std::string number(double value)
+{
+    return shortestNumber(value);
+}
+
+} // namespace
 
 std::string jsonString(const QString &text)
 {
@@ -46,6 +53,8 @@ std::string jsonString(const QString &text)
     }
     return out + "\"";
 }
+
+namespace {
 
 // The fields in their printed order: key, JSON text, CSV text.
 struct Field {

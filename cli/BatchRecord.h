@@ -63,6 +63,12 @@ struct BatchRecord {
     std::optional<std::vector<uint32_t>> acceptedSizes;
 };
 
+// A JSON string of the text, quoted and escaped.
+std::string jsonString(const QString &text);
+
+// The shortest text that reads back as the same double; '.' whatever the locale.
+std::string shortestNumber(double value);
+
 // A CSV field: as it is, or quoted with doubled quotes when it holds a comma, quote or line break.
 std::string csvField(const QString &text);
 

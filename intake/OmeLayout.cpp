@@ -115,6 +115,9 @@ std::optional<StackLayout> omeLayout(const QByteArray &xml, const QString &path)
                 layout.pixelHeightUm = layout.pixelWidthUm;
             if (layout.pixelWidthUm)
                 layout.pixelSizeSource = QStringLiteral("the OME-XML PhysicalSizeX");
+            layout.sliceSpacingUm = physicalSize(a, "Z");
+            if (layout.sliceSpacingUm)
+                layout.sliceSpacingSource = QStringLiteral("the OME-XML PhysicalSizeZ");
         } else if (inImage && name == QLatin1String("Channel")) {
             ++channelCount;
             samplesPerChannel = std::max(samplesPerChannel, positiveAttribute(a, "SamplesPerPixel", 1));

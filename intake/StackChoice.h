@@ -40,6 +40,10 @@ struct PictureFacts {
     // picture is not calibrated.
     std::optional<double> pixelWidthUm, pixelHeightUm;
     QString pixelSizeSource;
+    // The distance between neighbouring slices in micrometres, and where it was declared; none when
+    // the file does not tell it.
+    std::optional<double> sliceSpacingUm;
+    QString sliceSpacingSource;
 };
 
 // Reads "0.108um", "0.108µm" or "108nm" as micrometres; none for any other text.

@@ -150,6 +150,17 @@ std::optional<StackLayout> imageJLayout(const QByteArray &description, const QBy
     }
     if (!entries.luts.empty())
         layout.primarySource = QStringLiteral("the ImageJ colour tables");
+    // The z step in the description's unit; without a unit of length (ImageJ's default is "pixel") it
+    // tells no distance.
+    const QByteArray spacingText = imageJValue(description, "spacing");
+    const QByteArray unit = imageJValue(description, "unit");
+    const double spacing = spacingText.toDouble(&ok);
+    if (ok && spacing > 0 && std::isfinite(spacing))
+        if (const auto per = micrometresPer(QString::fromUtf8(unit))) {
+            layout.sliceSpacingUm = spacing * *per;
+            layout.sliceSpacingSource = QStringLiteral("the ImageJ description (spacing=%1, unit=%2)")
+                                            .arg(QString::fromLatin1(spacingText), QString::fromUtf8(unit));
+        }
     return layout;
 }
 

@@ -31,6 +31,8 @@ struct StackLayout {
     QString primarySource; // what the channels' colours come from ("the ImageJ colour tables", ...)
     std::optional<double> pixelWidthUm, pixelHeightUm;
     QString pixelSizeSource;
+    std::optional<double> sliceSpacingUm; // the z step between slices, as the file declares it
+    QString sliceSpacingSource;
 
     int page(int c, int z, int t) const;
     bool isStack() const { return channels * slices * frames > 1; }

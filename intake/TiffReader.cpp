@@ -720,6 +720,8 @@ StackLayout stackLayout(TIFF *t, const PictureFile &file, int pages)
 // fine enough to be a microscope's.
 void calibrate(TIFF *t, const StackLayout &layout, PictureFacts &facts)
 {
+    facts.sliceSpacingUm = layout.sliceSpacingUm;
+    facts.sliceSpacingSource = layout.sliceSpacingSource;
     if (layout.pixelWidthUm) {
         facts.pixelWidthUm = layout.pixelWidthUm;
         facts.pixelHeightUm = layout.pixelHeightUm;
@@ -982,6 +984,8 @@ bool readTiff(const PictureFile &file, const StackChoice &choice, DecodedPicture
         out.facts.pixelWidthUm = facts.pixelWidthUm;
         out.facts.pixelHeightUm = facts.pixelHeightUm;
         out.facts.pixelSizeSource = facts.pixelSizeSource;
+        out.facts.sliceSpacingUm = facts.sliceSpacingUm;
+        out.facts.sliceSpacingSource = facts.sliceSpacingSource;
         return true;
     }
     const bool read = readPage(t, source, file, out, layout.channel.empty() ? std::nullopt : layout.channel[0].range);

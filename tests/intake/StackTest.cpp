@@ -166,7 +166,39 @@ TEST_F(StackTest, ColourTablesMapTheChannels)
     EXPECT_EQ(pixelsOf(d), expected(2, 1, {0}, 0));
     EXPECT_EQ(d.facts.channelMap, QStringLiteral("2,1,0"));
     EXPECT_EQ(d.facts.channelMapSource, QStringLiteral("the ImageJ colour tables"));
-    EXPECT_EQ(d.facts.pixelWidthUm, std::nullopt); // unit=micron but no resolution: not calibrated
+    EXPECT_EQ(d.facts.pixelWidthUm, std::nullopt);   // unit=micron but no resolution: not calibrated
+    EXPECT_EQ(d.facts.sliceSpacingUm, std::nullopt); // no spacing
+}
+
+// The z step of an ImageJ stack is its description's spacing in its unit; without a unit of length
+// it tells no distance.
+TEST_F(StackTest, SliceSpacingOfImageJ)
+{
+    struct Case {
+        std::string description;
+        std::optional<double> micrometres;
+    };
+    const std::string start = "ImageJ=1.54f\nimages=12\nchannels=2\nslices=3\nframes=2\n";
+    const Case cases[] = {
+        {start + "unit=micron\nspacing=0.5\n", 0.5},
+        {start + "unit=nm\nspacing=250\n", 0.25},
+        {start + "spacing=2\n", std::nullopt}, // ImageJ's unit is then "pixel"
+        {start + "unit=micron\nspacing=-1\n", std::nullopt},
+        {start + "unit=micron\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.description);
+        const QString file = path("spacing.tif");
+        test::StackFile stack = hyperstack();
+        stack.description = c.description;
+        test::writeStack(file, stack);
+        const std::optional<double> told = stackFacts(file).sliceSpacingUm;
+        ASSERT_EQ(told.has_value(), c.micrometres.has_value());
+        if (told) {
+            EXPECT_NEAR(*told, *c.micrometres, 1e-12);
+        }
+        EXPECT_EQ(decodePicture(file, {StackChoice::Planes::Slice, 2, 1, std::nullopt}).facts.sliceSpacingUm, told);
+    }
 }
 
 // OME-TIFF: planes in the declared dimension order, channels by colour or dye name, 12 significant
@@ -185,7 +217,7 @@ TEST_F(StackTest, OmeTiffChannelsAndSlices)
         R"(<?xml version="1.0" encoding="UTF-8"?><OME xmlns="http://www.openmicroscopy.org/Schemas/OME/2016-06">)"
         R"(<Image ID="Image:0"><Pixels ID="Pixels:0" DimensionOrder="XYZCT" Type="uint16" SignificantBits="12" )"
         R"(SizeX="2" SizeY="1" SizeC="3" SizeZ="2" SizeT="1" PhysicalSizeX="108" PhysicalSizeXUnit="nm" )"
-        R"(PhysicalSizeY="108" PhysicalSizeYUnit="nm"><Channel ID="Channel:0:0" Name="DAPI"/>)"
+        R"(PhysicalSizeY="108" PhysicalSizeYUnit="nm" PhysicalSizeZ="0.4" PhysicalSizeZUnit="µm"><Channel ID="Channel:0:0" Name="DAPI"/>)"
         R"(<Channel ID="Channel:0:1" Name="SYTO 9" Color="16711935"/><Channel ID="Channel:0:2" Name="PI"/>)"
         R"(<TiffData/></Pixels></Image></OME>)";
     test::writeStack(file, stack);
@@ -204,6 +236,8 @@ TEST_F(StackTest, OmeTiffChannelsAndSlices)
     const PictureFacts told = stackFacts(file);
     EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(told.channels).arg(told.slices).arg(told.frames).arg(told.channelMap),
               QStringLiteral("3 2 1 3,2,1"));
+    EXPECT_EQ(told.sliceSpacingUm, 0.4);
+    EXPECT_EQ(told.sliceSpacingSource, QStringLiteral("the OME-XML PhysicalSizeZ"));
 }
 
 // The pixel size of a TIFF: its resolution per centimetre, or per ImageJ unit; a print resolution of
