@@ -373,7 +373,11 @@ Biofilm makeBiofilm(const BiofilmRecipe &recipe)
     for (int k = 0; k < recipe.singles; ++k) {
         for (int attempt = 0; attempt < 200; ++attempt) {
             const int id = painter.newObject(owner);
-            std::vector<size_t> cell = painter.shape(xs(random), ys(random));
+            // The draws in a fixed order (arguments are evaluated in an order each compiler chooses):
+            // y first, as the pictures of known truth were first drawn.
+            const double y = ys(random);
+            const double x = xs(random);
+            std::vector<size_t> cell = painter.shape(x, y);
             if (cell.empty() || !painter.free(cell, recipe.gap, id))
                 continue;
             painter.draw(cell, id);
