@@ -49,6 +49,7 @@ std::optional<StackChoice> StackQuestion(QWidget *parent, const QString &file, c
     layout->addLayout(sliceRow);
     layout->addWidget(projection);
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     // The frame is asked only of a time series.
     if (facts.frames > 1)
         form->addRow(QStringLiteral("Of frame"), frameNumber);
