@@ -12,12 +12,6 @@ public:
     explicit CornerButton(QWidget *parent);
     // Takes a new text and fits its size to it.
     void setCornerText(const QString &text);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void place();
 };
 
 } // namespace tess

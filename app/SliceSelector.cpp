@@ -1,6 +1,7 @@
 #include "SliceSelector.h"
 
-#include <QEvent>
+#include "CornerPlacement.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -42,7 +43,7 @@ SliceSelector::SliceSelector(QWidget *over) : QWidget(over)
     layout->addWidget(frames);
     connect(slice, &QSpinBox::valueChanged, this, &SliceSelector::chosen);
     connect(frame, &QSpinBox::valueChanged, this, &SliceSelector::chosen);
-    over->installEventFilter(this);
+    keepAtCorner(this, Qt::BottomLeftCorner);
     hide();
 }
 
@@ -65,7 +66,7 @@ void SliceSelector::showPicture(const PictureFacts &facts)
          {static_cast<QWidget *>(frame), static_cast<QWidget *>(frameLabel), static_cast<QWidget *>(frames)})
         w->setVisible(facts.frames > 1);
     adjustSize();
-    place();
+    placeAtCorner(this, Qt::BottomLeftCorner);
     show();
     raise();
 }
@@ -77,20 +78,6 @@ StackChoice SliceSelector::choice() const
     c.slice = std::max(1, slice->value());
     c.frame = frame->value();
     return c;
-}
-
-bool SliceSelector::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parent() && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
-}
-
-void SliceSelector::place()
-{
-    const QWidget *view = parentWidget();
-    resize(std::min(sizeHint().width(), view->width()), sizeHint().height());
-    move(0, std::max(0, view->height() - height()));
 }
 
 } // namespace tess

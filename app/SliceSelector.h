@@ -28,12 +28,7 @@ signals:
     // The user moved to another slice or frame (not sent by showPicture).
     void chosen();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void place();
-
     QSpinBox *slice, *frame;
     QLabel *slices, *frameLabel, *frames;
 };
