@@ -331,20 +331,32 @@ void writeChannelStack(const QString &path)
     TIFFClose(t);
 }
 
+// The channel stack beside a shown window whose stack question is answered "slice 2".
+struct StackOnWindow {
+    QTemporaryDir dir;
+    QString stack = dir.filePath(QStringLiteral("stack.tif"));
+    test::ErrorCatcher errors;
+    TForm1 form{&errors};
+    StackOnWindow()
+    {
+        writeChannelStack(stack);
+        StackChoice second;
+        second.planes = StackChoice::Planes::Slice;
+        second.slice = 2;
+        errors.stackAnswer = second;
+        form.show();
+    }
+};
+
 // A drop asks once how to read its stacks; here the second slice, of two cells where the first has
 // one. Re-analysis reads the same slice.
 void DropTest::aStackIsReadAsAnswered()
 {
-    QTemporaryDir dir;
-    const QString stack = dir.filePath(QStringLiteral("stack.tif"));
-    writeChannelStack(stack);
-    test::ErrorCatcher errors;
-    StackChoice second;
-    second.planes = StackChoice::Planes::Slice;
-    second.slice = 2;
-    errors.stackAnswer = second;
-    TForm1 form(&errors);
-    form.show();
+    StackOnWindow w;
+    QTemporaryDir &dir = w.dir;
+    const QString &stack = w.stack;
+    test::ErrorCatcher &errors = w.errors;
+    TForm1 &form = w.form;
     auto *grid = control<ResultsGrid>(form, "StringGrid4");
     auto *label = control<QWidget>(form, "Label1");
     grid->setCurrentCell(5, 2);
@@ -375,16 +387,11 @@ void DropTest::aStackIsReadAsAnswered()
 // slice hides the selector.
 void DropTest::theSliceOnShowIsChosenOnThePicture()
 {
-    QTemporaryDir dir;
-    const QString stack = dir.filePath(QStringLiteral("stack.tif"));
-    writeChannelStack(stack);
-    test::ErrorCatcher errors;
-    StackChoice second;
-    second.planes = StackChoice::Planes::Slice;
-    second.slice = 2;
-    errors.stackAnswer = second;
-    TForm1 form(&errors);
-    form.show();
+    StackOnWindow w;
+    QTemporaryDir &dir = w.dir;
+    const QString &stack = w.stack;
+    test::ErrorCatcher &errors = w.errors;
+    TForm1 &form = w.form;
     auto *grid = control<ResultsGrid>(form, "StringGrid4");
     auto *label = control<QWidget>(form, "Label1");
     auto *selector = control<QWidget>(form, "SliceSelector");

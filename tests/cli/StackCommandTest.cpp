@@ -17,15 +17,9 @@ namespace {
 
 constexpr uint32_t Side = 64;
 
-// One 64 x 64 page of background 100 with 5 x 5 cells of 3000 at the given top-left corners.
 std::vector<uint16_t> page(const std::vector<std::pair<uint32_t, uint32_t>> &cells)
 {
-    std::vector<uint16_t> samples(Side * Side, 100);
-    for (const auto &[top, left] : cells)
-        for (uint32_t r = top; r < top + 5; ++r)
-            for (uint32_t c = left; c < left + 5; ++c)
-                samples[r * Side + c] = 3000;
-    return samples;
+    return test::cellsPage(Side, cells);
 }
 
 std::vector<QJsonObject> records(const std::string &out)

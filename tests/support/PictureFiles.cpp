@@ -197,4 +197,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+std::vector<uint16_t> cellsPage(uint32_t side, const std::vector<std::pair<uint32_t, uint32_t>> &cells)
+{
+    std::vector<uint16_t> samples(size_t(side) * side, 100);
+    for (const auto &[top, left] : cells)
+        for (uint32_t r = top; r < top + 5; ++r)
+            for (uint32_t c = left; c < left + 5; ++c)
+                samples[size_t(r) * side + c] = 3000;
+    return samples;
+}
+
 } // namespace tess::test

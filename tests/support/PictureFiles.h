@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct tiff;
@@ -43,6 +44,9 @@ struct StackFile {
     std::function<void(tiff *)> firstPageTags = {};
 };
 void writeStack(const QString &path, const StackFile &stack);
+// A square page of a stack, side x side samples of background 100 with 5 x 5 cells of 3000 at the
+// given top-left corners (row, column).
+std::vector<uint16_t> cellsPage(uint32_t side, const std::vector<std::pair<uint32_t, uint32_t>> &cells);
 
 QByteArray fileBytes(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
