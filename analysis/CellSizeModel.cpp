@@ -24,6 +24,12 @@ constexpr int MostIterations = 400;
 constexpr double WorseFitPerObject = 0.1;
 // How many single-cell spreads the cells' median must lie above the smallest size fitted.
 constexpr double ClearSpreads = 3.0;
+// Cells are seen alone: a fit that takes many times more objects for pairs than for single cells has
+// found debris where single cells would be and takes the cells for its pairs, and one that takes many
+// times more objects for specks than for single cells, specks clear of the smallest sizes, has taken
+// the cells for specks and their clumps for cells.
+constexpr double MostPairsPerCell = 5.0;
+constexpr double MostSpecksPerCell = 4.0;
 constexpr int ScoutIterations = 60;
 // Specks (debris, noise, bits of cells) are objects of their own log-normal, at least four times
 // smaller than a single cell; without them a field with more specks than cells takes the specks for
@@ -491,9 +497,7 @@ CellSizeFit fitCellSizeModel(const std::vector<uint32_t> &labelSizes)
         return out;
     }
     Fitter fitter(groups, largest);
-    // Every start is followed a little way; the best is then fitted to the end. Among fits about as likely
-    // as the best, the one with the largest cells wins: cells of half the size that are never seen alone
-    // explain pairs as well as single cells do, and are no population.
+    // Every start is followed a little way; the best is then fitted to the end.
     std::vector<CellSizeModel> scouts;
     for (const double x : startingPoints(groups)) {
         CellSizeModel m = fitter.start(x);
@@ -512,22 +516,29 @@ CellSizeFit fitCellSizeModel(const std::vector<uint32_t> &labelSizes)
         return out;
     }
     // A fit is a population of single cells when it sees them alone often enough (expected numbers: ten
-    // objects of one size are ten, not 9.99999) and when they lie clear of the smallest size fitted: a
-    // population whose lower part is cut off there is one of specks, noise or bits of cells. Fits
-    // without one (any population can pass for the clumps of a smaller one never seen alone) take no
-    // part in the choice.
+    // objects of one size are ten, not 9.99999), and more often than a fifth of its pairs and a quarter of
+    // its specks, and when they lie clear of the smallest size fitted: a population whose lower part is
+    // cut off there is one of specks, noise or bits of cells. Fits without one (any population can pass
+    // for the clumps of a smaller one never seen alone) take no part in the choice.
     const double smallestLog = std::log(double(SmallestModelledSize) + 0.5);
+    const auto clear = [&](double mu, double sigma) { return mu - ClearSpreads * sigma >= smallestLog; };
     const auto population = [&](const CellSizeModel &m) {
-        return m.singleCells + 0.5 >= FewestModelledObjects && m.logMean - ClearSpreads * m.logSpread >= smallestLog;
+        const double pairs = m.weights[2] * m.objects;
+        const bool specksAreCells =
+            m.specks > MostSpecksPerCell * m.singleCells && clear(m.speckLogMean, m.speckLogSpread);
+        return m.singleCells + 0.5 >= FewestModelledObjects && clear(m.logMean, m.logSpread) &&
+               pairs <= MostPairsPerCell * m.singleCells && !specksAreCells;
     };
     double bestLikelihood = -INFINITY;
     for (const CellSizeModel &m : finals)
         if (population(m))
             bestLikelihood = std::max(bestLikelihood, m.logLikelihood);
-    // Of the fits about as likely as the best, the one with the largest cells.
+    // Of the fits about as likely as the best, the one that sees the most single cells: cells of half
+    // the size explain pairs as well as single cells do but are seldom seen alone, and cells taken for
+    // specks leave few objects to be single cells of the clumps' size.
     std::optional<CellSizeModel> best;
     for (const CellSizeModel &m : finals)
-        if (population(m) && m.logLikelihood >= bestLikelihood - 3 && (!best || m.logMean > best->logMean))
+        if (population(m) && m.logLikelihood >= bestLikelihood - 3 && (!best || m.singleCells > best->singleCells))
             best = m;
     // A population much less likely than the best fit without one explains the sizes worse than specks
     // and clumps of a unit never seen alone: then there is none. The margin allows for the shape of real

@@ -52,13 +52,15 @@ double cellSize(Cells kind, std::mt19937 &random)
     return 7 * (length - 7) + std::numbers::pi * 3.5 * 3.5;
 }
 
-Field makeField(const Population &p, unsigned seed)
+// Cells scaled by a factor (in area) keep the debris as it is: at 0.2 to 0.3 the cells are of 10 to 30
+// pixels, about twice the debris.
+Field makeField(const Population &p, unsigned seed, double scale = 1)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0, 1);
     Field f;
     const auto cell = [&] {
-        const auto s = uint32_t(std::lround(cellSize(p.kind, random)));
+        const auto s = uint32_t(std::lround(scale * cellSize(p.kind, random)));
         f.pixels += s;
         ++f.cells;
         return s;
@@ -128,6 +130,27 @@ TEST(CellSizeModel, CountsOrdinaryPopulationsWithinAFewPercent)
     }
     std::nth_element(errors.begin(), errors.begin() + long(errors.size() / 2), errors.end());
     EXPECT_LT(errors[errors.size() / 2], 0.02);
+}
+
+TEST(CellSizeModel, SmallCellsAreToldFromDebrisOfHalfTheirSize)
+{
+    // The debris is no population of its own: neither the cells taken for specks (and their clumps for
+    // cells, 85 % low) nor the debris taken for cells (and the cells for its pairs, twice too many).
+    // A sparse field with more debris than cells is beyond telling and left out.
+    for (const Population &p : Populations) {
+        if (p.singles < 100)
+            continue;
+        for (const double scale : {0.3, 0.2}) {
+            for (unsigned seed = 1; seed <= 3; ++seed) {
+                SCOPED_TRACE(std::string(p.name) + ", scale " + std::to_string(scale) + ", seed " +
+                             std::to_string(seed));
+                const Field f = makeField(p, seed, scale);
+                const CellRangeSuggestion s = suggestCellRange(f.sizes);
+                ASSERT_TRUE(s.range) << s.failure.toStdString();
+                EXPECT_NEAR(suggestedCount(f, *s.range) / f.cells, 1.0, 0.05);
+            }
+        }
+    }
 }
 
 TEST(CellSizeModel, IntervalHoldsTheTruthInMostFields)
