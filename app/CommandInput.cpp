@@ -48,7 +48,6 @@ CommandInput::CommandInput(QWidget *commandWindow) : window(commandWindow), oute
     if (!outermost)
         return;
     running = this;
-    sinceEvents.start();
     QCoreApplication::instance()->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -81,14 +80,6 @@ bool CommandInput::stopRequested()
 bool CommandInput::closeRequested()
 {
     return running && running->close;
-}
-
-void CommandInput::keepWindowAlive()
-{
-    if (!running || running->sinceEvents.elapsed() < 30)
-        return;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    running->sinceEvents.restart();
 }
 
 bool CommandInput::eventFilter(QObject *watched, QEvent *event)

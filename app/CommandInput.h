@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 
 class QWidget;
@@ -9,8 +8,8 @@ namespace tess {
 
 // While a command runs the window takes no input, as in the design, yet it keeps painting and
 // answering the window manager. A CommandInput, alive for the length of a command, filters the
-// user's input to the window out of the event loop (clicks, keys, wheel, drops, closing), and the
-// command's progress calls keepWindowAlive() to let the loop run now and then. Escape is the one key
+// user's input to the window out of the event loop (clicks, keys, wheel, drops, closing) while the
+// command awaits the engine's thread and the event loop runs on. Escape is the one key
 // it reads: it asks a batch to stop after the current file. Other top-level windows, such as a
 // message box the command opens, take input as usual. Scopes nest; the outermost one filters, and
 // its end lets the window's CommandQueue start the next waiting command.
@@ -26,9 +25,6 @@ public:
     static bool stopRequested();
     static bool closeRequested();
 
-    // Runs the event loop for what has come in, at most every few hundredths of a second.
-    static void keepWindowAlive();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -37,7 +33,6 @@ private:
     bool outermost;
     bool stop = false;
     bool close = false;
-    QElapsedTimer sinceEvents;
 };
 
 } // namespace tess

@@ -15,10 +15,11 @@ std::unique_ptr<QMessageBox> makeErrorBox(const QString &message, QWidget *paren
                                          parent);
 }
 
-void runGuarded(Dialogs &dialogs, const std::function<void()> &handler)
+namespace {
+void showCurrentException(Dialogs &dialogs)
 {
     try {
-        handler();
+        throw;
     } catch (const Error &error) {
         dialogs.showError(error.message());
     } catch (const std::bad_alloc &) {
@@ -28,6 +29,31 @@ void runGuarded(Dialogs &dialogs, const std::function<void()> &handler)
     } catch (...) {
         dialogs.showError(QString());
     }
+}
+
+QCoro::Task<> guarded(Dialogs &dialogs, QCoro::Task<> command)
+{
+    try {
+        co_await command;
+    } catch (...) {
+        showCurrentException(dialogs);
+    }
+}
+} // namespace
+
+void runGuarded(Dialogs &dialogs, const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        showCurrentException(dialogs);
+    }
+}
+
+void startGuarded(Dialogs &dialogs, QCoro::Task<> command)
+{
+    // The task lives on by itself until its command ends.
+    [[maybe_unused]] const QCoro::Task<> running = guarded(dialogs, std::move(command));
 }
 
 } // namespace tess

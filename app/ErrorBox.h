@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,10 @@ std::unique_ptr<QMessageBox> makeErrorBox(const QString &message, QWidget *paren
 // The window's event boundary: runs a handler and turns any exception it throws into one error shown
 // by the dialogs. The program then goes on with whatever state the handler left.
 void runGuarded(Dialogs &dialogs, const std::function<void()> &handler);
+
+// The same boundary for a command that awaits the engine's thread and so goes on from the event
+// queue: its exception, thrown whenever it comes, is shown as runGuarded shows one.
+void startGuarded(Dialogs &dialogs, QCoro::Task<> command);
 
 // A slot that runs a member handler of the window inside the boundary of the window's dialogs.
 template <typename Form, typename... Args> auto guard(Form *form, void (Form::*handler)(Args...))

@@ -223,10 +223,7 @@ void TForm1::dropEvent(QDropEvent *event)
     // The file manager is let go at once; the batch runs from the window's own event queue, after
     // any command that runs now.
     event->acceptProposedAction();
-    commands->post([this, paths] {
-        const CommandInput noInput(this);
-        runGuarded(dialogs(), [&] { openFiles(paths); });
-    });
+    commands->post([this, paths] { openFiles(paths); });
 }
 
 } // namespace tess

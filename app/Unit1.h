@@ -9,6 +9,7 @@
 #include "analysis/WorkingBitmaps.h"
 
 #include "Dialogs.h"
+#include "EngineWorker.h"
 #include "ProvenanceRecorder.h"
 
 #include "results/ResultsDocument.h"
@@ -68,7 +69,9 @@ public:
     void Splitter1Moved();
     void Image1Click();
     void Image4Click();
-    void WMDropFiles(const QStringList &paths);
+    // The commands that analyse pictures run the engine on its own thread and go on from the event
+    // queue when it is done: they return at once, while the command runs on (CommandInput::active()).
+    QCoro::Task<> WMDropFiles(QStringList paths);
     void TrackBar1Change();
     void TrackBar2Change();
     void TrackBar3Change();
@@ -89,7 +92,7 @@ public:
     // given columns of one table. Values whose files are gone or changed since are kept and marked
     // in their records, and values edited by hand are kept; a notice names them.
     void reanalyseAll();
-    void reanalyseColumns(ResultTable table, const std::vector<int> &columns);
+    void reanalyseColumns(ResultTable table, std::vector<int> columns);
 
     // The n, mean, SD and SEM of a column of a table, for its header cell's tooltip.
     QString columnSummaryText(ResultTable table, int column) const;
@@ -114,6 +117,7 @@ public:
     // results file (*.tessarine) is opened as results, the pictures are analysed as one drop after
     // it. Only one results file can be open: the others are named in a notice and left alone.
     void openFiles(const QStringList &paths);
+    QCoro::Task<> openFilesCommand(QStringList paths);
     // The analysis settings of the window's controls, as a results file keeps them, and back.
     SavedAnalysisSettings savedSettings() const;
     void applySavedSettings(const SavedAnalysisSettings &settings);
@@ -277,7 +281,7 @@ private:
     // Analyses one file for each target channel in turn (the picture decoded once) into the views,
     // the channel's edits and its table's cells; false when a cell lies below the table's last row
     // and was not written.
-    bool analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std::vector<ChannelTarget> &targets);
+    QCoro::Task<bool> analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets);
     bool showStatistics(const ChannelStatistics &statistics, const std::vector<TableCell> &cells);
     // Tells the files of the command that had no effective count (none is written for them), once
     // the command ends, and forgets them.
@@ -285,9 +289,10 @@ private:
     // Fits the grid panel between the chart and the statistics area.
     void placeGridPanel();
     // "Re-analyze current image" and "Re-apply cell range" once the cell they write is settled.
-    void reanalyseCurrentImage(const TableCell &target);
+    QCoro::Task<> reanalyseCurrentImage(TableCell target);
+    QCoro::Task<> reanalyseSlice(TableCell target, StackChoice before);
     void reapplyCellRange(const TableCell &target);
-    void reanalyseValues(const std::vector<TableCell> &cells, const QString &stepName);
+    QCoro::Task<> reanalyseValues(std::vector<TableCell> cells, QString stepName);
     void installReanalysisActions();
     void showLabels();
     void installDocumentActions();
@@ -324,6 +329,9 @@ private:
     Dialogs *userDialogs;
     // Drops and clicks on the series list wait here while a command runs.
     CommandQueue *commands;
+    // Where the analyses run. Of the members it goes first, and waits for the analysis running before
+    // the state that analysis works in goes.
+    EngineWorker engine;
     DockLayout *formLayout;
     // The explanation over Image2, and what the last press on Image2 did, for its hint after the recount.
     QLabel *image2Note;

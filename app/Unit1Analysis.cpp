@@ -8,6 +8,7 @@
 #include "DesignControls.h"
 #include "DropChannels.h"
 #include "DropTargetQuestion.h"
+#include "EngineWorker.h"
 #include "ErrorBox.h"
 #include "ImageView.h"
 #include "NoticeList.h"
@@ -37,6 +38,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,21 +188,54 @@ std::optional<TableCell> TForm1::askRecountTarget(const QString &fileOnShow) con
                                  QString::fromLatin1(namesOf(*channel).word));
 }
 
-bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std::vector<ChannelTarget> &targets)
+namespace {
+// A size slider's state copied for the engine's thread, and put back on the slider afterwards (its
+// own announcement of a change then runs on the window's thread).
+PlainSlider plainCopy(const QSlider *slider)
 {
-    TrackBarSlider lower(TrackBar2), upper(TrackBar3);
+    return PlainSlider(slider->maximum(), slider->value(), slider->tickInterval());
+}
+
+void putBack(const PlainSlider &plain, QSlider *slider)
+{
+    TrackBarSlider bar(slider);
+    bar.setMaximum(plain.maximum());
+    bar.setFrequency(plain.frequency());
+    bar.setPosition(plain.position());
+}
+} // namespace
+
+QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets)
+{
+    // The stages run on the engine's thread: what they show is posted to the window's thread, the
+    // gauge at most once a frame.
     AnalysisHooks hooks;
-    hooks.progress = [this](int position, int maximum) {
-        CGauge1->setMaxValue(maximum);
-        CGauge1->setProgress(position);
-        CommandInput::keepWindowAlive();
+    QElapsedTimer sincePosted;
+    hooks.progress = [this, &sincePosted](int position, int maximum) {
+        if (engine.abandoned())
+            throw Error(QStringLiteral("The analysis was abandoned as the window closed."));
+        if (sincePosted.isValid() && sincePosted.elapsed() < 16)
+            return;
+        sincePosted.start();
+        QMetaObject::invokeMethod(
+            CGauge1,
+            [gauge = CGauge1, position, maximum] {
+                gauge->setMaxValue(maximum);
+                gauge->setProgress(position);
+            },
+            Qt::QueuedConnection);
     };
     hooks.thresholded = [this, &bitmaps] {
-        Image4->setPicture(bitmaps.Picture);
-        Image1->setPicture(rgbImage(bitmaps.RgbBitmap, LargestViewPicture));
-        // The hint lies over Image1's lower edge: with a picture on show it would cover part of it.
-        Label1->hide();
-        Image1->repaint();
+        QMetaObject::invokeMethod(
+            this,
+            [this, picture = bitmaps.Picture, rgb = rgbImage(bitmaps.RgbBitmap, LargestViewPicture)] {
+                Image4->setPicture(picture);
+                Image1->setPicture(rgb);
+                // The hint lies over Image1's lower edge: with a picture on show it would cover part of it.
+                Label1->hide();
+                Image1->repaint();
+            },
+            Qt::QueuedConnection);
         // The stages after this one read only the labels: the image's memory goes at once.
         bitmaps.RgbBitmap = RgbRaster();
     };
@@ -226,24 +261,36 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
             else
                 Labels.keptOnly(std::move(bitmaps.LabelBitmap));
         };
+        PlainSlider lower = plainCopy(TrackBar2), upper = plainCopy(TrackBar3);
+        std::exception_ptr failure;
         try {
-            if (targets.size() == 1) {
-                AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics, stackChoice);
-            } else {
-                if (i == 0) {
+            std::function<void()> work = [&, single = targets.size() == 1, first = i == 0, choice = stackChoice] {
+                if (single) {
+                    AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics, choice);
+                    return;
+                }
+                if (first) {
                     State.resetImageCounters();
-                    LoadWorkingImage(State, bitmaps, path, stackChoice);
+                    LoadWorkingImage(State, bitmaps, path, choice);
                     decoded = bitmaps.RgbBitmap;
                 } else {
                     ReloadWorkingImage(State, bitmaps, more ? decoded : std::move(decoded));
                 }
                 AnalyseLoadedImage(State, bitmaps, settings, lower, upper, hooks, statistics);
-            }
+            };
+            // No temporaries inside a co_await: GCC 12 mishandles their lifetimes.
+            QCoro::Task<> running = engine.run(std::move(work));
+            co_await running;
         } catch (...) {
+            failure = std::current_exception();
+        }
+        putBack(lower, TrackBar2);
+        putBack(upper, TrackBar3);
+        if (failure) {
             // A stage that fails after the statistics began leaves what it made on show, e.g. the total.
             keepRasters();
             showStatistics(statistics, targets[i].cells);
-            throw;
+            std::rethrow_exception(failure);
         }
         keepRasters();
         Provenance.imageAnalysed(path, settings, calibrated(bitmaps.PictureFacts));
@@ -254,7 +301,7 @@ bool TForm1::analyseFile(WorkingBitmaps &bitmaps, const QString &path, const std
     }
     // The stages report the row or column they finished before the last one: the file is done.
     CGauge1->setProgress(CGauge1->maxValue());
-    return fits;
+    co_return fits;
 }
 
 namespace {
@@ -267,7 +314,7 @@ QString stoppedBatchNotice(const QStringList &leftOut, bool closing)
 }
 } // namespace
 
-void TForm1::WMDropFiles(const QStringList &files)
+QCoro::Task<> TForm1::WMDropFiles(QStringList files)
 {
     // Channel files become one picture per group when the user wants them so.
     const QStringList paths = PairChannelsQuestion(dialogs(), files);
@@ -280,7 +327,7 @@ void TForm1::WMDropFiles(const QStringList &files)
     // Filled cells are not written over without asking; the selected cell does not move.
     const std::optional<int> firstRow = askDropTarget(int(paths.size()), channels, positionChannel);
     if (!firstRow)
-        return;
+        co_return;
     // Stacks are read as the user answers once for the drop, asked with the first stack's extent.
     stackChoice = StackChoice{};
     for (const QString &path : paths) {
@@ -289,7 +336,7 @@ void TForm1::WMDropFiles(const QStringList &files)
             continue;
         const std::optional<StackChoice> choice = dialogs().askStackChoice(path, facts);
         if (!choice)
-            return;
+            co_return;
         stackChoice = *choice;
         break;
     }
@@ -333,11 +380,11 @@ void TForm1::WMDropFiles(const QStringList &files)
                 if (channel)
                     targets.back().cells.push_back({ResultTable(int(*channel)), at.column, at.row});
             }
-            if (!analyseFile(bitmaps, paths[k], targets))
+            QCoro::Task<bool> analysing = analyseFile(bitmaps, paths[k], targets);
+            if (!co_await analysing)
                 unwritten << QFileInfo(paths[k]).fileName();
             if (!bitmaps.PictureWarning.isEmpty())
                 pictureWarnings << bitmaps.PictureWarning;
-            CommandInput::keepWindowAlive();
         }
     } catch (const Error &e) {
         if (unwritten.isEmpty() && pictureWarnings.isEmpty())
@@ -377,17 +424,21 @@ void TForm1::Button1Click()
 {
     // The value goes to the selected cell, but not over another image's value without asking.
     if (const std::optional<TableCell> target = askRecountTarget(State.CurrentFileName))
-        reanalyseCurrentImage(*target);
+        startGuarded(dialogs(), reanalyseCurrentImage(*target));
 }
 
-void TForm1::reanalyseCurrentImage(const TableCell &target)
+QCoro::Task<> TForm1::reanalyseCurrentImage(TableCell target)
 {
     Provenance.beginCommand(AnalysisCommand::Reanalysis);
     uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::Reanalysis));
     WorkingBitmaps bitmaps;
     const std::optional<Channel> channel = chosenChannel();
-    analyseFile(bitmaps, State.CurrentFileName, {{channel, channel ? std::vector{target} : std::vector<TableCell>{}}});
+    std::vector<ChannelTarget> targets{{channel, {}}};
+    if (channel)
+        targets.front().cells.push_back(target);
+    QCoro::Task<bool> analysing = analyseFile(bitmaps, State.CurrentFileName, std::move(targets));
+    co_await analysing;
     step.finish();
     sizesChanged();
     if (!bitmaps.PictureWarning.isEmpty())

@@ -2,6 +2,7 @@
 // the recovery copy that survives a crash.
 #include "Unit1.h"
 
+#include "CommandInput.h"
 #include "ErrorBox.h"
 #include "NoticeList.h"
 #include "RadioGroup.h"
@@ -144,6 +145,12 @@ void TForm1::openResultsFile(const QString &path)
 
 void TForm1::openFiles(const QStringList &paths)
 {
+    startGuarded(dialogs(), openFilesCommand(paths));
+}
+
+QCoro::Task<> TForm1::openFilesCommand(QStringList paths)
+{
+    const CommandInput noInput(this);
     QStringList results, pictures;
     for (const QString &path : paths)
         (QFileInfo(path).suffix().compare(ResultsFileSuffix, Qt::CaseInsensitive) == 0 ? results : pictures) << path;
@@ -157,8 +164,10 @@ void TForm1::openFiles(const QStringList &paths)
                 QStringLiteral("Only one results file can be open at a time: \"%1\" was opened, these were not:\n%2")
                     .arg(QFileInfo(results.front()).fileName(), shortList(left)));
     }
-    if (!pictures.isEmpty())
-        WMDropFiles(pictures);
+    if (pictures.isEmpty())
+        co_return;
+    QCoro::Task<> dropping = WMDropFiles(pictures);
+    co_await dropping;
 }
 
 QString TForm1::recoveryFolder()

@@ -84,19 +84,19 @@ void TForm1::reanalyseAll()
     std::vector<TableCell> cells;
     for (const auto &[cell, record] : Document.records().records())
         cells.push_back(cell);
-    reanalyseValues(cells, QStringLiteral("Re-analyse all values"));
+    startGuarded(dialogs(), reanalyseValues(cells, QStringLiteral("Re-analyse all values")));
 }
 
-void TForm1::reanalyseColumns(ResultTable table, const std::vector<int> &columns)
+void TForm1::reanalyseColumns(ResultTable table, std::vector<int> columns)
 {
     std::vector<TableCell> cells;
     for (const auto &[cell, record] : Document.records().records())
         if (cell.table == table && std::find(columns.begin(), columns.end(), cell.column) != columns.end())
             cells.push_back(cell);
-    reanalyseValues(cells, QStringLiteral("Re-analyse %1 column(s)").arg(columns.size()));
+    startGuarded(dialogs(), reanalyseValues(cells, QStringLiteral("Re-analyse %1 column(s)").arg(columns.size())));
 }
 
-void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString &stepName)
+QCoro::Task<> TForm1::reanalyseValues(std::vector<TableCell> cells, QString stepName)
 {
     // The values by file, in the order of the tables: each file is decoded once for all its channels,
     // and once more for each other slice, frame or channel mapping of a stack that values were read from.
@@ -123,7 +123,7 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
     if (files.empty()) {
         dialogs().showNotice(byHand > 0 ? QStringLiteral("Every value there was edited by hand; none was re-analysed.")
                                         : QStringLiteral("There are no analysed values to re-analyse."));
-        return;
+        co_return;
     }
 
     takenThreshold.reset();
@@ -198,7 +198,8 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
             for (const TableCell &cell : target.cells)
                 before.emplace_back(cell, *Document.record(cell));
         try {
-            analyseFile(bitmaps, file.path, targets);
+            QCoro::Task<bool> analysing = analyseFile(bitmaps, file.path, targets);
+            co_await analysing;
         } catch (const Error &e) {
             markRest(k);
             throw Error(e.message() + QStringLiteral("\n\nThe values re-analysed before this file have their new "
@@ -212,7 +213,6 @@ void TForm1::reanalyseValues(const std::vector<TableCell> &cells, const QString 
                 markLeft(cell, record, FileCheck::NoCount);
         if (!bitmaps.PictureWarning.isEmpty())
             pictureWarnings << bitmaps.PictureWarning;
-        CommandInput::keepWindowAlive();
     }
     progress.finish();
     step.finish();

@@ -118,7 +118,7 @@ void TForm1::UseSuggestedThresholdClick()
         return;
     TrackBar1->setValue(*State.SuggestedThreshold);
     takenThreshold = {*State.SuggestedThreshold, State.SuggestedThresholdSource};
-    reanalyseCurrentImage(*target);
+    startGuarded(dialogs(), reanalyseCurrentImage(*target));
 }
 
 namespace {

@@ -31,8 +31,14 @@ void TForm1::SliceChosen()
         return;
     }
     const StackChoice before = std::exchange(stackChoice, choice);
+    startGuarded(dialogs(), reanalyseSlice(*target, before));
+}
+
+QCoro::Task<> TForm1::reanalyseSlice(TableCell target, StackChoice before)
+{
     try {
-        reanalyseCurrentImage(*target);
+        QCoro::Task<> analysing = reanalyseCurrentImage(target);
+        co_await analysing;
     } catch (...) {
         // A slice that cannot be read leaves the picture on show as it was, and so its selector.
         stackChoice = before;

@@ -1,3 +1,4 @@
+#include "app/CommandInput.h"
 #include "app/DesktopDialogs.h"
 #include "app/DisplayGuard.h"
 #include "app/ErrorBox.h"
@@ -58,7 +59,11 @@ int main(int argc, char *argv[])
         // The files are opened once the recovery question is answered: from a timer of their own they
         // would run inside the question's event loop, and a restore would then replace what they wrote.
         QTimer::singleShot(0, &Form1, [&] {
-            tess::runGuarded(Form1.dialogs(), [&] { Form1.offerRecovery(recovery); });
+            {
+                // The window takes no drop while the question is open: a drop would run before the answer.
+                const tess::CommandInput noInput(&Form1);
+                tess::runGuarded(Form1.dialogs(), [&] { Form1.offerRecovery(recovery); });
+            }
             if (!paths.isEmpty())
                 tess::runGuarded(Form1.dialogs(), [&] { Form1.openFiles(paths); });
         });

@@ -3,11 +3,13 @@
 #include "base/FileName.h"
 
 #include "app/CommandInput.h"
+#include "app/CommandQueue.h"
 #include "app/ResultsExport.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -79,6 +81,17 @@ bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths)
 void runQueuedCommands(QWidget &form)
 {
     QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
+    finishCommands(form);
+}
+
+void finishCommands(QWidget &form)
+{
+    const auto *queue = form.findChild<CommandQueue *>(QString(), Qt::FindDirectChildrenOnly);
+    const QDeadlineTimer deadline(std::chrono::minutes(5));
+    while ((CommandInput::active() || (queue && !queue->empty())) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (CommandInput::active())
+        qFatal("the window's command did not end");
 }
 
 bool dropText(QWidget &form, QWidget *over, const QString &text)
@@ -104,6 +117,7 @@ void ShownWindow::drop(const QStringList &paths)
 void ShownWindow::click(const char *button)
 {
     QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
+    finishCommands(form);
 }
 
 ErrorCatcher::~ErrorCatcher()

@@ -41,6 +41,9 @@ void typeIntoCell(QAbstractItemView *grid, int column, int row, const QString &t
 bool dropFiles(QWidget &form, QWidget *over, const QStringList &paths);
 bool dropFilesOnly(QWidget &form, QWidget *over, const QStringList &paths);
 void runQueuedCommands(QWidget &form);
+// Runs the event loop until the window's running command and those waiting for it have ended: the
+// analyses go on from the event queue while the engine's thread works.
+void finishCommands(QWidget &form);
 bool dropText(QWidget &form, QWidget *over, const QString &text);
 
 // The window's dialogs for tests: collects the messages the window would show in boxes, answers

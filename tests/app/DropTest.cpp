@@ -212,6 +212,7 @@ void DropTest::aDropOverFilledCellsAsksOnce()
     // Re-analysis replaces the current cell on purpose, without asking.
     if (firstRow >= 0) {
         control<QPushButton>(form, "Button1")->click();
+        tess::test::finishCommands(form);
         QCOMPARE(cellText(grid, 2, 5), QStringLiteral("5.000"));
         QCOMPARE(questions.size(), filled ? 1 : 0);
     }
@@ -365,6 +366,7 @@ void DropTest::aStackIsReadAsAnswered()
     QCOMPARE(errors.stackQuestions, QStringList({QStringLiteral("stack.tif: 2 channel(s), 2 slice(s), 1 frame(s)")}));
     QCOMPARE(cellText(grid, 2, 5), QStringLiteral("2.000"));
     control<QPushButton>(form, "Button1")->click();
+    tess::test::finishCommands(form);
     QCOMPARE(cellText(grid, 2, 5), QStringLiteral("2.000"));
     QCOMPARE(errors.stackQuestions.size(), 1);
 
@@ -408,15 +410,18 @@ void DropTest::theSliceOnShowIsChosenOnThePicture()
 
     // Slice 1 over its own value; then slice 2 again into the next cell.
     slice->setValue(1);
+    test::finishCommands(form);
     QCOMPARE(errors.messages, QStringList());
     QCOMPARE(cellText(grid, 0, 0), QStringLiteral("1.000"));
     QCOMPARE(form.Document.record({RedTable, 0, 0})->slice, QStringLiteral("1"));
     grid->setCurrentCell(1, 0);
     slice->setValue(2);
+    test::finishCommands(form);
     QCOMPARE(cellText(grid, 0, 1), QStringLiteral("2.000"));
     // "max", below 1: the brightest sample of both slices holds both cells.
     grid->setCurrentCell(2, 0);
     slice->setValue(0);
+    test::finishCommands(form);
     QCOMPARE(slice->text(), QStringLiteral("max"));
     QCOMPARE(cellText(grid, 0, 2), QStringLiteral("2.000"));
     QCOMPARE(form.Document.record({RedTable, 0, 2})->slice, QStringLiteral("max"));
@@ -427,6 +432,7 @@ void DropTest::theSliceOnShowIsChosenOnThePicture()
 
     // Re-analysis reads each value's own slice, whatever slice is on show.
     slice->setValue(2);
+    test::finishCommands(form);
     const auto plant = [&](int row) {
         CellProvenance record = *form.Document.record({RedTable, 0, row});
         record.tableText = QStringLiteral("9.000");
@@ -435,6 +441,7 @@ void DropTest::theSliceOnShowIsChosenOnThePicture()
     for (int row : {0, 1, 2})
         plant(row);
     form.reanalyseAll();
+    tess::test::finishCommands(form);
     QCOMPARE(errors.messages, QStringList());
     QCOMPARE(cellText(grid, 0, 0), QStringLiteral("1.000"));
     QCOMPARE(cellText(grid, 0, 1), QStringLiteral("2.000"));

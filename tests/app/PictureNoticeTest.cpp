@@ -68,6 +68,7 @@ void PictureNoticeTest::darkSixteenBitPictureGivesANoticeAfterTheCommand()
     QCOMPARE(form.State.ImageWidth, 20u); // analysed all the same
 
     QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton); // re-analysis of the dark picture
+    tess::test::finishCommands(form);
     QCOMPARE(errors.notices.size(), 4);
     QCOMPARE(errors.notices[2], parts[1]);
     QVERIFY(errors.notices[3].startsWith(noCount(1)));

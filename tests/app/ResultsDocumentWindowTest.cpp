@@ -443,6 +443,7 @@ void ResultsDocumentWindowTest::aResultsFileGivenToTheWindowOpensAsResults()
 
     Window w;
     w.form.openFiles({other, picture, saved});
+    tess::test::finishCommands(w.form);
     QCOMPARE(w.errors.messages, QStringList());
     QCOMPARE(w.errors.notices, QStringList({QStringLiteral("Only one results file can be open at a time: "
                                                            "\"other.TESSARINE\" was opened, these were not:\n"

@@ -123,6 +123,7 @@ void SizeViewTest::viewAndBatchCommandAgree()
     // The suggested threshold, taken with one click, is the one --auto-threshold detects at.
     const QJsonObject automatic = cliRecord({QStringLiteral("--auto-threshold"), picture});
     control<QPushButton>(w.form, "UseSuggestedThreshold")->click();
+    tess::test::finishCommands(w.form);
     QCOMPARE(control<QSlider>(w.form, "TrackBar1")->value(), automatic[QStringLiteral("threshold")].toInt());
     QCOMPARE(control<QLineEdit>(w.form, "Edit5")->text(),
              QString::number(automatic[QStringLiteral("detected")].toInt()));
@@ -133,6 +134,7 @@ void SizeViewTest::viewAndBatchCommandAgree()
     QCOMPARE(recordAtFirstCell()->threshold, automatic[QStringLiteral("threshold")].toInt());
     control<QSlider>(w.form, "TrackBar1")->setValue(automatic[QStringLiteral("threshold")].toInt() + 1);
     control<QPushButton>(w.form, "Button1")->click();
+    tess::test::finishCommands(w.form);
     QCOMPARE(recordAtFirstCell()->thresholdSource, QStringLiteral("given"));
 }
 
@@ -227,6 +229,7 @@ void SizeViewTest::cancelledSuggestionsMoveNothing()
     for (const char *button : {"UseSuggestedRange", "UseSuggestedThreshold"}) {
         QVERIFY(control<QPushButton>(w.form, button)->isEnabled());
         control<QPushButton>(w.form, button)->click();
+        tess::test::finishCommands(w.form);
         QCOMPARE(sliders(), before);
         QCOMPARE(control<QLineEdit>(w.form, "Edit2")->text(), count);
     }

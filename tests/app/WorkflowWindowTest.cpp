@@ -151,6 +151,7 @@ void WorkflowWindowTest::reanalysisOfAllEqualsFreshDrops()
     const ResultsTables before = again.form.Document.tables();
     control<QSlider>(again.form, "TrackBar1")->setValue(100);
     again.form.reanalyseAll();
+    tess::test::finishCommands(again.form);
 
     test::ShownWindow fresh;
     control<QSlider>(fresh.form, "TrackBar1")->setValue(100);
@@ -177,6 +178,7 @@ void WorkflowWindowTest::reanalysisOfAllEqualsFreshDrops()
 
     // A selected column alone: the other tables keep their values.
     again.form.reanalyseColumns(GreenTable, {1});
+    tess::test::finishCommands(again.form);
     QCOMPARE(again.form.Document.tables().values[RedTable].text(1, 0), before.values[RedTable].text(1, 0));
     QCOMPARE(again.form.Document.record({GreenTable, 1, 0})->threshold, 100);
     QCOMPARE(again.form.Document.record({RedTable, 1, 0})->threshold, 30);
@@ -206,6 +208,7 @@ void WorkflowWindowTest::goneChangedAndHandEditedValuesAreKept()
 
     control<QSlider>(w.form, "TrackBar1")->setValue(100);
     w.form.reanalyseAll();
+    tess::test::finishCommands(w.form);
     QCOMPARE(w.errors.messages, QStringList());
     QCOMPARE(w.errors.notices,
              QStringList({QStringLiteral("The values of 2 file(s) were left as they were and marked in their records: "
@@ -248,6 +251,7 @@ void WorkflowWindowTest::escapeStopsTheReanalysisAfterTheCurrentFile()
     control<QSlider>(w.form, "TrackBar1")->setValue(100);
     const test::DuringBatch user(control<QWidget>(w.form, "Image1"), [&] { QTest::keyClick(&w.form, Qt::Key_Escape); });
     w.form.reanalyseAll();
+    tess::test::finishCommands(w.form);
     QVERIFY(user.ran);
     QCOMPARE(w.errors.notices,
              QStringList({QStringLiteral("The re-analysis was stopped with Escape. The values of 2 file(s) were not "
@@ -273,6 +277,7 @@ void WorkflowWindowTest::escapeStopsTheReanalysisAfterTheCurrentFile()
     w.form.Document.undo();
     control<QSlider>(w.form, "TrackBar1")->setValue(255);
     w.form.reanalyseAll();
+    tess::test::finishCommands(w.form);
     QCOMPARE(w.form.Document.record({RedTable, 0, 0})->fileCheck, FileCheck::NoCount);
     QCOMPARE(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), ResultsGridModel::NotReanalysedBackground);
     QVERIFY(w.errors.notices.last().startsWith(QStringLiteral("Nothing was written for 3 picture(s) without a count")));
@@ -291,6 +296,7 @@ void WorkflowWindowTest::aReanalysisNoticeListsAtMostTenFiles()
     for (const QString &file : files)
         QVERIFY(QFile::remove(file));
     w.form.reanalyseAll();
+    tess::test::finishCommands(w.form);
     QStringList gone;
     for (int i = 0; i < 10; ++i)
         gone << QStringLiteral("f%1.png (gone)").arg(i, 2, 10, QLatin1Char('0'));
