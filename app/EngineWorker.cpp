@@ -19,6 +19,8 @@ EngineWorker::EngineWorker()
 EngineWorker::~EngineWorker()
 {
     abandon = true;
+    if (awaited)
+        awaited->disconnect();
     pool.waitForDone();
 }
 
@@ -37,6 +39,7 @@ QCoro::Task<> EngineWorker::run(std::function<void()> work)
     // The command goes on from the event queue also when the work ends before it is awaited: what the
     // work posted (pictures, progress) and the user's Escape come first.
     QFutureWatcher<std::exception_ptr> watcher;
+    awaited = &watcher;
     watcher.setFuture(QtConcurrent::run(&pool, guardedWork));
     auto finished = qCoro(&watcher, &QFutureWatcherBase::finished);
     co_await finished;

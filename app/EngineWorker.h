@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
@@ -17,7 +18,8 @@ namespace tess {
 class EngineWorker {
 public:
     EngineWorker();
-    // Asks running work to give up (abandoned()) and waits for it.
+    // Asks running work to give up (abandoned()) and waits for it; the command awaiting it is not
+    // resumed, as the window it works in goes.
     ~EngineWorker();
     EngineWorker(const EngineWorker &) = delete;
     EngineWorker &operator=(const EngineWorker &) = delete;
@@ -30,6 +32,7 @@ public:
 
 private:
     QThreadPool pool;
+    QPointer<QObject> awaited; // the watcher of the running work, whose end resumes its command
     std::atomic<bool> abandon{false};
 };
 
