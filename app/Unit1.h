@@ -47,6 +47,7 @@ class RadioGroup;
 class SizeDistributionView;
 class SliceSelector;
 class SplitterBar;
+class StructureView;
 class SubpopulationChart;
 
 // The one main window. Every control is a member under its design name, which is also its object
@@ -216,6 +217,15 @@ public:
     SliceSelector *sliceSelector;
     void buildSliceSelector();
     void SliceChosen();
+    // The biofilm structure of the stacks of a drop, measured over their slices instead of counting
+    // cells (the stack question's "Biofilm structure of the stack"): a row per stack and channel in
+    // the document's structure table, as one undo step, with the detection settings of a count, the
+    // channels the drop counts and the frame and channel mapping answered for the drop. The structure
+    // window shows the table, and the thickness maps and layer areas of the last stack. Stacks that
+    // cannot be measured are told together at the end; the others keep their rows.
+    void measureStructure(const QStringList &paths);
+    StructureView *structureView = nullptr;
+    void buildStructureView();
     // The pixel size typed in the size view, which stands for the one the files declare; none: theirs.
     std::optional<double> givenPixelSizeUm;
     void PixelSizeTyped(const QString &text);

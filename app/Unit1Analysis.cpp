@@ -293,6 +293,10 @@ void TForm1::WMDropFiles(const QStringList &files)
         stackChoice = *choice;
         break;
     }
+    if (stackChoice.structure) {
+        measureStructure(paths);
+        return;
+    }
     // Other pictures have suggestions of their own.
     takenThreshold.reset();
     Provenance.beginCommand(AnalysisCommand::Batch);
