@@ -10,12 +10,13 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPixmap>
+#include <QScreen>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace tess {
 namespace {
@@ -46,7 +47,7 @@ StructureView::StructureView(QWidget *parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("StructureView"));
     setWindowTitle(QStringLiteral("Tessarine: biofilm structure"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    resize(900, 620);
+    resize(900, 560);
     auto *layout = new QVBoxLayout(this);
     rowsTable = new QTableWidget(0, int(structureHeaders().size()), this);
     rowsTable->setObjectName(QStringLiteral("structureTable"));
@@ -54,7 +55,8 @@ StructureView::StructureView(QWidget *parent) : QWidget(parent, Qt::Window)
     rowsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rowsTable->verticalHeader()->hide();
     rowsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    layout->addWidget(rowsTable, 1);
+    rowsTable->setMinimumHeight(100);
+    layout->addWidget(rowsTable, 2);
 
     stackName = new QLabel(this);
     stackName->setObjectName(QStringLiteral("structureStack"));
@@ -70,7 +72,20 @@ StructureView::StructureView(QWidget *parent) : QWidget(parent, Qt::Window)
     layers->setRenderHint(QPainter::Antialiasing);
     layers->setMinimumSize(300, 240);
     lower->addWidget(layers, 1);
-    layout->addLayout(lower, 1);
+    layout->addLayout(lower, 3);
+}
+
+void StructureView::showBeside(const QWidget *window)
+{
+    if (!std::exchange(placed, true))
+        if (const QScreen *screen = window->screen()) {
+            // The frame the window manager adds is not known before the first show.
+            constexpr int Frame = 40;
+            const QRect room = screen->availableGeometry();
+            resize(std::min(width(), room.width() - Frame), std::min(height(), room.height() - Frame));
+            move(room.right() - width() - Frame / 2, room.bottom() - height() - Frame);
+        }
+    show();
 }
 
 void StructureView::showRows(const StructureRows &rows, QChar decimalSeparator)
@@ -81,11 +96,16 @@ void StructureView::showRows(const StructureRows &rows, QChar decimalSeparator)
     for (int r = 0; r < int(rows.size()); ++r) {
         const StructureRow &row = rows[size_t(r)];
         const QString texts[] = {
-            QFileInfo(row.file).fileName(),   row.channel,
-            QString::number(row.slices),      number(row.zStepUm),
-            number(row.biovolumeUm3),         number(row.biomassUm3PerUm2),
-            number(row.meanThicknessUm),      number(row.maxThicknessUm),
-            optional(row.roughness),          number(row.substratumCoverage),
+            QFileInfo(row.file).fileName(),
+            row.channel,
+            QString::number(row.slices),
+            number(row.zStepUm),
+            number(row.biovolumeUm3),
+            number(row.biomassUm3PerUm2),
+            number(row.meanThicknessUm),
+            number(row.maxThicknessUm),
+            optional(row.roughness),
+            number(row.substratumCoverage),
             optional(row.surfaceToBiovolumePerUm),
         };
         for (int c = 0; c < int(std::size(texts)); ++c) {
@@ -103,8 +123,8 @@ void StructureView::showRows(const StructureRows &rows, QChar decimalSeparator)
 
 void StructureView::showStack(const QString &file, const std::vector<StackChannelStructure> &channels)
 {
-    stackName->setText(QStringLiteral("Thickness maps and detected area per slice of \"%1\"")
-                           .arg(QFileInfo(file).fileName()));
+    stackName->setText(
+        QStringLiteral("Thickness maps and detected area per slice of \"%1\"").arg(QFileInfo(file).fileName()));
     while (QLayoutItem *item = maps->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -136,7 +156,8 @@ void StructureView::showStack(const QString &file, const std::vector<StackChanne
         auto *column = new QWidget;
         auto *stacked = new QVBoxLayout(column);
         stacked->setContentsMargins(0, 0, 0, 0);
-        stacked->addWidget(new QLabel(QStringLiteral("Thickness, %1").arg(c.channel)));
+        stacked->addWidget(
+            new QLabel(QStringLiteral("Thickness, %1 (0 to %2 µm)").arg(c.channel).arg(double(p.slices) * p.voxel.z)));
         stacked->addWidget(map);
         stacked->addStretch();
         maps->addWidget(column);
@@ -158,7 +179,9 @@ void StructureView::showStack(const QString &file, const std::vector<StackChanne
         line->attachAxis(area);
     }
     height->setRange(0, top > 0 ? top : 1);
-    area->setRange(0, largest > 0 ? largest * 1.05 : 1);
+    area->setRange(0, largest > 0 ? largest : 1);
+    height->applyNiceNumbers();
+    area->applyNiceNumbers();
 }
 
 } // namespace tess

@@ -35,9 +35,13 @@ public:
     // The maps and the layer areas of the stack at file.
     void showStack(const QString &file, const std::vector<StackChannelStructure> &channels);
 
+    // Shows the view; the first time within the screen of window, at its lower right.
+    void showBeside(const QWidget *window);
+
     QTableWidget *table() const { return rowsTable; }
 
 private:
+    bool placed = false;
     QTableWidget *rowsTable;
     QLabel *stackName;
     QHBoxLayout *maps;

@@ -68,7 +68,7 @@ void TForm1::buildStructureView()
         if (rows.empty())
             structureView->hide();
         else
-            structureView->show();
+            structureView->showBeside(this);
     });
 }
 
@@ -133,7 +133,7 @@ void TForm1::measureStructure(const QStringList &paths)
     progress.finish();
     step.finish();
     if (!Document.structureRows().empty()) {
-        structureView->show();
+        structureView->showBeside(this);
         structureView->raise();
     }
     if (!leftOut.isEmpty())

@@ -123,11 +123,11 @@ void StructureWindowTest::theWindowMeasuresWhatTheBatchMeasures()
     QCOMPARE(window.errors.stackQuestions.size(), 1);
 
     std::ostringstream out, err;
-    QCOMPARE(cli::runCommandLine({QStringLiteral("--structure"), QStringLiteral("--json"), QStringLiteral("--channel"),
-                                  QStringLiteral("red,green"), QStringLiteral("--threshold"), QStringLiteral("40"),
-                                  stack},
-                                 out, err, false),
-             0);
+    QCOMPARE(
+        cli::runCommandLine({QStringLiteral("--structure"), QStringLiteral("--json"), QStringLiteral("--channel"),
+                             QStringLiteral("red,green"), QStringLiteral("--threshold"), QStringLiteral("40"), stack},
+                            out, err, false),
+        0);
     const QStringList lines = QString::fromStdString(out.str()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const StructureRows &rows = window.form.Document.structureRows();
     QCOMPARE(rows.size(), size_t(lines.size()));
