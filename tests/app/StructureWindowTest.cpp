@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -164,6 +165,23 @@ void StructureWindowTest::theWindowMeasuresWhatTheBatchMeasures()
     QCOMPARE(series.size(), 2);
     QCOMPARE(static_cast<QLineSeries *>(series[0])->count(), 3);
     QCOMPARE(static_cast<QLineSeries *>(series[0])->at(0).y(), 50 * 0.2 * 0.2);
+
+    // The export carries them in a sheet of their own, and keeps them for the close question.
+    {
+        test::TemporaryHome home;
+        QVERIFY(window.form.Document.needsKeeping());
+        const QString workbook = window.form.exportResults();
+        QVERIFY(!window.form.Document.needsKeeping());
+        QProcess python;
+        python.start(QStringLiteral(TESSARINE_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import openpyxl, sys\n"
+                                     "rows = list(openpyxl.load_workbook(sys.argv[1])['Structure'].values)\n"
+                                     "print(len(rows), rows[2][1])\n"),
+                      workbook});
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("3 green"));
+    }
 
     // The drop is one step; its undo takes the rows and the window's table with it.
     QCOMPARE(window.form.Document.history().text(window.form.Document.history().count() - 1),
