@@ -28,7 +28,8 @@ QString exportFolder()
         .filePath(QStringLiteral("Tessarine"));
 }
 
-QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses)
+QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSeparator, const AnalysesSheet &analyses,
+                                 const StructureRows &structure)
 {
     const QString folder = exportFolder();
     if (!QDir().mkpath(folder))
@@ -48,7 +49,7 @@ QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSepar
         }
         claim.close();
         try {
-            writeResultsWorkbook(tables, path, decimalSeparator, analyses);
+            writeResultsWorkbook(tables, path, decimalSeparator, analyses, structure);
         } catch (...) {
             QFile::remove(path);
             throw;

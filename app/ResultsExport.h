@@ -2,6 +2,7 @@
 
 #include "results/AnalysesSheet.h"
 #include "results/ResultsTables.h"
+#include "results/StructureRows.h"
 
 #include <QChar>
 #include <QString>
@@ -21,9 +22,10 @@ QString exportFolder();
 // "Export results to Excel": writes the tables into a new workbook in exportFolder(), made on
 // demand. The file is created exclusively under a name no file has yet, so no earlier export is ever
 // overwritten. Throws tess::Error when the folder or the file cannot be written. Returns the path.
-// The records of the tables' analysis values go to the workbook's fifth sheet.
+// The records of the tables' analysis values go to the workbook's fifth sheet, the structure rows
+// (when there are any) to its "Structure" sheet.
 QString exportResultsToDocuments(const ResultsTables &tables, QChar decimalSeparator,
-                                 const AnalysesSheet &analyses = {});
+                                 const AnalysesSheet &analyses = {}, const StructureRows &structure = {});
 
 // Hands a file to an opener program (the desktop's is "xdg-open", given the file as its only
 // argument) and calls done(true) once the opener reports success, done(false) when it cannot be

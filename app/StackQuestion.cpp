@@ -34,6 +34,10 @@ std::optional<StackChoice> StackQuestion(QWidget *parent, const QString &file, c
     first->setObjectName(QStringLiteral("firstSlice"));
     slice->setObjectName(QStringLiteral("oneSlice"));
     projection->setObjectName(QStringLiteral("projection"));
+    auto *structure = new QRadioButton(QStringLiteral("Biofilm structure of the stack (no cell count)"), &box);
+    structure->setObjectName(QStringLiteral("structure"));
+    structure->setToolTip(QStringLiteral("Measures the biovolume, thickness, roughness, coverage and surface of each "
+                                         "stack's biomass over its slices, for the channels a drop counts"));
     first->setChecked(true);
     auto *sliceNumber = new QSpinBox;
     sliceNumber->setObjectName(QStringLiteral("sliceNumber"));
@@ -48,6 +52,11 @@ std::optional<StackChoice> StackQuestion(QWidget *parent, const QString &file, c
     layout->addWidget(first);
     layout->addLayout(sliceRow);
     layout->addWidget(projection);
+    // The structure is measured over slices; a stack of channels or frames alone has none.
+    if (facts.slices > 1)
+        layout->addWidget(structure);
+    else
+        structure->hide();
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     // The frame is asked only of a time series.
@@ -84,10 +93,11 @@ std::optional<StackChoice> StackQuestion(QWidget *parent, const QString &file, c
     choice.planes = slice->isChecked()        ? StackChoice::Planes::Slice
                     : projection->isChecked() ? StackChoice::Planes::MaxProjection
                                               : StackChoice::Planes::First;
+    choice.structure = structure->isChecked();
     choice.slice = sliceNumber->value();
     choice.frame = frameNumber->value();
     // The first slice of another frame than the first is that slice, chosen.
-    if (choice.planes == StackChoice::Planes::First && choice.frame > 1) {
+    if (choice.planes == StackChoice::Planes::First && choice.frame > 1 && !choice.structure) {
         choice.planes = StackChoice::Planes::Slice;
         choice.slice = 1;
     }

@@ -77,6 +77,7 @@ TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
 
     buildSizeView();
     buildSliceSelector();
+    buildStructureView();
     refuseChildDrops();
     connectHandlers();
     installResultsTools();

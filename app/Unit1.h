@@ -48,6 +48,7 @@ class RadioGroup;
 class SizeDistributionView;
 class SliceSelector;
 class SplitterBar;
+class StructureView;
 class SubpopulationChart;
 
 // The one main window. Every control is a member under its design name, which is also its object
@@ -220,6 +221,15 @@ public:
     SliceSelector *sliceSelector;
     void buildSliceSelector();
     void SliceChosen();
+    // The biofilm structure of the stacks of a drop, measured over their slices instead of counting
+    // cells (the stack question's "Biofilm structure of the stack"): a row per stack and channel in
+    // the document's structure table, as one undo step, with the detection settings of a count, the
+    // channels the drop counts and the frame and channel mapping answered for the drop. The structure
+    // window shows the table, and the thickness maps and layer areas of the last stack. Stacks that
+    // cannot be measured are told together at the end; the others keep their rows.
+    QCoro::Task<> measureStructure(QStringList paths);
+    StructureView *structureView = nullptr;
+    void buildStructureView();
     // The pixel size typed in the size view, which stands for the one the files declare; none: theirs.
     std::optional<double> givenPixelSizeUm;
     void PixelSizeTyped(const QString &text);
@@ -281,6 +291,8 @@ private:
     // Analyses one file for each target channel in turn (the picture decoded once) into the views,
     // the channel's edits and its table's cells; false when a cell lies below the table's last row
     // and was not written.
+    // The gauge for the engine's thread: its progress posted to the window's thread at most once a frame.
+    Progress engineProgress();
     QCoro::Task<bool> analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets);
     bool showStatistics(const ChannelStatistics &statistics, const std::vector<TableCell> &cells);
     // Tells the files of the command that had no effective count (none is written for them), once

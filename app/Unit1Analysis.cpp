@@ -205,13 +205,9 @@ void putBack(const PlainSlider &plain, QSlider *slider)
 }
 } // namespace
 
-QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets)
+Progress TForm1::engineProgress()
 {
-    // The stages run on the engine's thread: what they show is posted to the window's thread, the
-    // gauge at most once a frame.
-    AnalysisHooks hooks;
-    QElapsedTimer sincePosted;
-    hooks.progress = [this, &sincePosted](int position, int maximum) {
+    return [this, sincePosted = QElapsedTimer()](int position, int maximum) mutable {
         if (engine.abandoned())
             throw Error(QStringLiteral("The analysis was abandoned as the window closed."));
         if (sincePosted.isValid() && sincePosted.elapsed() < 16)
@@ -225,6 +221,14 @@ QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std
             },
             Qt::QueuedConnection);
     };
+}
+
+QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets)
+{
+    // The stages run on the engine's thread: what they show is posted to the window's thread, the
+    // gauge at most once a frame.
+    AnalysisHooks hooks;
+    hooks.progress = engineProgress();
     hooks.thresholded = [this, &bitmaps] {
         QMetaObject::invokeMethod(
             this,
@@ -339,6 +343,11 @@ QCoro::Task<> TForm1::WMDropFiles(QStringList files)
             co_return;
         stackChoice = *choice;
         break;
+    }
+    if (stackChoice.structure) {
+        QCoro::Task<> measuring = measureStructure(paths);
+        co_await measuring;
+        co_return;
     }
     // Other pictures have suggestions of their own.
     takenThreshold.reset();

@@ -129,7 +129,8 @@ QString TForm1::exportResults()
     const ResultsTables &tables = Document.tables();
     const QString path = exportResultsToDocuments(
         tables, decimalSeparator(),
-        analysesSheet(Document.records(), tables, decimalSeparator(), Document.oneSidedFractions()));
+        analysesSheet(Document.records(), tables, decimalSeparator(), Document.oneSidedFractions()),
+        Document.structureRows());
     Document.markExported();
     // The chart goes beside the workbook as a figure. The workbook is saved whatever becomes of it,
     // so a failure is told without undoing the export.

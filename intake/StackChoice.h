@@ -22,6 +22,9 @@ struct StackChoice {
     // The stack channel (1-based) read as red, green and blue; 0 for none. Unset: the file's own
     // colours where it has them, otherwise channel 1 red, 2 green, 3 blue.
     std::optional<std::array<int, 3>> map;
+    // Not a picture at all: the window measures the biofilm structure of each stack of the drop, over
+    // all the slices of the frame, instead of counting cells. The readers ignore it.
+    bool structure = false;
 };
 
 // What a picture tells beyond its pixels: which of its channels, slices and frames were read and the

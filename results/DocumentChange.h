@@ -2,6 +2,7 @@
 
 #include "results/CellProvenance.h"
 #include "results/ResultsTables.h"
+#include "results/StructureRows.h"
 
 #include <QString>
 #include <QUndoCommand>
@@ -31,13 +32,19 @@ struct CellChange {
     std::optional<CellProvenance> recordBefore, recordAfter;
 };
 
+// The structure table before and after a step that changed it.
+struct StructureChange {
+    StructureRows before, after;
+};
+
 // One step of the undo history: the changes of a gesture or a command, in the order they were made.
 // It is pushed once its changes are in the document, so its first redo does nothing. Undo and redo
 // end with the document's refresh, whoever calls them (the document, the stack or an action of it).
 // A bulk step (every cell, as an open) is announced as a reset of the tables.
 class DocumentCommand : public QUndoCommand {
 public:
-    DocumentCommand(ResultsDocument &document, const QString &name, std::vector<CellChange> changes, bool bulk);
+    DocumentCommand(ResultsDocument &document, const QString &name, std::vector<CellChange> changes, bool bulk,
+                    std::optional<StructureChange> structure = std::nullopt);
     void undo() override;
     void redo() override;
 
@@ -45,6 +52,7 @@ private:
     ResultsDocument &document;
     std::vector<CellChange> changes;
     bool bulk;
+    std::optional<StructureChange> structure;
     bool applied = true;
 };
 

@@ -98,9 +98,12 @@ bool ResultsDocument::endStep()
         return false;
     std::vector<CellChange> changes = std::exchange(openStep, {});
     const bool bulkStep = std::exchange(openStepBulk, false);
-    if (changes.empty())
+    std::optional<StructureChange> structureChange = std::exchange(openStructure, std::nullopt);
+    if (structureChange && structureChange->before == structureChange->after)
+        structureChange.reset();
+    if (changes.empty() && !structureChange)
         return false;
-    undoStack.push(new DocumentCommand(*this, openStepName, std::move(changes), bulkStep));
+    undoStack.push(new DocumentCommand(*this, openStepName, std::move(changes), bulkStep, std::move(structureChange)));
     const ChangedOnLeaving changedAfterRefresh(*this);
     refresh();
     return true;
@@ -111,6 +114,28 @@ void ResultsDocument::writeAnalysisValue(const TableCell &cell, const QString &t
     beginStep(commandName(record.command));
     write({cell.table, cell.column, cell.row, false}, text, record);
     endStep();
+}
+
+void ResultsDocument::addStructureRows(const StructureRows &rows)
+{
+    if (rows.empty())
+        return;
+    StructureRows more = structure;
+    more.insert(more.end(), rows.begin(), rows.end());
+    beginStep(QStringLiteral("Structure"));
+    setStructure(more);
+    endStep();
+}
+
+void ResultsDocument::setStructure(const StructureRows &rows)
+{
+    if (rows == structure)
+        return;
+    if (!openStructure)
+        openStructure = StructureChange{structure, {}};
+    structure = rows;
+    openStructure->after = rows;
+    emit structureRowsChanged();
 }
 
 namespace {
@@ -242,8 +267,13 @@ private:
 };
 } // namespace
 
-void ResultsDocument::applyStep(const std::vector<CellChange> &changes, bool forward, bool bulkStep)
+void ResultsDocument::applyStep(const std::vector<CellChange> &changes, bool forward, bool bulkStep,
+                                const std::optional<StructureChange> &structureChange)
 {
+    if (structureChange) {
+        structure = forward ? structureChange->after : structureChange->before;
+        emit structureRowsChanged();
+    }
     {
         const TablesReset reset(*this, bulk, bulkStep);
         // Undone, a cell written twice in one step gets its first text back.
@@ -304,7 +334,7 @@ void ResultsDocument::refresh()
 
 DocumentContents ResultsDocument::contents() const
 {
-    return {current, provenance, choice};
+    return {current, provenance, choice, structure};
 }
 
 void ResultsDocument::replaceContents(const DocumentContents &contents, const QString &name)
@@ -327,6 +357,7 @@ void ResultsDocument::replaceContents(const DocumentContents &contents, const QS
             for (int c = 0; c < ResultColumnCount; ++c)
                 write({ResultTable(k), c, 0, true}, contents.tables.headers[size_t(k)].text(c, 0), std::nullopt);
     }
+    setStructure(contents.structure);
     const bool formulaDiffers = choice != contents.formula;
     choice = contents.formula;
     if (formulaDiffers)
@@ -339,9 +370,11 @@ void ResultsDocument::replaceContents(const DocumentContents &contents, const QS
 
 bool ResultsDocument::needsKeeping() const
 {
-    if (!holdsUnexportedValues(current, exported))
-        return false;
-    return !(saved && saved->tables == current && saved->records == provenance);
+    const bool tablesUnkept = holdsUnexportedValues(current, exported) &&
+                              !(saved && saved->tables == current && saved->records == provenance);
+    const bool structureUnkept =
+        !structure.empty() && structure != exportedStructure && !(saved && saved->structure == structure);
+    return tablesUnkept || structureUnkept;
 }
 
 AnalysisStep::AnalysisStep(ResultsDocument &stepping, const QString &name) : document(&stepping)

@@ -30,6 +30,7 @@ struct DocumentContents {
     ResultsTables tables;
     ProvenanceStore records;
     FormulaChoice formula;
+    StructureRows structure;
 };
 
 // The results of a run: the four value tables and their header rows, the fraction formula, the record
@@ -57,6 +58,8 @@ public:
     const ChartSeriesData &series() const { return chartSeries; }
     // The fraction cells that the last refresh computed with a checked term empty.
     const OneSidedFractions &oneSidedFractions() const { return oneSided; }
+    // The structure of the z-stacks measured, one row per stack and channel, in the order measured.
+    const StructureRows &structureRows() const { return structure; }
     // The undo history. Undoing and redoing through it (or through the actions it makes) refreshes the
     // fraction table and the chart as every other change does; changes go through the document only.
     const QUndoStack &history() const { return undoStack; }
@@ -78,6 +81,9 @@ public:
     // Returns whether the step changed anything (and so was committed and refreshed).
     bool endStep();
     void writeAnalysisValue(const TableCell &cell, const QString &text, const CellProvenance &record);
+    // Appends rows to the structure table, within the step of the command that measured them (a step
+    // of its own outside one).
+    void addStructureRows(const StructureRows &rows);
 
     void setFormula(const FormulaChoice &formula);
     // Copies the red header row into the others, as one step when it changes anything.
@@ -94,7 +100,11 @@ public:
     void replaceContents(const DocumentContents &contents, const QString &name);
 
     // The export and the save each keep a snapshot; a document that matches either is kept.
-    void markExported() { exported = current; }
+    void markExported()
+    {
+        exported = current;
+        exportedStructure = structure;
+    }
     void markSaved() { saved = contents(); }
     // Whether closing now would lose values: the tables hold some, and neither the last export nor the
     // last save or open holds them as they are.
@@ -114,6 +124,8 @@ signals:
     void unreadableTextsMet(const std::vector<tess::UnreadableText> &texts);
     // The formula choice changed (by setFormula or by an opened file).
     void formulaChanged();
+    // The structure table changed (rows added, a step undone or redone, the contents replaced).
+    void structureRowsChanged();
     // A change was committed, undone or redone, or the contents replaced.
     void changed();
 
@@ -122,7 +134,10 @@ private:
     void write(const DocumentCell &cell, const QString &text, std::optional<CellProvenance> record);
     void apply(const CellChange &change, bool forward);
     // A step of the history undone (forward false) or redone, with the refresh that follows every change.
-    void applyStep(const std::vector<CellChange> &changes, bool forward, bool bulk);
+    void applyStep(const std::vector<CellChange> &changes, bool forward, bool bulk,
+                   const std::optional<StructureChange> &structureChange);
+    // Sets the structure table within the open step, which remembers the rows it had before.
+    void setStructure(const StructureRows &rows);
     void announce(ResultTable table, bool header, int c0, int r0, int c1, int r1);
 
     ResultsTables current;
@@ -134,11 +149,14 @@ private:
     // The changes of the step being made, and its name.
     std::vector<CellChange> openStep;
     QString openStepName;
+    std::optional<StructureChange> openStructure;
     int stepDepth = 0;
     // Within a change of every cell: the cells are announced as one reset, not one by one.
     bool bulk = false;
     bool openStepBulk = false;
+    StructureRows structure;
     ResultsTables exported;
+    StructureRows exportedStructure;
     std::optional<DocumentContents> saved;
 };
 

@@ -300,6 +300,44 @@ CellProvenance readRecord(const Reader &in, const QJsonObject &o, TableCell &cel
     return p;
 }
 
+QJsonObject structureObject(const StructureRow &r)
+{
+    QJsonObject o;
+    o[QStringLiteral("file")] = r.file;
+    o[QStringLiteral("channel")] = r.channel;
+    o[QStringLiteral("slices")] = double(r.slices);
+    o[QStringLiteral("zStepUm")] = r.zStepUm;
+    o[QStringLiteral("biovolumeUm3")] = r.biovolumeUm3;
+    o[QStringLiteral("biomassUm3PerUm2")] = r.biomassUm3PerUm2;
+    o[QStringLiteral("meanThicknessUm")] = r.meanThicknessUm;
+    o[QStringLiteral("maxThicknessUm")] = r.maxThicknessUm;
+    o[QStringLiteral("roughness")] = optionalNumber(r.roughness);
+    o[QStringLiteral("substratumCoverage")] = r.substratumCoverage;
+    o[QStringLiteral("surfaceToBiovolumePerUm")] = optionalNumber(r.surfaceToBiovolumePerUm);
+    return o;
+}
+
+StructureRow readStructureRow(const Reader &in, const QJsonObject &o)
+{
+    const auto optional = [&](const char *key) {
+        const QJsonValue v = in.field(o, key);
+        return v.isNull() ? std::nullopt : std::optional<double>(in.number(v, key));
+    };
+    StructureRow r;
+    r.file = in.text(in.field(o, "file"), "file");
+    r.channel = in.text(in.field(o, "channel"), "channel");
+    r.slices = in.whole<uint32_t>(in.field(o, "slices"), "slices");
+    r.zStepUm = in.number(in.field(o, "zStepUm"), "zStepUm");
+    r.biovolumeUm3 = in.number(in.field(o, "biovolumeUm3"), "biovolumeUm3");
+    r.biomassUm3PerUm2 = in.number(in.field(o, "biomassUm3PerUm2"), "biomassUm3PerUm2");
+    r.meanThicknessUm = in.number(in.field(o, "meanThicknessUm"), "meanThicknessUm");
+    r.maxThicknessUm = in.number(in.field(o, "maxThicknessUm"), "maxThicknessUm");
+    r.roughness = optional("roughness");
+    r.substratumCoverage = in.number(in.field(o, "substratumCoverage"), "substratumCoverage");
+    r.surfaceToBiovolumePerUm = optional("surfaceToBiovolumePerUm");
+    return r;
+}
+
 // What the JSON reader found wrong, in the words of the results file: where its text breaks off or
 // stops making sense, by line, so that it can be found in a text editor.
 QString parseDamage(const QByteArray &text, const QJsonParseError &error)
@@ -348,6 +386,13 @@ QByteArray resultsFileText(const ResultsFileContents &contents, QChar decimalSep
     for (const auto &[cell, record] : d.records.records())
         records.append(recordObject(cell, record));
     root[QStringLiteral("records")] = records;
+    // Files without measured stacks stay as they were before the structure table existed.
+    if (!d.structure.empty()) {
+        QJsonArray structure;
+        for (const StructureRow &row : d.structure)
+            structure.append(structureObject(row));
+        root[QStringLiteral("structure")] = structure;
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -444,6 +489,12 @@ ResultsFileContents readResultsFileText(const QByteArray &text, const QString &n
                            .arg(cell.row));
         d.records.record(cell, record);
     }
+    if (const QJsonValue structure = root.value(QLatin1String("structure")); !structure.isUndefined())
+        for (const QJsonValue value : in.array(structure, "structure")) {
+            if (!value.isObject())
+                in.damaged(QStringLiteral("a structure row is not an object"));
+            d.structure.push_back(readStructureRow(in, value.toObject()));
+        }
     return contents;
 }
 

@@ -155,8 +155,38 @@ void writeSummarySheet(lxw_workbook *workbook, const ResultsTables &tables, QCha
     }
 }
 
+void writeStructureSheet(lxw_workbook *workbook, const StructureRows &structure, const QString &path)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Structure");
+    if (!sheet)
+        throw writeError(path, QStringLiteral("a sheet could not be added"));
+    const QStringList headers = structureHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        writeValue(sheet, 0, lxw_col_t(c), headers[c], path);
+    const auto number = [](const std::optional<double> &value) { return value ? SheetValue(*value) : SheetValue(); };
+    lxw_row_t row = 1;
+    for (const StructureRow &r : structure) {
+        const SheetValue values[] = {
+            QDir::toNativeSeparators(r.file),
+            r.channel,
+            double(r.slices),
+            r.zStepUm,
+            r.biovolumeUm3,
+            r.biomassUm3PerUm2,
+            r.meanThicknessUm,
+            r.maxThicknessUm,
+            number(r.roughness),
+            r.substratumCoverage,
+            number(r.surfaceToBiovolumePerUm),
+        };
+        for (size_t c = 0; c < std::size(values); ++c)
+            writeValue(sheet, row, lxw_col_t(c), values[c], path);
+        ++row;
+    }
+}
+
 void writeSheets(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
-                 const AnalysesSheet &analyses)
+                 const AnalysesSheet &analyses, const StructureRows &structure)
 {
     const QByteArray nativePath = QFile::encodeName(path);
     WorkbookPointer workbook(workbook_new(nativePath.constData()));
@@ -188,6 +218,8 @@ void writeSheets(const ResultsTables &tables, const QString &path, QChar decimal
     }
     writeAnalysesSheet(workbook.get(), analyses, path);
     writeSummarySheet(workbook.get(), tables, decimalSeparator, path);
+    if (!structure.empty())
+        writeStructureSheet(workbook.get(), structure, path);
 
     errno = 0;
     const lxw_error result = workbook_close(workbook.release());
@@ -205,7 +237,7 @@ QStringList summaryHeaders()
 }
 
 void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
-                          const AnalysesSheet &analyses)
+                          const AnalysesSheet &analyses, const StructureRows &structure)
 {
     // The library opens the file only when it closes the workbook and then reports no more than a
     // code; opening it here first gives the system's own reason for a folder that cannot be written.
@@ -216,7 +248,7 @@ void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QCha
     }
     try {
         const CNumericLocale numericLocale;
-        writeSheets(tables, path, decimalSeparator, analyses);
+        writeSheets(tables, path, decimalSeparator, analyses, structure);
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -2,6 +2,7 @@
 
 #include "results/AnalysesSheet.h"
 #include "results/ResultsTables.h"
+#include "results/StructureRows.h"
 
 #include <QChar>
 #include <QDateTime>
@@ -21,10 +22,12 @@ QStringList summaryHeaders();
 // row of analysesHeaders() and one row per row of analyses; its texts stay texts, and its notes are
 // attached to their cells as comments. A sixth,
 // "Summary", has the header row of summaryHeaders() and one row per table and column (the rows of
-// resultsSummary()). Throws tess::Error naming the path and the reason when the file cannot be
+// resultsSummary()). When stacks were measured for their structure, a seventh, "Structure", has the
+// header row of structureHeaders() and one row of numbers per structure row (a figure that is
+// undefined stays empty). Throws tess::Error naming the path and the reason when the file cannot be
 // written.
 void writeResultsWorkbook(const ResultsTables &tables, const QString &path, QChar decimalSeparator,
-                          const AnalysesSheet &analyses = {});
+                          const AnalysesSheet &analyses = {}, const StructureRows &structure = {});
 
 // A path in folder that no file has yet: "Tessarine results 2026-12-15 14-03-27.xlsx" for the
 // given time, with " (2)", " (3)" ... before the extension when that name is taken.

@@ -277,6 +277,62 @@ TEST(ResultsDocumentTest, TheCloseQuestionCountsAnExportOrASaveAsKept)
     EXPECT_FALSE(d.needsKeeping());
 }
 
+StructureRow measuredStack(const char *file, const char *channel, double biovolume)
+{
+    StructureRow r;
+    r.file = s(file);
+    r.channel = s(channel);
+    r.slices = 12;
+    r.zStepUm = 0.5;
+    r.biovolumeUm3 = biovolume;
+    r.biomassUm3PerUm2 = 1.25;
+    r.meanThicknessUm = 2.5;
+    r.maxThicknessUm = 5.5;
+    r.roughness = 0.375;
+    r.substratumCoverage = 0.625;
+    r.surfaceToBiovolumePerUm = 1.75;
+    return r;
+}
+
+// A drop that measures stacks adds their rows in its own step: undone with the values it wrote,
+// redone with them, kept by a save or an export like the tables, and replaced by an opened file.
+TEST(ResultsDocumentTest, StructureRowsAreAStepOfTheDropThatMeasuredThem)
+{
+    ResultsDocument d;
+    int told = 0;
+    QObject::connect(&d, &ResultsDocument::structureRowsChanged, [&] { ++told; });
+    d.addStructureRows({measuredStack("/data/a.tif", "red", 100)});
+    d.beginStep(s("Drop of 2 file(s)"));
+    d.addStructureRows({measuredStack("/data/b.tif", "red", 200), measuredStack("/data/b.tif", "green", 300)});
+    d.addStructureRows({measuredStack("/data/c.tif", "red", 400)});
+    d.endStep();
+    ASSERT_EQ(d.history().count(), 2);
+    EXPECT_EQ(d.history().text(1), s("Drop of 2 file(s)"));
+    ASSERT_EQ(d.structureRows().size(), 4u);
+    EXPECT_EQ(d.structureRows()[2].channel, s("green"));
+    EXPECT_TRUE(d.needsKeeping());
+    d.undo();
+    ASSERT_EQ(d.structureRows().size(), 1u);
+    EXPECT_EQ(d.structureRows()[0].biovolumeUm3, 100);
+    d.redo();
+    EXPECT_EQ(d.structureRows().size(), 4u);
+    EXPECT_EQ(told, 5);
+    d.markExported();
+    EXPECT_FALSE(d.needsKeeping());
+    d.undo();
+    EXPECT_TRUE(d.needsKeeping());
+    d.markSaved();
+    EXPECT_FALSE(d.needsKeeping());
+
+    DocumentContents opened;
+    opened.structure = {measuredStack("/data/z.tif", "blue", 7)};
+    d.replaceContents(opened, s("Open"));
+    EXPECT_EQ(d.structureRows(), opened.structure);
+    d.undo();
+    EXPECT_EQ(d.structureRows().size(), 1u);
+    EXPECT_EQ(d.contents().structure, d.structureRows());
+}
+
 ResultsFileContents sampleContents()
 {
     ResultsDocument d;
@@ -340,6 +396,10 @@ ResultsFileContents sampleContents()
     d.writeAnalysisValue({GreenTable, 6, 99}, s("12.000"), stamped);
     d.typeText(value(GreenTable, 6, 99), s("11.5"));
     d.typeText(header(3), s("0.25"));
+    StructureRow flat = measuredStack("/data/flat.tif", "blue", 0);
+    flat.roughness.reset();
+    flat.surfaceToBiovolumePerUm.reset();
+    d.addStructureRows({measuredStack("/data/stack 1.tif", "green", 1234.5), flat});
     // The settings, each of its own value as well.
     ResultsFileContents contents{d.contents(), {}};
     contents.settings.detectionMode = 2;
@@ -363,6 +423,7 @@ TEST(ResultsDocumentTest, AResultsFileGivesBackWhatWasSaved)
     EXPECT_EQ(read.document.tables, saved.document.tables);
     EXPECT_EQ(read.document.records, saved.document.records);
     EXPECT_EQ(read.document.formula, saved.document.formula);
+    EXPECT_EQ(read.document.structure, saved.document.structure);
     EXPECT_EQ(read.settings, saved.settings);
 
     // Opened with a decimal comma, the number texts read in it; other texts stay as they are.
@@ -384,7 +445,9 @@ TEST(ResultsDocumentTest, AResultsFileGivesBackWhatWasSaved)
         entry = record;
     }
     root[s("records")] = records;
+    root.remove(s("structure"));
     const ResultsFileContents old = readResultsFileText(QJsonDocument(root).toJson(), s("r.tessarine"), '.');
+    EXPECT_TRUE(old.document.structure.empty());
     const CellProvenance *unstamped = old.document.records.find({GreenTable, 6, 99});
     ASSERT_TRUE(unstamped);
     EXPECT_EQ(unstamped->fileSize, -1);
@@ -464,6 +527,14 @@ TEST(ResultsDocumentTest, DamagedAndNewerFilesAreRefusedWithTheReason)
          "\"upperPosition\" is out of range."},
         {"a record's file stamp is no time", recordField("fileModified", s("yesterday")),
          "\"fileModified\" is not a time."},
+        {"a structure row without its biovolume", edited([](QJsonObject &r) {
+             QJsonArray rows = r[s("structure")].toArray();
+             QJsonObject row = rows[0].toObject();
+             row.remove(s("biovolumeUm3"));
+             rows[0] = row;
+             r[s("structure")] = rows;
+         }),
+         "\"biovolumeUm3\" is missing."},
         {"a duplicated record", inRecords([](QJsonArray &records) { records.append(records[0]); }),
          "two records are of the same cell (red table, column 2, row 3)."},
     };

@@ -351,6 +351,42 @@ TEST(ResultsWorkbook, OneSidedFractionsAreNoted)
                      }));
 }
 
+// Measured stacks get a "Structure" sheet of numbers, an undefined figure left empty; a workbook
+// without them has no such sheet.
+TEST(ResultsWorkbook, StructureRowsGetASheetOfTheirOwn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    StructureRow dense{s("/data/stack.tif"), s("red"), 8, 0.5, 1250.5, 2.5, 3.25, 4, 0.125, 0.75, 1.5};
+    StructureRow empty = dense;
+    empty.channel = s("green");
+    empty.biovolumeUm3 = 0;
+    empty.roughness.reset();
+    empty.surfaceToBiovolumePerUm.reset();
+    const QString with = folder.filePath(s("with.xlsx")), without = folder.filePath(s("without.xlsx"));
+    writeResultsWorkbook(ResultsTables(), with, Point, {}, {dense, empty});
+    writeResultsWorkbook(ResultsTables(), without, Point);
+    QProcess python;
+    python.setProcessChannelMode(QProcess::MergedChannels);
+    python.start(s(TESSARINE_PYTHON), {s("-c"),
+                                       s("import openpyxl, sys\n"
+                                         "for row in openpyxl.load_workbook(sys.argv[1])['Structure'].iter_rows("
+                                         "values_only=True):\n"
+                                         "    print(row)\n"
+                                         "print(openpyxl.load_workbook(sys.argv[2]).sheetnames)\n"),
+                                       with, without});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines, QStringList({
+                         s("('File', 'Channel', 'Slices', 'Z step (µm)', 'Biovolume (µm³)', 'Biomass (µm³/µm²)', "
+                           "'Mean thickness (µm)', 'Max thickness (µm)', 'Roughness Ra*', 'Substratum coverage', "
+                           "'Surface to biovolume (µm²/µm³)')"),
+                         s("('/data/stack.tif', 'red', 8, 0.5, 1250.5, 2.5, 3.25, 4, 0.125, 0.75, 1.5)"),
+                         s("('/data/stack.tif', 'green', 8, 0.5, 0, 2.5, 3.25, 4, None, 0.75, None)"),
+                         s("['Sheet1', 'Sheet2', 'Sheet3', 'Sheet4', 'Analyses', 'Summary']"),
+                     }));
+}
+
 // A Qt application takes LC_NUMERIC from the desktop; a decimal comma there must not reach the
 // numbers in the file. Needs a compiled decimal-comma locale, made here with localedef.
 TEST(ResultsWorkbook, NumbersAreWrittenAlikeUnderADecimalCommaDesktop)

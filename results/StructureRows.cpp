@@ -1,0 +1,20 @@
+#include "StructureRows.h"
+
+namespace tess {
+
+QStringList structureHeaders()
+{
+    return {QStringLiteral("File"),
+            QStringLiteral("Channel"),
+            QStringLiteral("Slices"),
+            QStringLiteral("Z step (µm)"),
+            QStringLiteral("Biovolume (µm³)"),
+            QStringLiteral("Biomass (µm³/µm²)"),
+            QStringLiteral("Mean thickness (µm)"),
+            QStringLiteral("Max thickness (µm)"),
+            QStringLiteral("Roughness Ra*"),
+            QStringLiteral("Substratum coverage"),
+            QStringLiteral("Surface to biovolume (µm²/µm³)")};
+}
+
+} // namespace tess
