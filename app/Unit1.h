@@ -303,7 +303,9 @@ private:
     // "Re-analyze current image" and "Re-apply cell range" once the cell they write is settled.
     QCoro::Task<> reanalyseCurrentImage(TableCell target);
     QCoro::Task<> reanalyseSlice(TableCell target, StackChoice before);
-    void reapplyCellRange(const TableCell &target);
+    QCoro::Task<> reapplyCellRange(TableCell target);
+    // The double click's recount into the cell it settled.
+    QCoro::Task<> recount(TableCell target);
     QCoro::Task<> reanalyseValues(std::vector<TableCell> cells, QString stepName);
     void installReanalysisActions();
     void showLabels();

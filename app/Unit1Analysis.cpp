@@ -458,18 +458,32 @@ QCoro::Task<> TForm1::reanalyseCurrentImage(TableCell target)
 void TForm1::Button3Click()
 {
     if (const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow()))
-        reapplyCellRange(*target);
+        startGuarded(dialogs(), reapplyCellRange(*target));
 }
 
-void TForm1::reapplyCellRange(const TableCell &target)
+QCoro::Task<> TForm1::reapplyCellRange(TableCell target)
 {
     image2Note->hide();
     Provenance.beginCommand(AnalysisCommand::ReappliedRange);
     uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::ReappliedRange));
-    TrackBarSlider lower(TrackBar2), upper(TrackBar3);
+    const CommandInput noInput(this);
+    PlainSlider lower = plainCopy(TrackBar2), upper = plainCopy(TrackBar3);
     ChannelStatistics statistics;
-    ReapplyCellRange(State, Labels.kept(), Labels.shownToRemake(), lower, upper, chosenChannel(), statistics);
+    std::function<void()> work = [&, channel = chosenChannel()] {
+        ReapplyCellRange(State, Labels.kept(), Labels.shownToRemake(), lower, upper, channel, statistics);
+    };
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> running = engine.run(std::move(work));
+        co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    putBack(lower, TrackBar2);
+    putBack(upper, TrackBar3);
+    if (failure)
+        std::rethrow_exception(failure);
     showStatistics(statistics, {target});
     step.finish();
     sizesChanged();
@@ -525,12 +539,22 @@ void TForm1::Image2DblClick()
     const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow());
     if (!target)
         return;
+    startGuarded(dialogs(), recount(*target));
+}
+
+QCoro::Task<> TForm1::recount(TableCell target)
+{
     Provenance.beginCommand(AnalysisCommand::Recount);
     uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::Recount));
+    const CommandInput noInput(this);
     ChannelStatistics statistics;
-    RecomputeStatistics(State, Labels.shown(), chosenChannel(), statistics);
-    showStatistics(statistics, {*target});
+    std::function<void()> work = [&, channel = chosenChannel()] {
+        RecomputeStatistics(State, Labels.shown(), channel, statistics);
+    };
+    QCoro::Task<> running = engine.run(std::move(work));
+    co_await running;
+    showStatistics(statistics, {target});
     // Say what the clicks did: a plain click only leaves a cell out of the mean cell size.
     // Marks of an earlier image (ExcludedCellCount is reset by each analysis) are not reported.
     if (std::exchange(markedSinceRecount, false) && State.ExcludedCellCount > 0) {

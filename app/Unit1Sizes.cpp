@@ -106,7 +106,7 @@ void TForm1::UseSuggestedRangeClick()
         return;
     TrackBar2->setValue(lastSuggestion.range->minPosition);
     TrackBar3->setValue(lastSuggestion.range->maxPosition);
-    reapplyCellRange(*target);
+    startGuarded(dialogs(), reapplyCellRange(*target));
 }
 
 void TForm1::UseSuggestedThresholdClick()

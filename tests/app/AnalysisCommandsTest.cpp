@@ -48,6 +48,7 @@ struct Window : test::ShownWindow {
         QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, keys);
         QApplication::sendEvent(view, &dbl);
         QTest::mouseRelease(view, Qt::LeftButton, keys, at);
+        tess::test::finishCommands(form);
     }
     QStringList stats(const char *a, const char *b, const char *c, const char *d)
     {

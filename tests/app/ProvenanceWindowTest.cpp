@@ -59,6 +59,7 @@ struct Window : test::ShownWindow {
                             Qt::NoModifier);
             QApplication::sendEvent(view, &dbl);
             QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+            tess::test::finishCommands(form);
         }
     }
     QStringList actions(const char *name)

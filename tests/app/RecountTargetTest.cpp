@@ -58,6 +58,7 @@ struct Window : test::ShownWindow {
                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(view, &dbl);
             QTest::mouseRelease(view, Qt::LeftButton, {}, background);
+            tess::test::finishCommands(form);
             return;
         }
         }

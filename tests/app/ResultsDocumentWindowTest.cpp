@@ -201,6 +201,7 @@ void ResultsDocumentWindowTest::undoAndRedoOverADropARecountAndAPaste()
     // The last image, with one cell excluded, is recounted into the selected cell.
     w.grid("StringGrid4")->setCurrentCell(0, 1);
     w.form.Image2DblClick();
+    tess::test::finishCommands(w.form);
     const QString recounted = w.text("StringGrid4", 1, 0);
     QVERIFY(!recounted.isEmpty());
     QApplication::clipboard()->setText(QStringLiteral("9\t8\n"));

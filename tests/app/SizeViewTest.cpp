@@ -95,6 +95,7 @@ void SizeViewTest::viewAndBatchCommandAgree()
 
     // One click takes the suggested range: the same numbers as --auto-range, and no warning.
     control<QPushButton>(w.form, "UseSuggestedRange")->click();
+    tess::test::finishCommands(w.form);
     const QJsonObject suggested = cliRecord({QStringLiteral("--auto-range"), picture});
     QCOMPARE(control<QSlider>(w.form, "TrackBar2")->value(), suggested[QStringLiteral("min_pos")].toInt());
     QCOMPARE(control<QSlider>(w.form, "TrackBar3")->value(), suggested[QStringLiteral("max_pos")].toInt());
@@ -258,6 +259,7 @@ void SizeViewTest::objectsOutsideTheRangeAreDimmedAndCanBeRemoved()
     test::ShownWindow w;
     w.drop({picture});
     control<QPushButton>(w.form, "UseSuggestedRange")->click();
+    tess::test::finishCommands(w.form);
     // An object above the range: background in the shown raster, drawn dimmed.
     const LabelRaster &kept = w.form.Labels.kept();
     std::optional<RasterPoint> at;
@@ -282,6 +284,7 @@ void SizeViewTest::objectsOutsideTheRangeAreDimmedAndCanBeRemoved()
     QCOMPARE(w.form.State.RedPixelTotal, total - size);
     QCOMPARE(w.form.Labels.shown().at(at->row, at->column), RemovedLabel);
     w.form.Image2DblClick();
+    tess::test::finishCommands(w.form);
     QCOMPARE(control<QLineEdit>(w.form, "Edit5")->text(), QString::number(total - size));
     QCOMPARE(w.form.Labels.shown().at(at->row, at->column), RemovedLabel);
 }
