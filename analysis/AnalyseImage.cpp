@@ -8,10 +8,7 @@
 #include <QDir>
 
 namespace tess {
-namespace {
 
-// Whether every pixel has equal red, green and blue: a grey picture, in which the colour-difference
-// mode can detect nothing. Stops at the first coloured pixel.
 bool isGrey(const RgbRaster &rgb)
 {
     for (uint32_t r = 0; r < rgb.height; ++r) {
@@ -23,12 +20,19 @@ bool isGrey(const RgbRaster &rgb)
     return true;
 }
 
+QString greyInDifferenceModeNotice(const QString &path)
+{
+    return QStringLiteral("\"%1\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects nothing in "
+                          "it. Choose the mode \"R,G,B > T\" (batch command: --mode single) to detect its bright "
+                          "cells.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+namespace {
+
 void noteGreyInDifferenceMode(const QString &path, WorkingBitmaps &bitmaps)
 {
-    const QString notice = QStringLiteral("\"%1\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" "
-                                          "detects nothing in it. Choose the mode \"R,G,B > T\" (batch command: "
-                                          "--mode single) to count its bright cells.")
-                               .arg(QDir::toNativeSeparators(path));
+    const QString notice = greyInDifferenceModeNotice(path);
     bitmaps.PictureWarning =
         bitmaps.PictureWarning.isEmpty() ? notice : bitmaps.PictureWarning + QLatin1Char('\n') + notice;
 }

@@ -49,6 +49,12 @@ struct AnalysisHooks {
     std::function<void(AnalysisState &)> sized;
 };
 
+// Whether every pixel has equal red, green and blue: a grey picture, in which the colour-difference
+// mode can detect nothing. Stops at the first coloured pixel.
+bool isGrey(const RgbRaster &rgb);
+// What the user is told of a grey picture analysed in the colour-difference mode.
+QString greyInDifferenceModeNotice(const QString &path);
+
 // The per-file sequence of an analysis: reset the image's counters, load the file, detect and label,
 // propagate, (show the thresholded image), fit the size scale, keep the unfiltered labels (when the
 // settings ask for them; the copy is made in the pass of the size filter), and count the channel's cells. The statistics are written into out as they are made; any error is thrown

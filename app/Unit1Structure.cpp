@@ -99,7 +99,7 @@ QCoro::Task<> TForm1::measureStructure(QStringList paths)
     AnalysisStep step(Document, QStringLiteral("Drop of %1 file(s)").arg(paths.size()));
     const CommandInput noInput(this);
     const BatchProgress progress(this);
-    QStringList failures, leftOut;
+    QStringList failures, leftOut, warnings;
     for (int k = 0; k < paths.size(); ++k) {
         if (CommandInput::stopRequested()) {
             leftOut = paths.mid(k);
@@ -120,6 +120,8 @@ QCoro::Task<> TForm1::measureStructure(QStringList paths)
                 shown.push_back({channelWords[qsizetype(c)], measured.channels[c]});
             }
             Document.addStructureRows(rows);
+            if (!measured.warning.isEmpty())
+                warnings << measured.warning;
             structureView->showStack(path, shown);
         } catch (const Error &e) {
             failures << e.message();
@@ -138,7 +140,9 @@ QCoro::Task<> TForm1::measureStructure(QStringList paths)
         failures << QStringLiteral("The measuring was stopped with Escape; %1 file(s) were not measured.")
                         .arg(leftOut.size());
     if (!failures.isEmpty())
-        throw Error(failures.join(QStringLiteral("\n\n")));
+        throw Error((failures + warnings).join(QStringLiteral("\n\n")));
+    if (!warnings.isEmpty())
+        dialogs().showNotice(warnings.join(QStringLiteral("\n\n")));
 }
 
 } // namespace tess

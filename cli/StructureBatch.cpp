@@ -51,6 +51,8 @@ int runStructureBatch(const BatchOptions &options, std::ostream &out, std::ostre
             outcome.outOfMemory = true;
             return outcome;
         }
+        if (!structure.warning.isEmpty())
+            outcome.warning += "tessarine-cli: warning: " + structure.warning.toStdString() + "\n";
         for (size_t c = 0; c < options.channels.size(); ++c) {
             StructureRecord r;
             r.file = shownText(file);

@@ -5,6 +5,7 @@
 #include "StructureAccumulator.h"
 #include "VoxelObjects.h"
 
+#include "analysis/AnalyseImage.h"
 #include "base/Error.h"
 #include "intake/ImageIntake.h"
 
@@ -89,6 +90,8 @@ StackStructure measureStackStructure(const QString &path, const StructureSetting
     std::vector<VoxelObjects> labelled;
     std::vector<uint8_t> detected;
     uint32_t width = 0, height = 0;
+    // In the colour-difference mode a grey stack detects nothing: all its measures would be 0.
+    bool grey = settings.mode == DetectionMode::Difference;
     for (uint32_t z = 0; z < slices; ++z) {
         const DecodedPicture slice =
             decodePicture(path, StackChoice{StackChoice::Planes::Slice, int(z) + 1, settings.frame, settings.map});
@@ -112,6 +115,7 @@ StackStructure measureStackStructure(const QString &path, const StructureSetting
                             .arg(width)
                             .arg(height));
         }
+        grey = grey && isGrey(slice.rgb);
         for (size_t c = 0; c < settings.channels.size(); ++c) {
             detectSlice(slice.rgb, settings.mode, settings.channels[c], settings.threshold, detected);
             if (settings.connectedOnly)
@@ -135,6 +139,8 @@ StackStructure measureStackStructure(const QString &path, const StructureSetting
         volumes[c] = BitVolume(0, 0, 0); // its memory back before the next channel's copy
         out.channels.push_back(std::move(p));
     }
+    if (grey)
+        out.warning = greyInDifferenceModeNotice(path);
     return out;
 }
 

@@ -33,6 +33,7 @@ struct StackStructure {
     PictureFacts facts;                        // of the stack, as stackFacts tells them
     QString zStepSource, pixelSizeSource;      // "given" or where the file declares them
     std::vector<StructureParameters> channels; // in the order of the settings' channels
+    QString warning;                           // what the user should know of the measures, or empty
 };
 
 // Reads the stack's slices of the frame one at a time from slice 1 (taken to lie on the substratum)

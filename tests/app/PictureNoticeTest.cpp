@@ -47,7 +47,7 @@ void PictureNoticeTest::darkSixteenBitPictureGivesANoticeAfterTheCommand()
     // that would count it.
     const auto greyNotice = [](const QString &path) {
         return QStringLiteral("\"%1\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects "
-                              "nothing in it. Choose the mode \"R,G,B > T\" (batch command: --mode single) to count "
+                              "nothing in it. Choose the mode \"R,G,B > T\" (batch command: --mode single) to detect "
                               "its bright cells.")
             .arg(path);
     };

@@ -370,7 +370,7 @@ TEST_F(BatchCommandTest, GreyPictureInTheDifferenceModeIsWarnedOf)
     EXPECT_EQ(diff.err,
               "tessarine-cli: warning: \"" + file.toStdString() +
                   "\" is a grey picture: the colour-difference mode \"R-G,G-R > T\" detects nothing in it. "
-                  "Choose the mode \"R,G,B > T\" (batch command: --mode single) to count its bright cells.\n"
+                  "Choose the mode \"R,G,B > T\" (batch command: --mode single) to detect its bright cells.\n"
                   "tessarine-cli: warning: " +
                   file.toStdString() +
                   ": no object lies between 1 and 63 pixels (no object was detected), so there is no effective "

@@ -108,6 +108,29 @@ TEST_F(StructureCommandTest, RecordPerChannelAndThicknessMaps)
     EXPECT_EQ(o3[QLatin1String("object_voxels")].toArray(), QJsonArray({25, 50, 25}));
 }
 
+TEST_F(StructureCommandTest, AGreyStackInTheColourDifferenceModeIsWarnedOf)
+{
+    // One channel is read as grey: the default mode detects nothing in it, which is no biofilm of 0.
+    test::StackFile file;
+    file.width = file.height = Side;
+    file.pages = {page({{2, 2}}), page({{2, 2}})};
+    file.description = "ImageJ=1.54f\nimages=2\nslices=2\nmin=0.0\nmax=4095.0\n";
+    const QString grey = dir.filePath(QStringLiteral("grey.tif"));
+    test::writeStack(grey, file);
+    const QStringList voxel{QStringLiteral("--z-step"), QStringLiteral("1um"), QStringLiteral("--pixel-size"),
+                            QStringLiteral("1um")};
+    const Output diff = run(QStringList{QStringLiteral("--structure")} + voxel + QStringList{grey});
+    EXPECT_EQ(diff.status, 0) << diff.err;
+    EXPECT_NE(diff.err.find("is a grey picture: the colour-difference mode"), std::string::npos) << diff.err;
+    const Output single = run(QStringList{QStringLiteral("--structure"), QStringLiteral("--json"),
+                                          QStringLiteral("--mode"), QStringLiteral("single")} +
+                              voxel + QStringList{grey});
+    EXPECT_EQ(single.err, "");
+    // 5 x 5 pixels in each of two slices of 1 um.
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(single.out)).object();
+    EXPECT_EQ(record[QStringLiteral("biovolume_um3")].toDouble(), 50.0) << single.out;
+}
+
 TEST_F(StructureCommandTest, Refusals)
 {
     struct Case {
