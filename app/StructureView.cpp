@@ -107,12 +107,19 @@ void StructureView::showRows(const StructureRows &rows, QChar decimalSeparator)
             optional(row.roughness),
             number(row.substratumCoverage),
             optional(row.surfaceToBiovolumePerUm),
+            row.mode,
+            QString::number(row.threshold),
+            QString::number(row.frame),
+            number(row.pixelWidthUm),
+            number(row.pixelHeightUm),
+            row.pixelSizeSource,
+            row.zStepSource,
         };
         for (int c = 0; c < int(std::size(texts)); ++c) {
             auto *item = new QTableWidgetItem(texts[c]);
             if (c == 0)
                 item->setToolTip(row.file);
-            else if (c != 1)
+            else if (c != 1 && c != 11 && c < 16)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             rowsTable->setItem(r, c, item);
         }

@@ -39,9 +39,17 @@ void requireVoxelSize(const QString &path, const PictureFacts &facts, bool pixel
                         .arg(name));
 }
 
-StructureRow structureRow(const QString &path, const QString &channel, const StructureParameters &p)
+StructureRow structureRow(const QString &path, const QString &channel, const StructureSettings &settings,
+                          const StackStructure &stack, const StructureParameters &p)
 {
     StructureRow r;
+    r.mode = QString::fromLatin1(namesOf(settings.mode).option);
+    r.threshold = settings.threshold;
+    r.frame = settings.frame;
+    r.pixelWidthUm = p.voxel.x;
+    r.pixelHeightUm = p.voxel.y;
+    r.pixelSizeSource = stack.pixelSizeSource;
+    r.zStepSource = stack.zStepSource;
     r.file = QFileInfo(path).absoluteFilePath();
     r.channel = channel;
     r.slices = p.slices;
@@ -116,7 +124,8 @@ QCoro::Task<> TForm1::measureStructure(QStringList paths)
             StructureRows rows;
             std::vector<StackChannelStructure> shown;
             for (size_t c = 0; c < settings.channels.size(); ++c) {
-                rows.push_back(structureRow(path, channelWords[qsizetype(c)], measured.channels[c]));
+                rows.push_back(
+                    structureRow(path, channelWords[qsizetype(c)], settings, measured, measured.channels[c]));
                 shown.push_back({channelWords[qsizetype(c)], measured.channels[c]});
             }
             Document.addStructureRows(rows);

@@ -314,6 +314,13 @@ QJsonObject structureObject(const StructureRow &r)
     o[QStringLiteral("roughness")] = optionalNumber(r.roughness);
     o[QStringLiteral("substratumCoverage")] = r.substratumCoverage;
     o[QStringLiteral("surfaceToBiovolumePerUm")] = optionalNumber(r.surfaceToBiovolumePerUm);
+    o[QStringLiteral("mode")] = r.mode;
+    o[QStringLiteral("threshold")] = r.threshold;
+    o[QStringLiteral("frame")] = r.frame;
+    o[QStringLiteral("pixelWidthUm")] = r.pixelWidthUm;
+    o[QStringLiteral("pixelHeightUm")] = r.pixelHeightUm;
+    o[QStringLiteral("pixelSizeSource")] = r.pixelSizeSource;
+    o[QStringLiteral("zStepSource")] = r.zStepSource;
     return o;
 }
 
@@ -335,6 +342,13 @@ StructureRow readStructureRow(const Reader &in, const QJsonObject &o)
     r.roughness = optional("roughness");
     r.substratumCoverage = in.number(in.field(o, "substratumCoverage"), "substratumCoverage");
     r.surfaceToBiovolumePerUm = optional("surfaceToBiovolumePerUm");
+    r.mode = in.text(in.field(o, "mode"), "mode");
+    r.threshold = in.whole<int>(in.field(o, "threshold"), "threshold");
+    r.frame = in.whole<int>(in.field(o, "frame"), "frame");
+    r.pixelWidthUm = in.number(in.field(o, "pixelWidthUm"), "pixelWidthUm");
+    r.pixelHeightUm = in.number(in.field(o, "pixelHeightUm"), "pixelHeightUm");
+    r.pixelSizeSource = in.text(in.field(o, "pixelSizeSource"), "pixelSizeSource");
+    r.zStepSource = in.text(in.field(o, "zStepSource"), "zStepSource");
     return r;
 }
 

@@ -178,6 +178,13 @@ void writeStructureSheet(lxw_workbook *workbook, const StructureRows &structure,
             number(r.roughness),
             r.substratumCoverage,
             number(r.surfaceToBiovolumePerUm),
+            r.mode,
+            double(r.threshold),
+            double(r.frame),
+            r.pixelWidthUm,
+            r.pixelHeightUm,
+            r.pixelSizeSource,
+            r.zStepSource,
         };
         for (size_t c = 0; c < std::size(values); ++c)
             writeValue(sheet, row, lxw_col_t(c), values[c], path);

@@ -14,7 +14,14 @@ QStringList structureHeaders()
             QStringLiteral("Max thickness (µm)"),
             QStringLiteral("Roughness Ra*"),
             QStringLiteral("Substratum coverage"),
-            QStringLiteral("Surface to biovolume (µm²/µm³)")};
+            QStringLiteral("Surface to biovolume (µm²/µm³)"),
+            QStringLiteral("Mode"),
+            QStringLiteral("Threshold"),
+            QStringLiteral("Frame"),
+            QStringLiteral("Pixel width (µm)"),
+            QStringLiteral("Pixel height (µm)"),
+            QStringLiteral("Pixel size from"),
+            QStringLiteral("Z step from")};
 }
 
 } // namespace tess

@@ -23,6 +23,13 @@ struct StructureRow {
     std::optional<double> roughness; // Ra*; none when the mean thickness is 0
     double substratumCoverage = 0;   // share of the first slice, 0 to 1
     std::optional<double> surfaceToBiovolumePerUm;
+    // How it was measured, as the batch command's record says: the detection mode's option word, the
+    // threshold, the frame, the pixel size and where it and the z step came from.
+    QString mode;
+    int threshold = 0;
+    int frame = 1;
+    double pixelWidthUm = 0, pixelHeightUm = 0;
+    QString pixelSizeSource, zStepSource;
     bool operator==(const StructureRow &) const = default;
 };
 

@@ -150,6 +150,14 @@ void StructureWindowTest::theWindowMeasuresWhatTheBatchMeasures()
         QCOMPARE(r.roughness, optional(batch[QLatin1String("roughness")]));
         QCOMPARE(r.substratumCoverage, batch[QLatin1String("substratum_coverage")].toDouble());
         QCOMPARE(r.surfaceToBiovolumePerUm, optional(batch[QLatin1String("surface_to_biovolume_per_um")]));
+        // And its record: how it was measured.
+        QCOMPARE(r.mode, batch[QLatin1String("mode")].toString());
+        QCOMPARE(r.threshold, batch[QLatin1String("threshold")].toInt());
+        QCOMPARE(QString::number(r.frame), batch[QLatin1String("frame")].toVariant().toString());
+        QCOMPARE(r.pixelWidthUm, batch[QLatin1String("pixel_width_um")].toDouble());
+        QCOMPARE(r.pixelHeightUm, batch[QLatin1String("pixel_height_um")].toDouble());
+        QCOMPARE(r.pixelSizeSource, batch[QLatin1String("pixel_size_source")].toString());
+        QCOMPARE(r.zStepSource, batch[QLatin1String("z_step_source")].toString());
     }
     // The stack's figures, not an empty detection: 2 red squares of 25 pixels and 1 above them.
     QCOMPARE(rows[0].biovolumeUm3, 75 * 0.2 * 0.2 * 0.5);

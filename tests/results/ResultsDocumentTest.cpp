@@ -291,6 +291,13 @@ StructureRow measuredStack(const char *file, const char *channel, double biovolu
     r.roughness = 0.375;
     r.substratumCoverage = 0.625;
     r.surfaceToBiovolumePerUm = 1.75;
+    r.mode = s("single");
+    r.threshold = 41;
+    r.frame = 3;
+    r.pixelWidthUm = 0.125;
+    r.pixelHeightUm = 0.25;
+    r.pixelSizeSource = s("the TIFF resolution");
+    r.zStepSource = s("given");
     return r;
 }
 

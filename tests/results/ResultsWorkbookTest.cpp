@@ -357,7 +357,24 @@ TEST(ResultsWorkbook, StructureRowsGetASheetOfTheirOwn)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    StructureRow dense{s("/data/stack.tif"), s("red"), 8, 0.5, 1250.5, 2.5, 3.25, 4, 0.125, 0.75, 1.5};
+    StructureRow dense{s("/data/stack.tif"),
+                       s("red"),
+                       8,
+                       0.5,
+                       1250.5,
+                       2.5,
+                       3.25,
+                       4,
+                       0.125,
+                       0.75,
+                       1.5,
+                       s("single"),
+                       41,
+                       2,
+                       0.25,
+                       0.375,
+                       s("given"),
+                       s("the ImageJ description (spacing=0.5)")};
     StructureRow empty = dense;
     empty.channel = s("green");
     empty.biovolumeUm3 = 0;
@@ -377,14 +394,18 @@ TEST(ResultsWorkbook, StructureRowsGetASheetOfTheirOwn)
                                        with, without});
     ASSERT_TRUE(python.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(python.readAll()).trimmed().split(QLatin1Char('\n'));
-    EXPECT_EQ(lines, QStringList({
-                         s("('File', 'Channel', 'Slices', 'Z step (µm)', 'Biovolume (µm³)', 'Biomass (µm³/µm²)', "
-                           "'Mean thickness (µm)', 'Max thickness (µm)', 'Roughness Ra*', 'Substratum coverage', "
-                           "'Surface to biovolume (µm²/µm³)')"),
-                         s("('/data/stack.tif', 'red', 8, 0.5, 1250.5, 2.5, 3.25, 4, 0.125, 0.75, 1.5)"),
-                         s("('/data/stack.tif', 'green', 8, 0.5, 0, 2.5, 3.25, 4, None, 0.75, None)"),
-                         s("['Sheet1', 'Sheet2', 'Sheet3', 'Sheet4', 'Analyses', 'Summary']"),
-                     }));
+    EXPECT_EQ(lines,
+              QStringList({
+                  s("('File', 'Channel', 'Slices', 'Z step (µm)', 'Biovolume (µm³)', 'Biomass (µm³/µm²)', "
+                    "'Mean thickness (µm)', 'Max thickness (µm)', 'Roughness Ra*', 'Substratum coverage', "
+                    "'Surface to biovolume (µm²/µm³)', 'Mode', 'Threshold', 'Frame', 'Pixel width (µm)', "
+                    "'Pixel height (µm)', 'Pixel size from', 'Z step from')"),
+                  s("('/data/stack.tif', 'red', 8, 0.5, 1250.5, 2.5, 3.25, 4, 0.125, 0.75, 1.5, 'single', 41, 2, "
+                    "0.25, 0.375, 'given', 'the ImageJ description (spacing=0.5)')"),
+                  s("('/data/stack.tif', 'green', 8, 0.5, 0, 2.5, 3.25, 4, None, 0.75, None, 'single', 41, 2, "
+                    "0.25, 0.375, 'given', 'the ImageJ description (spacing=0.5)')"),
+                  s("['Sheet1', 'Sheet2', 'Sheet3', 'Sheet4', 'Analyses', 'Summary']"),
+              }));
 }
 
 // A Qt application takes LC_NUMERIC from the desktop; a decimal comma there must not reach the
