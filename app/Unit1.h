@@ -293,6 +293,9 @@ private:
     // and was not written.
     // The gauge for the engine's thread: its progress posted to the window's thread at most once a frame.
     Progress engineProgress();
+    // Runs work on the engine with copies of the size sliders, put back on the sliders after it, also
+    // when it fails.
+    QCoro::Task<> runWithSliders(std::function<void(SizeSlider &lower, SizeSlider &upper)> work);
     QCoro::Task<bool> analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets);
     bool showStatistics(const ChannelStatistics &statistics, const std::vector<TableCell> &cells);
     // Tells the files of the command that had no effective count (none is written for them), once

@@ -223,6 +223,23 @@ Progress TForm1::engineProgress()
     };
 }
 
+QCoro::Task<> TForm1::runWithSliders(std::function<void(SizeSlider &lower, SizeSlider &upper)> work)
+{
+    PlainSlider lower = plainCopy(TrackBar2), upper = plainCopy(TrackBar3);
+    std::function<void()> onEngine = [&] { work(lower, upper); };
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> running = engine.run(std::move(onEngine));
+        co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    putBack(lower, TrackBar2);
+    putBack(upper, TrackBar3);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets)
 {
     // The stages run on the engine's thread: what they show is posted to the window's thread, the
@@ -265,10 +282,10 @@ QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std
             else
                 Labels.keptOnly(std::move(bitmaps.LabelBitmap));
         };
-        PlainSlider lower = plainCopy(TrackBar2), upper = plainCopy(TrackBar3);
-        std::exception_ptr failure;
         try {
-            std::function<void()> work = [&, single = targets.size() == 1, first = i == 0, choice = stackChoice] {
+            std::function<void(SizeSlider &, SizeSlider &)> work = [&, single = targets.size() == 1, first = i == 0,
+                                                                    choice = stackChoice](SizeSlider &lower,
+                                                                                          SizeSlider &upper) {
                 if (single) {
                     AnalyseImage(State, bitmaps, path, settings, lower, upper, hooks, statistics, choice);
                     return;
@@ -283,18 +300,13 @@ QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std
                 AnalyseLoadedImage(State, bitmaps, settings, lower, upper, hooks, statistics);
             };
             // No temporaries inside a co_await: GCC 12 mishandles their lifetimes.
-            QCoro::Task<> running = engine.run(std::move(work));
+            QCoro::Task<> running = runWithSliders(std::move(work));
             co_await running;
         } catch (...) {
-            failure = std::current_exception();
-        }
-        putBack(lower, TrackBar2);
-        putBack(upper, TrackBar3);
-        if (failure) {
             // A stage that fails after the statistics began leaves what it made on show, e.g. the total.
             keepRasters();
             showStatistics(statistics, targets[i].cells);
-            std::rethrow_exception(failure);
+            throw;
         }
         keepRasters();
         Provenance.imageAnalysed(path, settings, calibrated(bitmaps.PictureFacts));
@@ -468,22 +480,13 @@ QCoro::Task<> TForm1::reapplyCellRange(TableCell target)
     uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::ReappliedRange));
     const CommandInput noInput(this);
-    PlainSlider lower = plainCopy(TrackBar2), upper = plainCopy(TrackBar3);
     ChannelStatistics statistics;
-    std::function<void()> work = [&, channel = chosenChannel()] {
+    std::function<void(SizeSlider &, SizeSlider &)> work = [&, channel = chosenChannel()](SizeSlider &lower,
+                                                                                          SizeSlider &upper) {
         ReapplyCellRange(State, Labels.kept(), Labels.shownToRemake(), lower, upper, channel, statistics);
     };
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> running = engine.run(std::move(work));
-        co_await running;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    putBack(lower, TrackBar2);
-    putBack(upper, TrackBar3);
-    if (failure)
-        std::rethrow_exception(failure);
+    QCoro::Task<> running = runWithSliders(std::move(work));
+    co_await running;
     showStatistics(statistics, {target});
     step.finish();
     sizesChanged();
