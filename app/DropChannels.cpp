@@ -10,6 +10,7 @@ namespace tess {
 
 DropChannels::DropChannels(RadioGroup *channels) : QObject(channels), group(channels)
 {
+    setObjectName(QStringLiteral("DropChannels"));
     every = new QAction(QStringLiteral("Count every ticked channel from one drop"), group);
     every->setObjectName(QStringLiteral("DropEveryTickedChannel"));
     every->setCheckable(true);

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "AnalysisControls.h"
+
 #include "base/FileName.h"
 
 #include "CGauge.h"
@@ -75,6 +77,8 @@ TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
     formLayout->add(Splitter1, Align::Left, QRect(690, 0, 3, 916));
     formLayout->add(Panel1, Align::Fill, QRect(693, 0, 402, 916));
 
+    settingsControls = std::make_unique<AnalysisControls>(AnalysisControls::Controls{
+        RadioGroup3, RadioGroup2, TrackBar1, ComboBox1, CheckBox1, TrackBar2, TrackBar3, {Edit7, Edit3, Edit14}});
     buildSizeView();
     buildSliceSelector();
     buildStructureView();
@@ -165,6 +169,17 @@ void TForm1::Splitter1Moved()
                  {Label15, StringGrid1, 551, 511}};
     for (const auto &n : names)
         n.name->move(n.designX + designBounds(n.table).x() - n.designTableX, n.name->y());
+}
+
+int TForm1::resultsWidth() const
+{
+    return designBounds(Panel3).width();
+}
+
+void TForm1::setResultsWidth(int width)
+{
+    Splitter1->dragTo(width);
+    Splitter1Moved();
 }
 
 void TForm1::placeGridPanel()

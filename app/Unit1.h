@@ -37,6 +37,7 @@ class QSlider;
 
 namespace tess {
 
+class AnalysisControls;
 class CGauge;
 class CommandQueue;
 class DockLayout;
@@ -51,8 +52,8 @@ class SplitterBar;
 class StructureView;
 class SubpopulationChart;
 
-// The one main window. Every control is a member under its design name, which is also its object
-// name; the handlers keep the names of the events they serve. Handlers throw tess::Error; the
+// The one main window. Every control is a private member under its design name, which is also its
+// object name (tests find the controls by it); the handlers keep the names of the events they serve. Handlers throw tess::Error; the
 // connections run them inside the window's error boundary (runGuarded), so tests may call them
 // directly and see the exception. The window asks and tells the user through its dialogs: the
 // desktop's boxes unless it is given others, as tests do.
@@ -138,16 +139,60 @@ public:
     // one-sided; empty for a cell that tells nothing.
     QString cellProvenanceText(const ResultsGrid *grid, int column, int row) const;
 
+    // The grid of a table's values (header false) or of its header row, by ResultTable.
+    ResultsGrid *grid(ResultTable table, bool header = false) const { return gridOf[header ? 1 : 0][table]; }
+    // The width of the results side, which the splitter sets, and a new one as if the splitter were
+    // dragged there.
+    int resultsWidth() const;
+    void setResultsWidth(int width);
+
     // The logical bounds of an aligned control, which may have a negative extent that Qt cannot hold.
     QRect designBounds(const QWidget *control) const;
 
-    // The shared analysis state of the run and the label rasters behind Image2 (shown) and Image3 (kept).
-    AnalysisState State;
-    LabelViews Labels;
+    // The shared analysis state of the run and the label rasters behind Image2 (shown) and Image3 (kept),
+    // as the last command left them (the shown raster is made when first asked for).
+    const AnalysisState &state() const { return State; }
+    LabelViews &labels() { return Labels; }
 
     // The results: tables, headers, formula and the records of the values, with their undo history.
     // The grids and the chart show it.
     ResultsDocument Document;
+
+    // The handlers of the size distribution view: the suggestions taken with one click, sizes typed in pixels.
+    void UseSuggestedRangeClick();
+    void UseSuggestedThresholdClick();
+    void MinSizeTyped(const QString &text);
+    void MaxSizeTyped(const QString &text);
+    // A slice or frame chosen on the stack on show, analysed at once.
+    void SliceChosen();
+    // The biofilm structure of the stacks of a drop, measured over their slices instead of counting
+    // cells (the stack question's "Biofilm structure of the stack"): a row per stack and channel in
+    // the document's structure table, as one undo step, with the detection settings of a count, the
+    // channels the drop counts and the frame and channel mapping answered for the drop. The structure
+    // window shows the table, and the thickness maps and layer areas of the last stack. Stacks that
+    // cannot be measured are told together at the end; the others keep their rows.
+    QCoro::Task<> measureStructure(QStringList paths);
+    void PixelSizeTyped(const QString &text);
+    // The facts of a picture as analysed here: with the typed pixel size, where there is one.
+    PictureFacts calibrated(PictureFacts facts) const;
+    // The single-cell range the last command's objects suggest, and whether the range in use takes
+    // clumps for cells (the warning, empty when it does not).
+    const CellRangeSuggestion &sizeSuggestion() const { return lastSuggestion; }
+    QString clumpWarning() const { return lastClumpWarning; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Asks before values that were never exported are lost with the window.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The shared analysis state of the run and the label rasters behind Image2 (shown) and Image3 (kept).
+    AnalysisState State;
+    LabelViews Labels;
+
     // Makes the record of each analysis value written into the tables.
     ProvenanceRecorder Provenance;
     // Which channels a drop counts: the one chosen under "Now count ...", or every ticked one.
@@ -186,8 +231,6 @@ public:
     // red StringGrid2 (the one that is typed into), green StringGrid5, blue StringGrid6, fraction StringGrid8.
     ResultsGrid *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4;
     ResultsGrid *StringGrid5, *StringGrid6, *StringGrid7, *StringGrid8;
-    // The grid of a table's values (header false) or of its header row, by ResultTable.
-    ResultsGrid *grid(ResultTable table, bool header = false) const { return gridOf[header ? 1 : 0][table]; }
     QScrollArea *ScrollBox1;                      // scrolls the statistics and commands on a narrow results side
     QFrame *Panel6;                               // holds the statistics and the commands
     QFrame *Panel5;                               // holds the three channel statistics boxes
@@ -212,43 +255,14 @@ public:
     // says when the range in use takes clumps for single cells.
     SizeDistributionView *SizeView;
     QPushButton *SizeButton;
-    // The handlers of the view: the suggestions taken with one click, sizes typed in pixels.
-    void UseSuggestedRangeClick();
-    void UseSuggestedThresholdClick();
-    void MinSizeTyped(const QString &text);
-    void MaxSizeTyped(const QString &text);
-    // The slice and frame of the stack on show, over the picture; a new one is analysed at once.
+    // The slice and frame of the stack on show, over the picture.
     SliceSelector *sliceSelector;
     void buildSliceSelector();
-    void SliceChosen();
-    // The biofilm structure of the stacks of a drop, measured over their slices instead of counting
-    // cells (the stack question's "Biofilm structure of the stack"): a row per stack and channel in
-    // the document's structure table, as one undo step, with the detection settings of a count, the
-    // channels the drop counts and the frame and channel mapping answered for the drop. The structure
-    // window shows the table, and the thickness maps and layer areas of the last stack. Stacks that
-    // cannot be measured are told together at the end; the others keep their rows.
-    QCoro::Task<> measureStructure(QStringList paths);
     StructureView *structureView = nullptr;
     void buildStructureView();
     // The pixel size typed in the size view, which stands for the one the files declare; none: theirs.
     std::optional<double> givenPixelSizeUm;
-    void PixelSizeTyped(const QString &text);
-    // The facts of a picture as analysed here: with the typed pixel size, where there is one.
-    PictureFacts calibrated(PictureFacts facts) const;
-    // The single-cell range the last command's objects suggest, and whether the range in use takes
-    // clumps for cells (the warning, empty when it does not).
-    const CellRangeSuggestion &sizeSuggestion() const { return lastSuggestion; }
-    QString clumpWarning() const { return lastClumpWarning; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    // Asks before values that were never exported are lost with the window.
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void buildImageSide();
     void buildResultsSide();
     void buildStatistics(QWidget *parent);
@@ -268,7 +282,6 @@ private:
     QChar decimalSeparator() const;
     // The channel chosen under "Now count ..." (none when no item is).
     std::optional<Channel> chosenChannel() const;
-    AnalysisSettings readSettings() const;
     AnalysisSettings readSettings(std::optional<Channel> channel) const;
     // The row below the current cell of the grid the position comes from where a drop of fileCount
     // files starts writing into the tables of the channels; none when the user cancels the drop
@@ -297,15 +310,37 @@ private:
     // when it fails.
     QCoro::Task<> runWithSliders(std::function<void(SizeSlider &lower, SizeSlider &upper)> work);
     QCoro::Task<bool> analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets);
+    // One picture of a command that works through files: the file, how its stack is read, and the
+    // channels it is counted for with the cells their values go to.
+    struct BatchFile {
+        QString path;
+        StackChoice choice;
+        std::vector<ChannelTarget> targets;
+    };
+    // What such a command has to tell when it ends, also by an error.
+    struct BatchOutcome {
+        QStringList unwritten;       // names of the files with a value below a table's last row
+        QStringList pictureWarnings; // of the pictures analysed: told after the command, the results stand
+        int at = 0;                  // the file analysed when an error ended the batch
+        int stopped = -1;            // the first file not analysed after Escape, or -1
+        bool closing = false;        // stopped as the window was closed
+    };
+    // Analyses count files in turn, as one command: prepare(k) gives file k just before it is analysed
+    // (none: it is passed over), analysed(k), when given, follows its analysis. Escape stops the batch
+    // between files; an error ends it, with outcome telling how far it came.
+    QCoro::Task<> analyseBatch(int count, std::function<std::optional<BatchFile>(int k)> prepare,
+                               std::function<void(int k)> analysed, BatchOutcome &outcome);
     bool showStatistics(const ChannelStatistics &statistics, const std::vector<TableCell> &cells);
     // Tells the files of the command that had no effective count (none is written for them), once
     // the command ends, and forgets them.
     void tellUncounted();
     // Fits the grid panel between the chart and the statistics area.
     void placeGridPanel();
-    // "Re-analyze current image" and "Re-apply cell range" once the cell they write is settled.
-    QCoro::Task<> reanalyseCurrentImage(TableCell target);
-    QCoro::Task<> reanalyseSlice(TableCell target, StackChoice before);
+    // "Re-analyze current image" of the file at path and "Re-apply cell range" once the cell they
+    // write is settled.
+    QCoro::Task<> reanalyseImage(TableCell target, QString path);
+    // Another slice of the stack on show (at path), back to the slice before when it cannot be read.
+    QCoro::Task<> reanalyseSlice(TableCell target, StackChoice before, QString path);
     QCoro::Task<> reapplyCellRange(TableCell target);
     // The double click's recount into the cell it settled.
     QCoro::Task<> recount(TableCell target);
@@ -317,6 +352,8 @@ private:
     void writeRecovery();
 
     std::array<std::array<ResultsGrid *, ResultTableCount>, 2> gridOf{};
+    // The controls of the analysis settings, read and set through this one mapping.
+    std::unique_ptr<AnalysisControls> settingsControls;
     // The file the results were last saved to or opened from.
     QString resultsPath;
     std::unique_ptr<RecoveryFile> recovery;

@@ -2,7 +2,7 @@
 // the size range, manual exclusion, and the controls they read and write.
 #include "Unit1.h"
 
-#include "BatchProgress.h"
+#include "AnalysisControls.h"
 #include "CGauge.h"
 #include "CommandInput.h"
 #include "DesignControls.h"
@@ -75,26 +75,11 @@ std::optional<Channel> TForm1::chosenChannel() const
     return channelOfItem(RadioGroup2->itemIndex());
 }
 
-AnalysisSettings TForm1::readSettings() const
-{
-    return readSettings(chosenChannel());
-}
-
 AnalysisSettings TForm1::readSettings(std::optional<Channel> channel) const
 {
-    AnalysisSettings settings;
-    settings.mode = DetectionMode(RadioGroup3->itemIndex());
-    settings.channel = channel;
-    settings.threshold = TrackBar1->value();
+    AnalysisSettings settings = analysisSettings(settingsControls->read(), channel, decimalSeparator());
     if (takenThreshold && takenThreshold->first == settings.threshold)
         settings.thresholdSource = takenThreshold->second;
-    // A typed text that is not one of the items selects none, as the list's item index would.
-    settings.passItem = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
-    settings.fixedSizes = CheckBox1->isChecked();
-    if (channel)
-        settings.readFixedMean = [text = channelControls(*channel).mean->text(), separator = decimalSeparator()] {
-            return double(textToFloat(text, separator));
-        };
     settings.suggestThreshold = true;
     // The views keep the labels as detected and apply the range when a command needs it (LabelViews).
     settings.keepUnfilteredLabels = false;
@@ -273,7 +258,9 @@ QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std
             thresholdFor =
                 QStringLiteral("%1, %2").arg(channelName(*settings.channel), detectionModeName(settings.mode));
         ChannelStatistics statistics;
-        // The views take the labels over; the next analysis makes new ones in the working bitmaps.
+        // The views take the labels over; the next analysis makes new ones in the working bitmaps. From
+        // then on the picture they come from is the one on show, also when a later stage fails: the
+        // range and recount commands count these labels and their records name this file.
         const auto keepRasters = [&] {
             if (!statistics.ran)
                 return;
@@ -281,6 +268,8 @@ QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std
                 Labels.analysed(std::move(bitmaps.LabelBitmap), State);
             else
                 Labels.keptOnly(std::move(bitmaps.LabelBitmap));
+            Provenance.imageAnalysed(path, settings, calibrated(bitmaps.PictureFacts));
+            sliceSelector->showPicture(bitmaps.PictureFacts);
         };
         try {
             std::function<void(SizeSlider &, SizeSlider &)> work = [&, single = targets.size() == 1, first = i == 0,
@@ -309,8 +298,6 @@ QCoro::Task<bool> TForm1::analyseFile(WorkingBitmaps &bitmaps, QString path, std
             throw;
         }
         keepRasters();
-        Provenance.imageAnalysed(path, settings, calibrated(bitmaps.PictureFacts));
-        sliceSelector->showPicture(bitmaps.PictureFacts);
         // The picture on show now has the pixel size last typed, if any: the note about it is done.
         SizeView->setPixelSizeNote(QString());
         fits = showStatistics(statistics, targets[i].cells) && fits;
@@ -367,65 +354,47 @@ QCoro::Task<> TForm1::WMDropFiles(QStringList files)
     uncounted.clear();
     // The whole drop is one step of the undo history; an error keeps what was written, refreshed.
     AnalysisStep step(Document, QStringLiteral("Drop of %1 file(s)").arg(paths.size()));
-    WorkingBitmaps bitmaps;
-    QStringList unwritten;
-    QStringList pictureWarnings; // told after the command: the results stand
     // Results below the table's last row would otherwise be lost without a word, also when an error
     // ends the batch before its last file.
+    BatchOutcome outcome;
     const auto notice = [&] {
         return QStringLiteral("%1 result(s) did not fit below the selected row of the table and were not "
                               "written:\n%2\nSelect another cell and analyse these files again.")
-            .arg(unwritten.size())
-            .arg(shortList(unwritten));
+            .arg(outcome.unwritten.size())
+            .arg(shortList(outcome.unwritten));
     };
-    const CommandInput noInput(this);
-    const BatchProgress progress(this);
-    QStringList leftOut;
-    bool closing = false;
-    try {
-        for (int k = 0; k < paths.size(); ++k) {
-            // Escape stops the batch between files: what was written stays, the rest is not analysed.
-            if (CommandInput::stopRequested()) {
-                closing = CommandInput::closeRequested();
-                leftOut = paths.mid(k);
-                break;
-            }
-            progress.show(k, int(paths.size()));
-            State.CurrentFileName = paths[k];
-            // Every channel's value goes to the same place in its own table (none without a position).
-            const TableCell at =
-                positionChannel ? writeCell(*positionChannel, *firstRow + k) : TableCell{RedTable, -1, -1};
-            std::vector<ChannelTarget> targets;
-            for (const std::optional<Channel> channel : channels) {
-                targets.push_back({channel, {}});
-                if (channel)
-                    targets.back().cells.push_back({ResultTable(int(*channel)), at.column, at.row});
-            }
-            QCoro::Task<bool> analysing = analyseFile(bitmaps, paths[k], targets);
-            if (!co_await analysing)
-                unwritten << QFileInfo(paths[k]).fileName();
-            if (!bitmaps.PictureWarning.isEmpty())
-                pictureWarnings << bitmaps.PictureWarning;
+    // Every channel's value of file k goes to the same place in its own table (none without a position).
+    const auto file = [&, choice = stackChoice](int k) {
+        const TableCell at = positionChannel ? writeCell(*positionChannel, *firstRow + k) : TableCell{RedTable, -1, -1};
+        BatchFile dropped{paths[k], choice, {}};
+        for (const std::optional<Channel> channel : channels) {
+            dropped.targets.push_back({channel, {}});
+            if (channel)
+                dropped.targets.back().cells.push_back({ResultTable(int(*channel)), at.column, at.row});
         }
+        return std::optional<BatchFile>(std::move(dropped));
+    };
+    try {
+        QCoro::Task<> analysing = analyseBatch(int(paths.size()), file, {}, outcome);
+        co_await analysing;
     } catch (const Error &e) {
-        if (unwritten.isEmpty() && pictureWarnings.isEmpty())
+        if (outcome.unwritten.isEmpty() && outcome.pictureWarnings.isEmpty())
             throw;
         QStringList parts{e.message()};
-        if (!unwritten.isEmpty())
+        if (!outcome.unwritten.isEmpty())
             parts << notice();
-        if (!pictureWarnings.isEmpty())
-            parts << shortList(pictureWarnings, QStringLiteral("\n\n"));
+        if (!outcome.pictureWarnings.isEmpty())
+            parts << shortList(outcome.pictureWarnings, QStringLiteral("\n\n"));
         throw Error(parts.join(QStringLiteral("\n\n")));
     }
-    progress.finish();
     step.finish();
     sizesChanged();
-    if (!unwritten.isEmpty())
+    if (!outcome.unwritten.isEmpty())
         dialogs().showNotice(notice());
-    if (!leftOut.isEmpty())
-        dialogs().showNotice(stoppedBatchNotice(leftOut, closing));
-    if (!pictureWarnings.isEmpty())
-        dialogs().showNotice(shortList(pictureWarnings, QStringLiteral("\n\n")));
+    if (outcome.stopped >= 0)
+        dialogs().showNotice(stoppedBatchNotice(paths.mid(outcome.stopped), outcome.closing));
+    if (!outcome.pictureWarnings.isEmpty())
+        dialogs().showNotice(shortList(outcome.pictureWarnings, QStringLiteral("\n\n")));
     tellUncounted();
 }
 
@@ -444,12 +413,14 @@ void TForm1::tellUncounted()
 void TForm1::Button1Click()
 {
     // The value goes to the selected cell, but not over another image's value without asking.
+    // The file the last command tried: after a file that failed, that file again.
     if (const std::optional<TableCell> target = askRecountTarget(State.CurrentFileName))
-        startGuarded(dialogs(), reanalyseCurrentImage(*target));
+        startGuarded(dialogs(), reanalyseImage(*target, State.CurrentFileName));
 }
 
-QCoro::Task<> TForm1::reanalyseCurrentImage(TableCell target)
+QCoro::Task<> TForm1::reanalyseImage(TableCell target, QString path)
 {
+    State.CurrentFileName = path;
     Provenance.beginCommand(AnalysisCommand::Reanalysis);
     uncounted.clear();
     AnalysisStep step(Document, commandName(AnalysisCommand::Reanalysis));
@@ -458,7 +429,7 @@ QCoro::Task<> TForm1::reanalyseCurrentImage(TableCell target)
     std::vector<ChannelTarget> targets{{channel, {}}};
     if (channel)
         targets.front().cells.push_back(target);
-    QCoro::Task<bool> analysing = analyseFile(bitmaps, State.CurrentFileName, std::move(targets));
+    QCoro::Task<bool> analysing = analyseFile(bitmaps, path, std::move(targets));
     co_await analysing;
     step.finish();
     sizesChanged();

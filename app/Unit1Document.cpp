@@ -2,10 +2,10 @@
 // the recovery copy that survives a crash.
 #include "Unit1.h"
 
+#include "AnalysisControls.h"
 #include "CommandInput.h"
 #include "ErrorBox.h"
 #include "NoticeList.h"
-#include "RadioGroup.h"
 #include "ResultsGrid.h"
 
 #include "results/RecoveryFile.h"
@@ -13,12 +13,8 @@
 #include "analysis/Error.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QSlider>
 #include <QStandardPaths>
 
 namespace tess {
@@ -62,35 +58,12 @@ void TForm1::installDocumentActions()
 
 SavedAnalysisSettings TForm1::savedSettings() const
 {
-    SavedAnalysisSettings s;
-    s.detectionMode = RadioGroup3->itemIndex();
-    s.channel = RadioGroup2->itemIndex();
-    s.threshold = TrackBar1->value();
-    s.passItem = ComboBox1->currentIndex();
-    s.fixedSizes = CheckBox1->isChecked();
-    s.lowerPosition = TrackBar2->value();
-    s.lowerMaximum = TrackBar2->maximum();
-    s.upperPosition = TrackBar3->value();
-    s.upperMaximum = TrackBar3->maximum();
-    s.meanSizes = {Edit7->text(), Edit3->text(), Edit14->text()};
-    return s;
+    return settingsControls->read();
 }
 
-void TForm1::applySavedSettings(const SavedAnalysisSettings &s)
+void TForm1::applySavedSettings(const SavedAnalysisSettings &settings)
 {
-    RadioGroup3->setItemIndex(s.detectionMode);
-    RadioGroup2->setItemIndex(s.channel);
-    TrackBar1->setValue(s.threshold);
-    ComboBox1->setCurrentIndex(s.passItem);
-    // The means first: the fixed-size mode freezes their boxes.
-    Edit7->setText(s.meanSizes[0]);
-    Edit3->setText(s.meanSizes[1]);
-    Edit14->setText(s.meanSizes[2]);
-    CheckBox1->setChecked(s.fixedSizes);
-    TrackBar2->setMaximum(s.lowerMaximum);
-    TrackBar2->setValue(s.lowerPosition);
-    TrackBar3->setMaximum(s.upperMaximum);
-    TrackBar3->setValue(s.upperPosition);
+    settingsControls->apply(settings);
 }
 
 namespace {

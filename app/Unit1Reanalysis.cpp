@@ -2,8 +2,6 @@
 // in force: after settling on better settings, every value of a series is brought up to them at once.
 #include "Unit1.h"
 
-#include "BatchProgress.h"
-#include "CommandInput.h"
 #include "ErrorBox.h"
 #include "NoticeList.h"
 #include "ResultsGrid.h"
@@ -131,12 +129,7 @@ QCoro::Task<> TForm1::reanalyseValues(std::vector<TableCell> cells, QString step
     uncounted.clear();
     // All the values are one step of the undo history; an error keeps what was re-analysed before it.
     AnalysisStep step(Document, stepName);
-    WorkingBitmaps bitmaps;
-    const CommandInput noInput(this);
-    const BatchProgress progress(this);
-    QStringList kept;    // "name (gone)"
-    QStringList leftOut; // not reached after Escape
-    QStringList pictureWarnings;
+    QStringList kept; // "name (gone)"
     const int n = int(files.size());
     // A value left as it was keeps its text, and its record says why, so that the table and the
     // Analyses sheet tell it from the re-analysed values beside it.
@@ -150,20 +143,15 @@ QCoro::Task<> TForm1::reanalyseValues(std::vector<TableCell> cells, QString step
             for (const TableCell &cell : files[size_t(rest)].cells)
                 markLeft(cell, *Document.record(cell), FileCheck::Stopped);
     };
-    for (int k = 0; k < n; ++k) {
-        const FileValues &file = files[size_t(k)];
-        if (CommandInput::stopRequested()) {
-            for (int rest = k; rest < n; ++rest)
-                leftOut << files[size_t(rest)].path;
-            markRest(k);
-            break;
-        }
-        progress.show(k, n);
+    // The records of the values of the file being re-analysed, as they were before it.
+    std::vector<std::pair<TableCell, CellProvenance>> before;
+    const auto file = [&](int k) -> std::optional<BatchFile> {
+        const FileValues &values = files[size_t(k)];
         // A file that is gone, or that is not the file analysed before, would give a value of
         // something else: the value stays and its record says why.
         std::vector<ChannelTarget> targets;
         bool gone = false, changed = false;
-        for (const TableCell &cell : file.cells) {
+        for (const TableCell &cell : values.cells) {
             const CellProvenance record = *Document.record(cell);
             const FileCheck check = checkFile(record);
             if (check != FileCheck::Unchecked) {
@@ -179,42 +167,52 @@ QCoro::Task<> TForm1::reanalyseValues(std::vector<TableCell> cells, QString step
                 target = targets.insert(targets.end(), ChannelTarget{channel, {}});
             target->cells.push_back(cell);
         }
-        const QString name = QFileInfo(file.path).fileName();
+        const QString name = QFileInfo(values.path).fileName();
         if (gone)
             kept << QStringLiteral("%1 (gone)").arg(name);
         if (changed)
             kept << QStringLiteral("%1 (changed since)").arg(name);
         if (targets.empty())
-            continue;
+            return std::nullopt;
         std::sort(targets.begin(), targets.end(),
                   [](const ChannelTarget &a, const ChannelTarget &b) { return a.channel < b.channel; });
-        State.CurrentFileName = file.path;
         // A picture put together from channel files is put together again from the files it came from.
-        if (const CellProvenance &first = *Document.record(file.cells.front()); !first.channelFiles.isEmpty())
-            registerChannelGroup(channelGroupOf(file.path, first.channelFiles));
-        stackChoice = recordedStackChoice(*Document.record(file.cells.front()));
-        std::vector<std::pair<TableCell, CellProvenance>> before;
+        const CellProvenance &first = *Document.record(values.cells.front());
+        if (!first.channelFiles.isEmpty())
+            registerChannelGroup(channelGroupOf(values.path, first.channelFiles));
+        before.clear();
         for (const ChannelTarget &target : targets)
             for (const TableCell &cell : target.cells)
                 before.emplace_back(cell, *Document.record(cell));
-        try {
-            QCoro::Task<bool> analysing = analyseFile(bitmaps, file.path, targets);
-            co_await analysing;
-        } catch (const Error &e) {
-            markRest(k);
-            throw Error(e.message() + QStringLiteral("\n\nThe values re-analysed before this file have their new "
-                                                     "values; this file's and the later files' values are left as "
-                                                     "they were and marked. Undo brings back the values as they "
-                                                     "were."));
-        }
-        // A picture without a count writes nothing: its values stay, marked.
+        return BatchFile{values.path, recordedStackChoice(first), std::move(targets)};
+    };
+    // A picture without a count writes nothing: its values stay, marked.
+    const auto analysed = [&](int) {
         for (const auto &[cell, record] : before)
             if (*Document.record(cell) == record)
                 markLeft(cell, record, FileCheck::NoCount);
-        if (!bitmaps.PictureWarning.isEmpty())
-            pictureWarnings << bitmaps.PictureWarning;
+    };
+    BatchOutcome outcome;
+    try {
+        QCoro::Task<> analysing = analyseBatch(n, file, analysed, outcome);
+        co_await analysing;
+    } catch (const Error &e) {
+        markRest(outcome.at);
+        QStringList parts{e.message() + QStringLiteral("\n\nThe values re-analysed before this file have their new "
+                                                       "values; this file's and the later files' values are left as "
+                                                       "they were and marked. Undo brings back the values as they "
+                                                       "were.")};
+        if (!outcome.pictureWarnings.isEmpty())
+            parts << shortList(outcome.pictureWarnings, QStringLiteral("\n\n"));
+        throw Error(parts.join(QStringLiteral("\n\n")));
     }
-    progress.finish();
+    QStringList leftOut; // not reached after Escape
+    if (outcome.stopped >= 0) {
+        for (int rest = outcome.stopped; rest < n; ++rest)
+            leftOut << files[size_t(rest)].path;
+        markRest(outcome.stopped);
+    }
+    const QStringList &pictureWarnings = outcome.pictureWarnings;
     step.finish();
     if (!kept.isEmpty())
         dialogs().showNotice(

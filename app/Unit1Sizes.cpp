@@ -113,12 +113,14 @@ void TForm1::UseSuggestedThresholdClick()
 {
     if (!State.SuggestedThreshold)
         return;
-    const std::optional<TableCell> target = askRecountTarget(State.CurrentFileName);
+    // The suggestion is the picture on show's.
+    const QString onShow = Provenance.imageOnShow();
+    const std::optional<TableCell> target = askRecountTarget(onShow);
     if (!target)
         return;
     TrackBar1->setValue(*State.SuggestedThreshold);
     takenThreshold = {*State.SuggestedThreshold, State.SuggestedThresholdSource};
-    startGuarded(dialogs(), reanalyseCurrentImage(*target));
+    startGuarded(dialogs(), reanalyseImage(*target, onShow));
 }
 
 namespace {

@@ -25,19 +25,19 @@ void TForm1::SliceChosen()
     choice.map = stackChoice.map;
     // Asked as for "Re-analyze current image": the value goes to the selected cell, not over another
     // picture's value without asking. Cancel shows the slice on show again.
-    const std::optional<TableCell> target = askRecountTarget(State.CurrentFileName);
+    const std::optional<TableCell> target = askRecountTarget(Provenance.imageOnShow());
     if (!target) {
         sliceSelector->showPicture(Provenance.pictureOnShow());
         return;
     }
     const StackChoice before = std::exchange(stackChoice, choice);
-    startGuarded(dialogs(), reanalyseSlice(*target, before));
+    startGuarded(dialogs(), reanalyseSlice(*target, before, Provenance.imageOnShow()));
 }
 
-QCoro::Task<> TForm1::reanalyseSlice(TableCell target, StackChoice before)
+QCoro::Task<> TForm1::reanalyseSlice(TableCell target, StackChoice before, QString path)
 {
     try {
-        QCoro::Task<> analysing = reanalyseCurrentImage(target);
+        QCoro::Task<> analysing = reanalyseImage(target, path);
         co_await analysing;
     } catch (...) {
         // A slice that cannot be read leaves the picture on show as it was, and so its selector.

@@ -2,11 +2,9 @@
 
 #include "CellTextDelegate.h"
 #include "GridLook.h"
-#include "SplitterBar.h"
 #include "Unit1.h"
 
 #include "ResultsGrid.h"
-#include <QFrame>
 #include <QSettings>
 #include <QStyle>
 
@@ -23,7 +21,7 @@ constexpr int SplitterWidth = 3;
 
 int wholeValuesResultsWidth(const TForm1 &form)
 {
-    const ResultsGrid *grid = form.StringGrid4;
+    const ResultsGrid *grid = form.grid(RedTable);
     const QString widest = QStringLiteral("8.888E008");
     // The room a cell gives its text: the column less the style's text margins and the grid line.
     const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
@@ -64,14 +62,13 @@ void applyPlacement(TForm1 &form, const WindowPlacement &placement)
     form.resize(placement.size);
     if (placement.resultsWidth <= 0)
         return;
-    form.Splitter1->dragTo(placement.resultsWidth);
-    form.Splitter1Moved();
+    form.setResultsWidth(placement.resultsWidth);
 }
 
 void savePlacement(const TForm1 &form, QSettings &settings)
 {
     settings.setValue(QStringLiteral("window/size"), form.size());
-    settings.setValue(QStringLiteral("window/resultsWidth"), form.designBounds(form.Panel3).width());
+    settings.setValue(QStringLiteral("window/resultsWidth"), form.resultsWidth());
 }
 
 } // namespace tess

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/ResultsDocument.h"
+#include "results/SavedAnalysisSettings.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -9,20 +10,6 @@
 #include <array>
 
 namespace tess {
-
-// The analysis settings of the window as a results file keeps them, so that an opened file analyses
-// on as the saved one did.
-struct SavedAnalysisSettings {
-    int detectionMode = 0;                       // RadioGroup3
-    int channel = 0;                             // RadioGroup2
-    int threshold = 30;                          // TrackBar1
-    int passItem = 2;                            // ComboBox1
-    bool fixedSizes = false;                     // CheckBox1
-    int lowerPosition = 0, lowerMaximum = 255;   // TrackBar2
-    int upperPosition = 255, upperMaximum = 255; // TrackBar3
-    std::array<QString, 3> meanSizes;            // Edit7, Edit3, Edit14: red, green, blue
-    bool operator==(const SavedAnalysisSettings &) const = default;
-};
 
 // What a results file holds.
 struct ResultsFileContents {

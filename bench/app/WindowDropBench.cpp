@@ -27,6 +27,11 @@
 #include <cstdlib>
 
 namespace {
+// A control of the window by its object name.
+template <typename T> T *control(const QWidget &form, const char *name)
+{
+    return form.findChild<T *>(QString::fromLatin1(name));
+}
 
 double cpuSeconds()
 {
@@ -50,15 +55,18 @@ int main(int argc, char **argv)
         return 2;
     }
     tess::TForm1 form;
-    form.RadioGroup3->setItemIndex(1); // R,G,B > T
-    form.RadioGroup2->setItemIndex(0);
-    form.TrackBar1->setValue(30);
+    control<tess::RadioGroup>(form, "RadioGroup3")->setItemIndex(1); // R,G,B > T
+    control<tess::RadioGroup>(form, "RadioGroup2")->setItemIndex(0);
+    control<QSlider>(form, "TrackBar1")->setValue(30);
     // The size sliders as the batch command starts them: neither at an end that the analysis moves.
-    form.TrackBar2->setMaximum(2304);
-    form.TrackBar2->setValue(2304);
-    form.TrackBar3->setMaximum(6910);
-    form.TrackBar3->setValue(6909);
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("5x")));
+    auto *lower = control<QSlider>(form, "TrackBar2");
+    auto *upper = control<QSlider>(form, "TrackBar3");
+    lower->setMaximum(2304);
+    lower->setValue(2304);
+    upper->setMaximum(6910);
+    upper->setValue(6909);
+    auto *passes = control<QComboBox>(form, "ComboBox1");
+    passes->setCurrentIndex(passes->findText(QStringLiteral("5x")));
     form.show();
     // The window is up and painted before the drop, as it is when a person drops a file on it; what
     // is timed from the drop on is the drop alone.
@@ -106,13 +114,13 @@ int main(int argc, char **argv)
     // The value is looked for whenever the event loop runs, as a person would see it appear.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &form, [&] {
-        const QString value = tess::cellText(form.StringGrid4, 0, 0);
+        const QString value = tess::cellText(form.grid(tess::RedTable), 0, 0);
         if (value.isEmpty())
             return;
         // Painted with everything else the command has changed so far and not yet painted, as the
         // window's next paint would show it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        form.StringGrid4->repaint();
+        form.grid(tess::RedTable)->repaint();
         leave(value);
     });
     poll.start(1);

@@ -1,8 +1,6 @@
 // RefreshResults as the window runs it after an analysis: every table full, the full formula and
 // all four series ticked; "drawn" also lets the shown window repaint the grids and the chart.
 // Run with QT_QPA_PLATFORM=offscreen.
-#include "app/GridCells.h"
-#include "app/ResultsGrid.h"
 #include "app/Unit1.h"
 
 #include "results/NumberText.h"
@@ -17,13 +15,15 @@ namespace {
 
 void fill(TForm1 &form)
 {
-    ResultsGrid *values[] = {form.StringGrid4, form.StringGrid3, form.StringGrid7};
+    form.Document.beginStep(QStringLiteral("fill"));
     for (int k = 0; k < 3; ++k)
         for (int c = 0; c < 7; ++c)
             for (int r = 0; r < 100; ++r)
-                setCellText(values[k], c, r, tableText(10.0L + k * 31 + c * 3.7L + r * 1.13L, QLatin1Char('.')));
-    for (QCheckBox *box : {form.CheckBox2, form.CheckBox4, form.CheckBox3, form.CheckBox5, form.CheckBox7})
-        box->setChecked(true);
+                form.Document.typeText({ResultTable(k), c, r, false},
+                                       tableText(10.0L + k * 31 + c * 3.7L + r * 1.13L, QLatin1Char('.')));
+    form.Document.endStep();
+    for (const char *name : {"CheckBox2", "CheckBox4", "CheckBox3", "CheckBox5", "CheckBox7"})
+        form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
 }
 
 void WindowRefresh(benchmark::State &s)
@@ -35,7 +35,7 @@ void WindowRefresh(benchmark::State &s)
     fill(form);
     QCoreApplication::processEvents();
     for (auto _ : s) {
-        form.RefreshResults();
+        form.Document.refresh();
         if (drawn)
             QCoreApplication::processEvents();
     }

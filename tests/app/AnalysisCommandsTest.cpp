@@ -177,8 +177,8 @@ void AnalysisCommandsTest::anErrorStopsTheBatch()
     // What was written before the error stands, and its fraction follows from it.
     QCOMPARE(cellText(w.grid("StringGrid1"), 0, 0), QStringLiteral("1"));
     QCOMPARE(cellText(w.grid("StringGrid1"), 0, 1), QString());
-    QCOMPARE(w.form.State.CurrentFileName, raw);
-    QCOMPARE(w.form.State.RedPixelTotal, 0.0);
+    QCOMPARE(w.form.state().CurrentFileName, raw);
+    QCOMPARE(w.form.state().RedPixelTotal, 0.0);
     w.drop({files.cells(3)});
     QCOMPARE(cellText(w.grid("StringGrid1"), 0, 0), QStringLiteral("1"));
 }
@@ -265,12 +265,12 @@ void AnalysisCommandsTest::markingAndRecomputing()
     QCOMPARE(view->toolTip(), idle);
 
     w.press(w.overPixel(3, 3));
-    const uint32_t label = w.form.Labels.shown().at(3, 3);
+    const uint32_t label = w.form.labels().shown().at(3, 3);
     QCOMPARE(label, MarkedLabel);
     QVERIFY(view->toolTip().startsWith(QStringLiteral("X=3;Y=3;C=")));
     QVERIFY(view->toolTip().endsWith(QStringLiteral(";Size=9")));
     const uint32_t cell = view->toolTip().section(QLatin1Char(';'), 2, 2).mid(2).toUInt();
-    QCOMPARE(w.form.State.labelSize(cell), 0u);
+    QCOMPARE(w.form.state().labelSize(cell), 0u);
     QCOMPARE(view->picture().pixel(2, 4), qRgb(255, 0, 0));
     QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), before); // marking alone changes no statistic
 
@@ -308,7 +308,7 @@ void AnalysisCommandsTest::shiftClickRemovesFromTheCount()
     QVERIFY(view->toolTip().endsWith(QStringLiteral(";Size=12\nRemoved from the count: out of the mean cell size, "
                                                     "and its pixels out of the total. Shift+click it again to "
                                                     "restore it. Double-click to recount.")));
-    QCOMPARE(w.form.State.removedCellCount(), 1u);
+    QCOMPARE(w.form.state().removedCellCount(), 1u);
     QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), before); // until the recount
     // A plain click on it changes nothing.
     w.press(w.overPixel(9, 3));
@@ -328,7 +328,7 @@ void AnalysisCommandsTest::shiftClickRemovesFromTheCount()
     w.doubleClick(w.overPixel(3, 3), Qt::ShiftModifier);
     QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), QStringList({"9", "1", "9", "1"}));
     QCOMPARE(view->picture().pixel(3, 3), magenta);
-    QCOMPARE(w.form.State.removedCellCount(), 2u);
+    QCOMPARE(w.form.state().removedCellCount(), 2u);
 
     // Restored, it counts again.
     w.press(w.overPixel(9, 3), Qt::ShiftModifier);
@@ -336,12 +336,12 @@ void AnalysisCommandsTest::shiftClickRemovesFromTheCount()
     QVERIFY(view->picture().pixel(9, 3) != magenta);
     w.doubleClick(w.overPixel(0, 0));
     QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), QStringList({"21", "2", "10.5", "2"}));
-    QCOMPARE(w.form.State.removedCellCount(), 1u);
+    QCOMPARE(w.form.state().removedCellCount(), 1u);
 
     // A new analysis ends the removals.
     w.click("Button1");
     QCOMPARE(w.stats("Edit5", "Edit6", "Edit7", "Edit8"), before);
-    QCOMPARE(w.form.State.removedCellCount(), 0u);
+    QCOMPARE(w.form.state().removedCellCount(), 0u);
 }
 
 void AnalysisCommandsTest::excludingEveryCell()
@@ -392,7 +392,7 @@ void AnalysisCommandsTest::fixedSizeMode()
     QCOMPARE(w.stats("Edit1", "Edit2", "Edit3", "Edit4"), QStringList({"1150", "", mean, "20"}));
     QCOMPARE(cellText(w.grid("StringGrid3"), 0, 0), table);
     QVERIFY(control<ImageView>(w.form, "Image2")->picture().isNull()); // the label view is left as it was
-    QCOMPARE(w.form.Labels.kept().width, 60u);                         // the kept copy is replaced
+    QCOMPARE(w.form.labels().kept().width, 60u);                       // the kept copy is replaced
 }
 
 void AnalysisCommandsTest::fixedSizeModeWithoutAMean()
@@ -405,7 +405,7 @@ void AnalysisCommandsTest::fixedSizeModeWithoutAMean()
     QCOMPARE(w.text("Edit5"), QStringLiteral("30")); // the first file's total, shown before the error
     QCOMPARE(w.text("Edit8"), QString());
     QCOMPARE(cellText(w.grid("StringGrid4"), 0, 0), QString());
-    QCOMPARE(w.form.State.CurrentFileName, files.dir.filePath(QStringLiteral("cells3.bmp")));
+    QCOMPARE(w.form.state().CurrentFileName, files.dir.filePath(QStringLiteral("cells3.bmp")));
 }
 
 void AnalysisCommandsTest::checkBox1FreezesTheCountAndMeanEdits()

@@ -42,10 +42,10 @@ void BatchInputTest::theDropReturnsBeforeTheAnalysis()
     TForm1 form(&errors);
     form.show();
     QVERIFY(test::dropFilesOnly(form, control<QWidget>(form, "Label1"), {a, b}));
-    QVERIFY(form.State.CurrentFileName.isEmpty());
+    QVERIFY(form.state().CurrentFileName.isEmpty());
     QVERIFY(cellText(control<ResultsGrid>(form, "StringGrid4"), 0, 0).isEmpty());
     test::runQueuedCommands(form);
-    QCOMPARE(form.State.CurrentFileName, b);
+    QCOMPARE(form.state().CurrentFileName, b);
     QCOMPARE(cellText(control<ResultsGrid>(form, "StringGrid4"), 0, 1), QStringLiteral("4.000"));
     QCOMPARE(errors.messages, QStringList());
 }
@@ -85,7 +85,7 @@ void BatchInputTest::inputDuringABatchIsRefusedWhileTheLoopRuns()
     QVERIFY(!box->isChecked());
     QVERIFY(!image4->isVisible());
     QVERIFY(!secondDropTaken);
-    QCOMPARE(form.State.CurrentFileName, b);
+    QCOMPARE(form.state().CurrentFileName, b);
     QCOMPARE(cellText(red, 0, 1), QStringLiteral("5.000"));
     QVERIFY(ticksDuring > 0);
     QCOMPARE(errors.messages, QStringList());
@@ -108,7 +108,7 @@ void BatchInputTest::escapeStopsTheBatchAfterTheCurrentFile()
     QCOMPARE(cellText(red, 0, 0), QStringLiteral("3.000"));
     QVERIFY(cellText(red, 0, 1).isEmpty());
     QVERIFY(cellText(red, 0, 2).isEmpty());
-    QCOMPARE(form.State.CurrentFileName, a);
+    QCOMPARE(form.state().CurrentFileName, a);
     QCOMPARE(errors.notices, QStringList({QStringLiteral("The batch was stopped with Escape. 2 file(s) were not "
                                                          "analysed:\nb.bmp\nc.bmp")}));
     QCOMPARE(errors.messages, QStringList());
@@ -137,7 +137,7 @@ void BatchInputTest::aDropWaitingForABatchRunsAfterIt()
     } count;
     QCoreApplication::instance()->installEventFilter(&count);
     test::runQueuedCommands(form);
-    QTRY_COMPARE(form.State.CurrentFileName, b);
+    QTRY_COMPARE(form.state().CurrentFileName, b);
     QCoreApplication::instance()->removeEventFilter(&count);
     auto *red = control<ResultsGrid>(form, "StringGrid4");
     QCOMPARE(cellText(red, 0, 0), QStringLiteral("900.000"));

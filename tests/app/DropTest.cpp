@@ -93,8 +93,8 @@ void DropTest::twoImagesAreHandledInOrder()
     QVERIFY(!hint->isVisible());
     QCOMPARE(control<CGauge>(form, "CGauge1")->percentDone(), 100);
     QCOMPARE(painted.sizes, QList<QSize>({QSize(30, 20), QSize(40, 24)}));
-    QCOMPARE(form.State.CurrentFileName, b);
-    QCOMPARE(form.State.ImageWidth, 40u);
+    QCOMPARE(form.state().CurrentFileName, b);
+    QCOMPARE(form.state().ImageWidth, 40u);
     QCOMPARE(control<ImageView>(form, "Image4")->picture().size(), QSize(40, 24));
 }
 
@@ -117,7 +117,7 @@ void DropTest::dropsOnChildControlsReachTheWindow()
     auto *over = form.findChild<QWidget *>(target);
     QVERIFY(over);
     QVERIFY(test::dropFiles(form, over, {a}));
-    QCOMPARE(form.State.CurrentFileName, a);
+    QCOMPARE(form.state().CurrentFileName, a);
     QCOMPARE(errors.messages, QStringList());
 }
 
@@ -128,7 +128,7 @@ void DropTest::textDropsAreIgnored()
     auto *edit = control<QLineEdit>(form, "Edit5");
     QVERIFY(!test::dropText(form, edit, QStringLiteral("12")));
     QVERIFY(edit->text().isEmpty());
-    QVERIFY(form.State.CurrentFileName.isEmpty());
+    QVERIFY(form.state().CurrentFileName.isEmpty());
 }
 
 void DropTest::unknownExtensionStopsTheDrop()
@@ -150,9 +150,9 @@ void DropTest::unknownExtensionStopsTheDrop()
     QVERIFY(test::dropFiles(form, control<QWidget>(form, "StringGrid3"), {a, raw, c}));
     QCOMPARE(errors.messages, QStringList({QStringLiteral("Unknown picture file extension (.raw)")}));
     QCOMPARE(painted.sizes, QList<QSize>({QSize(30, 20)}));
-    QCOMPARE(form.State.CurrentFileName, raw);
-    QCOMPARE(form.State.ImageWidth, 30u);
-    QCOMPARE(form.State.RedPixelTotal, 0.0);
+    QCOMPARE(form.state().CurrentFileName, raw);
+    QCOMPARE(form.state().ImageWidth, 30u);
+    QCOMPARE(form.state().RedPixelTotal, 0.0);
     QCOMPARE(control<ImageView>(form, "Image4")->picture().size(), QSize(30, 20));
 }
 
@@ -207,7 +207,7 @@ void DropTest::aDropOverFilledCellsAsksOnce()
         for (int k = 0; k < 3; ++k)
             expected[firstRow + k] = QStringLiteral("%1.000").arg(3 + k);
     QCOMPARE(column, expected);
-    QCOMPARE(form.State.CurrentFileName, firstRow >= 0 ? files[2] : QString());
+    QCOMPARE(form.state().CurrentFileName, firstRow >= 0 ? files[2] : QString());
 
     // Re-analysis replaces the current cell on purpose, without asking.
     if (firstRow >= 0) {
@@ -235,8 +235,8 @@ void DropTest::namesThatAreNotUtf8AreOpenedByTheirBytes()
 
     QVERIFY(test::dropFiles(form, &form, {cafe}));
     QCOMPARE(errors.messages, QStringList());
-    QCOMPARE(form.State.CurrentFileName, cafe);
-    QCOMPARE(form.State.ImageWidth, 30u);
+    QCOMPARE(form.state().CurrentFileName, cafe);
+    QCOMPARE(form.state().ImageWidth, 30u);
 
     QVERIFY(test::dropFiles(form, &form, {gone}));
     QCOMPARE(errors.messages, QStringList({QStringLiteral("Cannot open file \"%1/gone\ufffd.bmp\". No such file or "

@@ -193,7 +193,7 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
         applyPlacement(form, wide);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.designBounds(form.Panel1).width(), 402);
+        QCOMPARE(form.designBounds(control<QFrame>(form, "Panel1")).width(), 402);
         auto *red = control<ResultsGrid>(form, "StringGrid4");
         test::typeIntoCell(red, 6, 0, QStringLiteral("1.945E004"));
         test::typeIntoCell(red, 6, 1, QStringLiteral("9999.000"));
@@ -212,7 +212,7 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
             applyPlacement(narrower, placement);
             narrower.show();
             QVERIFY(QTest::qWaitForWindowExposed(&narrower));
-            QCOMPARE(narrower.designBounds(narrower.Panel1).width(), 402);
+            QCOMPARE(narrower.designBounds(control<QFrame>(narrower, "Panel1")).width(), 402);
             auto *grid = control<ResultsGrid>(narrower, "StringGrid4");
             test::typeIntoCell(grid, 0, 0, QStringLiteral("41.09523809"));
             QVERIFY(shownInCell(grid, 0, 0).text.startsWith(QStringLiteral("41")));
@@ -232,8 +232,7 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
 
         // The size and splitter the user leaves are the next run's.
         form.resize(1500, 900);
-        form.Splitter1->dragTo(1000);
-        form.Splitter1Moved();
+        form.setResultsWidth(1000);
         savePlacement(form, settings);
     }
     TForm1 next(&errors);
@@ -241,7 +240,7 @@ void NumberFitTest::theWindowStartsWideWhereThereIsRoomAndAsLeft()
     QCOMPARE(again.size, QSize(1500, 900));
     QCOMPARE(again.resultsWidth, 1000);
     applyPlacement(next, again);
-    QCOMPARE(next.designBounds(next.Panel3).width(), 1000);
+    QCOMPARE(next.resultsWidth(), 1000);
     // Left on a larger screen than this one, the window starts as new.
     QCOMPARE(startPlacement(next, QSize(1400, 800), settings).size, QSize(1400, 800));
 }

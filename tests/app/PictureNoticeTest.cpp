@@ -65,7 +65,7 @@ void PictureNoticeTest::darkSixteenBitPictureGivesANoticeAfterTheCommand()
     QVERIFY(parts[1].startsWith(QStringLiteral("\"%1\" is dark: its brightest sample is 3000").arg(dark)));
     QVERIFY(parts[1].endsWith(QLatin1Char('\n') + greyNotice(dark)));
     QVERIFY(errors.notices[1].startsWith(noCount(2)));
-    QCOMPARE(form.State.ImageWidth, 20u); // analysed all the same
+    QCOMPARE(form.state().ImageWidth, 20u); // analysed all the same
 
     QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton); // re-analysis of the dark picture
     tess::test::finishCommands(form);

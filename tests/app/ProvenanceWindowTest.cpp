@@ -9,8 +9,10 @@
 
 #include "app/ResultsGrid.h"
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolTip>
@@ -92,6 +94,7 @@ class ProvenanceWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void everyCommandKeepsItsRecord();
+    void theRangeCommandsCountThePictureOnShowAfterAFailure();
     void aHandEditIsTold();
     void theExportAddsTheAnalysesSheet();
     void copyGivesTabSeparatedText();
@@ -163,6 +166,28 @@ void ProvenanceWindowTest::everyCommandKeepsItsRecord()
     w.click("Button1");
     QCOMPARE(w.record(RedTable, 0, 0)->excludedByHand, 0u);
     QCOMPARE(w.errors.messages, QStringList());
+}
+
+void ProvenanceWindowTest::theRangeCommandsCountThePictureOnShowAfterAFailure()
+{
+    // A picture whose statistics fail after its objects are labelled stays on show: the range and
+    // recount commands count its objects, and their records name it, not the picture before it.
+    Files files;
+    Window w;
+    const QString three = files.cells(3), five = files.cells(5);
+    w.drop({three});
+    control<QLineEdit>(w.form, "Edit7")->clear(); // no mean for the fixed sizes: the statistics fail
+    control<QCheckBox>(w.form, "CheckBox1")->setChecked(true);
+    w.drop({five});
+    QCOMPARE(w.errors.messages, QStringList({QStringLiteral("'' is not a valid floating point value")}));
+    QCOMPARE(w.record(RedTable, 0, 0)->filePath, QFileInfo(three).absoluteFilePath()); // still the first value
+    control<QCheckBox>(w.form, "CheckBox1")->setChecked(false);
+    w.click("Button3");
+    QCOMPARE(w.record(RedTable, 0, 0)->tableText, QStringLiteral("5.000"));
+    QCOMPARE(w.record(RedTable, 0, 0)->filePath, QFileInfo(five).absoluteFilePath());
+    w.pressImage2(0, 0, true); // a recount of the same objects
+    QCOMPARE(w.record(RedTable, 0, 0)->command, AnalysisCommand::Recount);
+    QCOMPARE(w.record(RedTable, 0, 0)->filePath, QFileInfo(five).absoluteFilePath());
 }
 
 void ProvenanceWindowTest::aHandEditIsTold()

@@ -78,7 +78,7 @@ void SizeViewTest::viewAndBatchCommandAgree()
     QCOMPARE(w.errors.messages, QStringList());
     auto *button = control<QPushButton>(w.form, "SizeButton");
     button->click();
-    QVERIFY(w.form.SizeView->isVisible());
+    QVERIFY(control<SizeDistributionView>(w.form, "SizeDistributionView")->isVisible());
 
     // The default range: the view counts as the batch command does, and the window warns of clumps.
     const QJsonObject plain = cliRecord({picture});
@@ -195,7 +195,8 @@ void SizeViewTest::typedSizesTakeTheBatchCommandsPositions()
         w.errors.messages.clear();
         const int lowerBefore = lower->value(), upperBefore = upper->value();
         type(c.lowerBox ? minSize : maxSize, QString::fromLatin1(c.text));
-        const auto *note = control<QLabel>(*w.form.SizeView, "SizeTypedNote");
+        const auto *note =
+            control<QLabel>(*control<SizeDistributionView>(w.form, "SizeDistributionView"), "SizeTypedNote");
         if (*c.error) {
             QCOMPARE(w.errors.messages, QStringList(QString::fromLatin1(c.error)));
             QCOMPARE(lower->value(), lowerBefore);
@@ -240,14 +241,14 @@ void SizeViewTest::cancelledSuggestionsMoveNothing()
     auto *button = control<QPushButton>(w.form, "SizeButton");
     QVERIFY(button->text().startsWith(QStringLiteral("Clumps counted as cells: try ")));
     QVERIFY(button->width() >= button->sizeHint().width());
-    const LabelRaster &shown = w.form.Labels.shown();
+    const LabelRaster &shown = w.form.labels().shown();
     std::optional<QPoint> object;
     for (uint32_t r = 0; r < shown.height && !object; ++r)
         for (uint32_t c = 0; c < shown.width && !object; ++c)
             if (shown.at(r, c) != 0)
                 object = QPoint(int(c), int(r));
     QVERIFY(object);
-    w.form.Image2->resize(int(shown.width), int(shown.height));
+    control<ImageView>(w.form, "Image2")->resize(int(shown.width), int(shown.height));
     w.form.Image2MouseDown(*object, {});
     auto *note = control<QLabel>(w.form, "Image2Note");
     QVERIFY(note->isVisible());
@@ -261,32 +262,32 @@ void SizeViewTest::objectsOutsideTheRangeAreDimmedAndCanBeRemoved()
     control<QPushButton>(w.form, "UseSuggestedRange")->click();
     tess::test::finishCommands(w.form);
     // An object above the range: background in the shown raster, drawn dimmed.
-    const LabelRaster &kept = w.form.Labels.kept();
+    const LabelRaster &kept = w.form.labels().kept();
     std::optional<RasterPoint> at;
     uint32_t label = 0;
     for (uint32_t r = 0; r < kept.height && !at; ++r)
         for (uint32_t c = 0; c < kept.width && !at; ++c) {
             const uint32_t l = kept.at(r, c);
-            if (l != 0 && w.form.State.labelSize(l) >= w.form.State.MaxCellSize) {
+            if (l != 0 && w.form.state().labelSize(l) >= w.form.state().MaxCellSize) {
                 at = RasterPoint{c, r};
                 label = l;
             }
         }
     QVERIFY(at);
-    const uint32_t size = w.form.State.labelSize(label);
-    QCOMPARE(w.form.Labels.shown().at(at->row, at->column), 0u);
-    QCOMPARE(w.form.Image2->picture().pixel(int(at->column), int(at->row)), DimmedObject);
-    const double total = w.form.State.RedPixelTotal;
+    const uint32_t size = w.form.state().labelSize(label);
+    QCOMPARE(w.form.labels().shown().at(at->row, at->column), 0u);
+    QCOMPARE(control<ImageView>(w.form, "Image2")->picture().pixel(int(at->column), int(at->row)), DimmedObject);
+    const double total = w.form.state().RedPixelTotal;
 
     // Shift+click takes it out of the count with its pixels; the recount shows the new total.
-    w.form.Image2->resize(int(kept.width), int(kept.height));
+    control<ImageView>(w.form, "Image2")->resize(int(kept.width), int(kept.height));
     w.form.Image2MouseDown(QPoint(int(at->column), int(at->row)), Qt::ShiftModifier);
-    QCOMPARE(w.form.State.RedPixelTotal, total - size);
-    QCOMPARE(w.form.Labels.shown().at(at->row, at->column), RemovedLabel);
+    QCOMPARE(w.form.state().RedPixelTotal, total - size);
+    QCOMPARE(w.form.labels().shown().at(at->row, at->column), RemovedLabel);
     w.form.Image2DblClick();
     tess::test::finishCommands(w.form);
     QCOMPARE(control<QLineEdit>(w.form, "Edit5")->text(), QString::number(total - size));
-    QCOMPARE(w.form.Labels.shown().at(at->row, at->column), RemovedLabel);
+    QCOMPARE(w.form.labels().shown().at(at->row, at->column), RemovedLabel);
 }
 
 // A pixel size typed in the view calibrates the pictures analysed after it, as --pixel-size does in the

@@ -116,7 +116,7 @@ void StructureWindowTest::theWindowMeasuresWhatTheBatchMeasures()
     QTemporaryDir dir;
     const QString stack = writeBiofilm(dir, "biofilm.tif");
     test::ShownWindow window;
-    window.form.dropChannels->setEveryTicked(true); // red and green
+    control<DropChannels>(window.form, "DropChannels")->setEveryTicked(true); // red and green
     control<QSlider>(window.form, "TrackBar1")->setValue(40);
     window.errors.stackAnswer = structureChoice();
     window.drop({stack});

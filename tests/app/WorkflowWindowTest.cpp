@@ -81,8 +81,8 @@ void WorkflowWindowTest::aTwoChannelDropGivesTheValuesOfTwoDrops()
                                saveSpecies(dir, "c.png", 3, 0, 7)};
 
     test::ShownWindow both;
-    QVERIFY(!both.form.dropChannels->everyTicked()); // the design's drop is the default
-    both.form.dropChannels->setEveryTicked(true);    // red and green are ticked at first
+    QVERIFY(!control<DropChannels>(both.form, "DropChannels")->everyTicked()); // the design's drop is the default
+    control<DropChannels>(both.form, "DropChannels")->setEveryTicked(true);    // red and green are ticked at first
     selectCell(both, "StringGrid4", 5, 2);
     both.drop(files);
 
@@ -125,7 +125,7 @@ void WorkflowWindowTest::aTwoChannelDropOverFilledCellsAsksOnceForBothTables()
     const QString a = saveSpecies(dir, "a.png", 4, 0, 2);
     test::ShownWindow w;
     w.form.Document.typeText({GreenTable, 0, 1, false}, QStringLiteral("9"));
-    w.form.dropChannels->setEveryTicked(true);
+    control<DropChannels>(w.form, "DropChannels")->setEveryTicked(true);
     selectCell(w, "StringGrid4", 0, 0);
     w.errors.dropAnswer = DropTarget::BelowLastFilled;
     w.drop({a, a});
@@ -145,7 +145,7 @@ void WorkflowWindowTest::reanalysisOfAllEqualsFreshDrops()
     const QStringList files = {saveSpecies(dir, "a.png", 4, 3, 2), saveSpecies(dir, "b.png", 2, 5, 5)};
 
     test::ShownWindow again;
-    again.form.dropChannels->setEveryTicked(true);
+    control<DropChannels>(again.form, "DropChannels")->setEveryTicked(true);
     selectCell(again, "StringGrid4", 0, 1);
     again.drop(files);
     const ResultsTables before = again.form.Document.tables();
@@ -155,7 +155,7 @@ void WorkflowWindowTest::reanalysisOfAllEqualsFreshDrops()
 
     test::ShownWindow fresh;
     control<QSlider>(fresh.form, "TrackBar1")->setValue(100);
-    fresh.form.dropChannels->setEveryTicked(true);
+    control<DropChannels>(fresh.form, "DropChannels")->setEveryTicked(true);
     selectCell(fresh, "StringGrid4", 0, 1);
     fresh.drop(files);
 
@@ -191,7 +191,7 @@ void WorkflowWindowTest::goneChangedAndHandEditedValuesAreKept()
     const QString b = saveSpecies(dir, "b.png", 2, 5, 5);
     const QString c = saveSpecies(dir, "c.png", 6, 1, 3);
     test::ShownWindow w;
-    w.form.dropChannels->setEveryTicked(true);
+    control<DropChannels>(w.form, "DropChannels")->setEveryTicked(true);
     selectCell(w, "StringGrid4", 0, 0);
     w.drop({a, b, c});
     const ResultsTables before = w.form.Document.tables();

@@ -2,7 +2,6 @@
 // side so that the tables' numbers show whole and saves a picture of the window: tools/make-screenshot
 // uses it to keep the README's screenshot up to date.
 #include "app/ErrorBox.h"
-#include "app/SplitterBar.h"
 #include "app/Unit1.h"
 
 #include <QApplication>
@@ -26,8 +25,7 @@ int main(int argc, char *argv[])
     Form1.WMDropFiles(arguments);
     // The results side widened with the splitter, as a user does to read the tables' numbers whole.
     Form1.resize(1200 + 3 + 402, 916);
-    Form1.Splitter1->dragTo(1200);
-    Form1.Splitter1Moved();
+    Form1.setResultsWidth(1200);
     QApplication::processEvents();
     if (!Form1.grab().save(output)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
