@@ -30,10 +30,17 @@ constexpr uint32_t TabledSizes = 1u << 16;
 
 int positionOfSize(uint32_t size)
 {
+    // The largest position whose size is at most s, for every s, from one walk up the scale: the sizes
+    // never fall as the position grows (a few thousand powers instead of a search per size).
     static const std::vector<int> tabled = [] {
-        std::vector<int> t(TabledSizes);
-        for (uint32_t s = 0; s < TabledSizes; ++s)
-            t[s] = positionFromScale(s);
+        std::vector<int> t(TabledSizes, 0);
+        int p = 0;
+        uint32_t next = sizeForPosition(1);
+        for (uint32_t s = 1; s < TabledSizes; ++s) {
+            while (next <= s)
+                next = sizeForPosition(++p + 1);
+            t[s] = p;
+        }
         return t;
     }();
     return size < TabledSizes ? tabled[size] : positionFromScale(size);

@@ -262,6 +262,12 @@ TEST(SizeDistribution, PositionsAndCountsFollowTheScale)
     }
     EXPECT_EQ(positionOfSize(1), 693);
     EXPECT_EQ(positionOfSize(2), 1099);
+    // Every size of the table that the small sizes are looked up in, and the first size past it.
+    for (uint32_t size = 1; size <= (1u << 16); ++size) {
+        const int p = positionOfSize(size);
+        if (sizeForPosition(p) > size || sizeForPosition(p + 1) <= size)
+            FAIL() << "size " << size << ": position " << p;
+    }
     // Sizes 0 (no object), 1, 2, 5, 9, 9, 40 with the sliders at 2 (1) and 9: bounds are not inside.
     const SizeDistribution d = sizeDistribution({0, 1, 2, 0, 5, 9, 9, 40}, 0, positionOfSize(9), 500);
     EXPECT_EQ(d.below, 1u);
