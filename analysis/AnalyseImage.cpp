@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <future>
+
 namespace tess {
 
 bool isGrey(const RgbRaster &rgb)
@@ -37,6 +39,13 @@ void noteGreyInDifferenceMode(const QString &path, WorkingBitmaps &bitmaps)
         bitmaps.PictureWarning.isEmpty() ? notice : bitmaps.PictureWarning + QLatin1Char('\n') + notice;
 }
 
+void takeSuggestion(AnalysisState &state, const ThresholdSuggestion &suggestion)
+{
+    state.SuggestedThreshold = suggestion.threshold;
+    state.SuggestedThresholdSource = QString::fromLatin1(thresholdSourceName(suggestion.method));
+    state.SuggestedThresholdNote = suggestion.note;
+}
+
 // The stages from detection on, for the picture in the working bitmaps.
 void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString &path, const AnalysisSettings &settings,
                    SizeSlider &lower, SizeSlider &upper, const AnalysisHooks &hooks, ChannelStatistics &out)
@@ -57,17 +66,27 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
     // The background of the detection values: the whole picture's when a threshold is suggested,
     // otherwise a sample's.
     ThresholdSuggestion background;
+    // A suggestion that is only shown, not detected at, has its objects checked (steadySuggestion) on
+    // a copy of the rows the check reads, on a thread of its own while the picture is detected.
+    std::future<ThresholdSuggestion> shownSuggestion;
     if (settings.suggestThreshold || settings.autoThreshold) {
         ThresholdSuggestion suggestion =
             suggestThreshold(detectionHistogram(bitmaps.RgbBitmap, settings.mode, channel));
-        steadySuggestion(bitmaps.RgbBitmap, settings.mode, channel, suggestion);
+        // The check moves only the threshold and its note: the background stays.
         background = suggestion;
-        state.SuggestedThreshold = suggestion.threshold;
-        state.SuggestedThresholdSource = QString::fromLatin1(thresholdSourceName(suggestion.method));
-        state.SuggestedThresholdNote = suggestion.note;
-        // Without a suggestion the given threshold stays.
-        if (settings.autoThreshold && suggestion.threshold)
-            state.ThresholdUsed = *suggestion.threshold;
+        if (settings.autoThreshold) {
+            steadySuggestion(bitmaps.RgbBitmap, settings.mode, channel, suggestion);
+            takeSuggestion(state, suggestion);
+            // Without a suggestion the given threshold stays.
+            if (suggestion.threshold)
+                state.ThresholdUsed = *suggestion.threshold;
+        } else {
+            shownSuggestion = std::async(std::launch::async, [sample = sampledRows(bitmaps.RgbBitmap),
+                                                              mode = settings.mode, channel, suggestion]() mutable {
+                steadySuggestion(sample, mode, channel, suggestion);
+                return suggestion;
+            });
+        }
     } else {
         background = suggestThreshold(sampledHistogram(bitmaps.RgbBitmap, settings.mode, channel));
     }
@@ -87,6 +106,8 @@ void analyseStages(AnalysisState &state, WorkingBitmaps &bitmaps, const QString 
     // Sizes of pieces tell no single cell's size.
     state.SizeFit = state.ThresholdCutNote.isEmpty() ? fitCellSizeModel(state.LabelSizes)
                                                      : CellSizeFit{std::nullopt, state.ThresholdCutNote};
+    if (shownSuggestion.valid())
+        takeSuggestion(state, shownSuggestion.get());
     if (hooks.sized)
         hooks.sized(state);
     StatisticsSettings statistics;

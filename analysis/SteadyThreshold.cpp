@@ -45,10 +45,11 @@ QString thresholdCutNote(const ThresholdCuts &cuts)
     return cuts.steady ? seen + QStringLiteral("; at threshold %1 the objects stay whole").arg(*cuts.steady) : seen;
 }
 
-ThresholdCuts thresholdCuts(const RgbRaster &rgb, DetectionMode mode, Channel channel, int threshold,
-                            const ThresholdSuggestion &background, int upTo)
+namespace {
+
+ThresholdCuts cutsInBands(const RgbRaster &rgb, const std::vector<RowBand> &bands, DetectionMode mode, Channel channel,
+                          int threshold, const ThresholdSuggestion &background, int upTo)
 {
-    const std::vector<RowBand> bands = sampleBands(rgb, SteadinessSamplePixels);
     const int depth = depthOf(background);
     ThresholdCuts out;
     out.splits = thresholdSplits(rgb, bands, mode, channel, {{threshold, threshold - depth}}, LeastObject).front();
@@ -84,13 +85,14 @@ ThresholdCuts thresholdCuts(const RgbRaster &rgb, DetectionMode mode, Channel ch
     return out;
 }
 
-void steadySuggestion(const RgbRaster &rgb, DetectionMode mode, Channel channel, ThresholdSuggestion &suggestion)
+void steadyInBands(const RgbRaster &rgb, const std::vector<RowBand> &bands, DetectionMode mode, Channel channel,
+                   ThresholdSuggestion &suggestion)
 {
     if (!suggestion.threshold)
         return;
     const int threshold = *suggestion.threshold;
     const int depth = depthOf(suggestion);
-    const ThresholdCuts cuts = thresholdCuts(rgb, mode, channel, threshold, suggestion, 3 * depth);
+    const ThresholdCuts cuts = cutsInBands(rgb, bands, mode, channel, threshold, suggestion, 3 * depth);
     if (!cuts.cut())
         return;
     const QString seen = QStringLiteral("%1 % of the objects at threshold %2 are pieces of one object at %3, so it "
@@ -106,6 +108,42 @@ void steadySuggestion(const RgbRaster &rgb, DetectionMode mode, Channel channel,
     suggestion.threshold = *cuts.steady;
     suggestion.method = ThresholdMethod::SteadyObjects;
     suggestion.note = before + seen + QStringLiteral(": threshold %1 keeps the objects as they are").arg(*cuts.steady);
+}
+
+} // namespace
+
+ThresholdCuts thresholdCuts(const RgbRaster &rgb, DetectionMode mode, Channel channel, int threshold,
+                            const ThresholdSuggestion &background, int upTo)
+{
+    return cutsInBands(rgb, sampleBands(rgb, SteadinessSamplePixels), mode, channel, threshold, background, upTo);
+}
+
+void steadySuggestion(const RgbRaster &rgb, DetectionMode mode, Channel channel, ThresholdSuggestion &suggestion)
+{
+    steadyInBands(rgb, sampleBands(rgb, SteadinessSamplePixels), mode, channel, suggestion);
+}
+
+SampledRows sampledRows(const RgbRaster &rgb)
+{
+    SampledRows sample;
+    uint32_t height = 0;
+    const std::vector<RowBand> bands = sampleBands(rgb, SteadinessSamplePixels);
+    for (const RowBand &band : bands)
+        height += band.last - band.first;
+    sample.rows.resize(rgb.width, height);
+    uint32_t at = 0;
+    for (const RowBand &band : bands) {
+        const size_t bytes = size_t(band.last - band.first) * rgb.width * 3;
+        std::copy_n(rgb.row(band.first), bytes, sample.rows.row(at));
+        sample.bands.push_back({at, at + (band.last - band.first)});
+        at += band.last - band.first;
+    }
+    return sample;
+}
+
+void steadySuggestion(const SampledRows &sample, DetectionMode mode, Channel channel, ThresholdSuggestion &suggestion)
+{
+    steadyInBands(sample.rows, sample.bands, mode, channel, suggestion);
 }
 
 } // namespace tess

@@ -4,6 +4,7 @@
 #include "analysis/ThresholdSplits.h"
 
 #include <optional>
+#include <vector>
 
 namespace tess {
 
@@ -44,10 +45,20 @@ QString thresholdCutNote(const ThresholdCuts &cuts);
 // was made of: enough to see the background.
 DetectionHistogram sampledHistogram(const RgbRaster &rgb, DetectionMode mode, Channel channel);
 
+// The rows of a picture that the checks of steadiness look at (sampleBands), copied out of it with
+// their bands: a check of the copy gives what the check of the picture gives, also once the picture
+// is detected in place.
+struct SampledRows {
+    RgbRaster rows;
+    std::vector<RowBand> bands;
+};
+SampledRows sampledRows(const RgbRaster &rgb);
+
 // Moves a suggested threshold whose objects are cut apart (dim cells, a threshold inside their
 // light) or joined (cells a pixel apart, a threshold just above the background) to the nearest one
 // whose objects stay as they are, and says so in the suggestion's note. Leaves it, with a note, when
 // there is none.
 void steadySuggestion(const RgbRaster &rgb, DetectionMode mode, Channel channel, ThresholdSuggestion &suggestion);
+void steadySuggestion(const SampledRows &sample, DetectionMode mode, Channel channel, ThresholdSuggestion &suggestion);
 
 } // namespace tess

@@ -107,6 +107,27 @@ TEST(SteadyThreshold, MovesASuggestionThatCutsDimCellsApartBelowItAndLeavesASoun
     EXPECT_EQ(t.note, triangle.note);
 }
 
+TEST(SteadyThreshold, TheSampledRowsGiveThePicturesCheck)
+{
+    // A picture of more rows than the sample, its bands cutting through squares: the check of the
+    // copied rows (made before a picture is detected in place) moves the suggestion as the picture's.
+    const RgbRaster rgb = squares(320, 300, [](int row, int gap) { return 26 + (row * 11 + gap) % 15; });
+    const SampledRows sample = sampledRows(rgb);
+    ASSERT_EQ(sample.bands.size(), sampleBands(rgb, SteadinessSamplePixels).size());
+    ASSERT_GT(sample.bands.size(), 1u);
+    EXPECT_EQ(sample.rows.height, sample.bands.back().last);
+    ThresholdSuggestion fromPicture;
+    fromPicture.threshold = 30;
+    fromPicture.background = {10, 5.0};
+    ThresholdSuggestion fromSample = fromPicture;
+    steadySuggestion(rgb, DetectionMode::Single, Channel::Red, fromPicture);
+    steadySuggestion(sample, DetectionMode::Single, Channel::Red, fromSample);
+    EXPECT_EQ(fromPicture.method, ThresholdMethod::SteadyObjects);
+    EXPECT_EQ(fromSample.threshold, fromPicture.threshold);
+    EXPECT_EQ(fromSample.method, fromPicture.method);
+    EXPECT_EQ(fromSample.note, fromPicture.note);
+}
+
 TEST(SteadyThreshold, MovesASuggestionThatJoinsNeighboursAboveTheirGaps)
 {
     // Gaps of 26 to 40 between neighbouring squares: a threshold among them joins some neighbours
