@@ -11,6 +11,7 @@
 #include "app/ResultsGrid.h"
 #include "results/CellProvenance.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -447,6 +448,20 @@ void DropTest::theSliceOnShowIsChosenOnThePicture()
     QCOMPARE(cellText(grid, 0, 1), QStringLiteral("2.000"));
     QCOMPARE(cellText(grid, 0, 2), QStringLiteral("2.000"));
     QCOMPARE(form.Document.record({RedTable, 0, 0})->slice, QStringLiteral("1"));
+
+    // After a file that fails to load the stack stays on show, and its selector picks its slices.
+    grid->setCurrentCell(3, 0);
+    const QString raw = dir.filePath(QStringLiteral("x.raw"));
+    QFile(raw).open(QIODevice::WriteOnly);
+    QVERIFY(test::dropFiles(form, label, {raw}));
+    QCOMPARE(errors.messages, QStringList({QStringLiteral("Unknown picture file extension (.raw)")}));
+    errors.messages.clear();
+    QVERIFY(selector->isVisible());
+    slice->setValue(1);
+    test::finishCommands(form);
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(cellText(grid, 0, 3), QStringLiteral("1.000"));
+    QCOMPARE(QFileInfo(form.Document.record({RedTable, 0, 3})->filePath).fileName(), QStringLiteral("stack.tif"));
 
     // A picture of one slice hides the selector.
     grid->setCurrentCell(5, 0);

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/GridCells.h"
+#include "app/RadioGroup.h"
 #include "app/ResultsExport.h"
 #include "app/SubpopulationChart.h"
 
@@ -11,8 +12,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -88,6 +91,7 @@ private slots:
     void deleteClearsWhereTypingIsAllowed();
     void undoAndRedoOverADropARecountAndAPaste();
     void saveAndOpenGiveTheSameResults();
+    void theSettingsComeFromTheirControlsAndGoBack();
     void damagedAndNewerFilesAreRefused();
     void theRecoveryCopyOutlivesAKilledWindow();
     void aFullDiskIsNamedAndTheCopyTriedAgain();
@@ -284,6 +288,65 @@ void ResultsDocumentWindowTest::saveAndOpenGiveTheSameResults()
     w.form.Document.undo();
     QCOMPARE(w.text("StringGrid4", 5, 5), QStringLiteral("1"));
     w.form.Document.markExported();
+}
+
+namespace {
+// Field by field, so that a failure names the field.
+void compareSettings(const SavedAnalysisSettings &actual, const SavedAnalysisSettings &expected)
+{
+    QCOMPARE(actual.detectionMode, expected.detectionMode);
+    QCOMPARE(actual.channel, expected.channel);
+    QCOMPARE(actual.threshold, expected.threshold);
+    QCOMPARE(actual.passItem, expected.passItem);
+    QCOMPARE(actual.fixedSizes, expected.fixedSizes);
+    QCOMPARE(actual.lowerPosition, expected.lowerPosition);
+    QCOMPARE(actual.lowerMaximum, expected.lowerMaximum);
+    QCOMPARE(actual.upperPosition, expected.upperPosition);
+    QCOMPARE(actual.upperMaximum, expected.upperMaximum);
+    for (size_t k = 0; k < 3; ++k)
+        QCOMPARE(actual.meanSizes[k], expected.meanSizes[k]);
+}
+} // namespace
+
+void ResultsDocumentWindowTest::theSettingsComeFromTheirControlsAndGoBack()
+{
+    // Every setting differs from its default and from the others; the passes are typed, not one of
+    // the list's items, as an analysis then takes none.
+    SavedAnalysisSettings expected;
+    expected.detectionMode = 2;
+    expected.channel = 1;
+    expected.threshold = 77;
+    expected.passItem = -1;
+    expected.fixedSizes = true;
+    expected.lowerPosition = 1500;
+    expected.lowerMaximum = 3000;
+    expected.upperPosition = 2500;
+    expected.upperMaximum = 3100;
+    expected.meanSizes = {QStringLiteral("11"), QStringLiteral("22"), QStringLiteral("33")};
+    {
+        Window w;
+        control<RadioGroup>(w.form, "RadioGroup3")->setItemIndex(2);
+        control<RadioGroup>(w.form, "RadioGroup2")->setItemIndex(1);
+        control<QSlider>(w.form, "TrackBar1")->setValue(77);
+        control<QComboBox>(w.form, "ComboBox1")->setEditText(QStringLiteral("6x"));
+        control<QLineEdit>(w.form, "Edit7")->setText(QStringLiteral("11"));  // red
+        control<QLineEdit>(w.form, "Edit3")->setText(QStringLiteral("22"));  // green
+        control<QLineEdit>(w.form, "Edit14")->setText(QStringLiteral("33")); // blue
+        control<QCheckBox>(w.form, "CheckBox1")->setChecked(true);
+        auto *lower = control<QSlider>(w.form, "TrackBar2");
+        lower->setMaximum(3000);
+        lower->setValue(1500);
+        auto *upper = control<QSlider>(w.form, "TrackBar3");
+        upper->setMaximum(3100);
+        upper->setValue(2500);
+        compareSettings(w.form.savedSettings(), expected);
+    }
+    Window w;
+    w.form.applySavedSettings(expected);
+    compareSettings(w.form.savedSettings(), expected);
+    QCOMPARE(control<QComboBox>(w.form, "ComboBox1")->currentText(), QString());
+    QCOMPARE(control<QLineEdit>(w.form, "Edit14")->text(), QStringLiteral("33"));
+    QVERIFY(!control<QLineEdit>(w.form, "Edit14")->isEnabled()); // frozen by the fixed sizes
 }
 
 void ResultsDocumentWindowTest::damagedAndNewerFilesAreRefused()
