@@ -22,7 +22,14 @@ int main(int argc, char *argv[])
     tess::TForm1 Form1;
     Form1.show();
     QApplication::processEvents();
-    Form1.WMDropFiles(arguments);
+    // The drop runs on from the event queue while the engine works: the picture waits for its end.
+    try {
+        QCoro::Task<> drop = Form1.WMDropFiles(arguments);
+        QCoro::waitFor(drop);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     // The results side widened with the splitter, as a user does to read the tables' numbers whole.
     Form1.resize(1200 + 3 + 402, 916);
     Form1.setResultsWidth(1200);
