@@ -18,13 +18,13 @@ class RadioGroup;
 class AnalysisControls {
 public:
     struct Controls {
-        RadioGroup *mode = nullptr;                // RadioGroup3, "Detect color if ..."
-        RadioGroup *channel = nullptr;             // RadioGroup2, "Now count ..."
-        QSlider *threshold = nullptr;              // TrackBar1
-        QComboBox *passes = nullptr;               // ComboBox1
-        QCheckBox *fixedSizes = nullptr;           // CheckBox1
+        RadioGroup *mode = nullptr;                 // RadioGroup3, "Detect color if ..."
+        RadioGroup *channel = nullptr;              // RadioGroup2, "Now count ..."
+        QSlider *threshold = nullptr;               // TrackBar1
+        QComboBox *passes = nullptr;                // ComboBox1
+        QCheckBox *fixedSizes = nullptr;            // CheckBox1
         QSlider *lower = nullptr, *upper = nullptr; // TrackBar2, TrackBar3
-        std::array<QLineEdit *, 3> means{};        // the mean size edits: red Edit7, green Edit3, blue Edit14
+        std::array<QLineEdit *, 3> means{};         // the mean size edits: red Edit7, green Edit3, blue Edit14
     };
     explicit AnalysisControls(const Controls &controls) : c(controls) {}
 
