@@ -190,7 +190,7 @@ void TForm1::buildResultsSide()
         ResultsGrid *g = design::grid(QString::fromLatin1(d.name), model, dialogs(), d.background,
                                       d.header ? Panel8 : Panel7, d.bounds);
         this->*d.member = g;
-        gridOf[d.header ? 1 : 0][d.table] = g;
+        gridOf[d.header ? 1 : 0][size_t(d.table)] = g;
         // Typing into a cell of the red and green tables and the red header replaces its text.
         g->setEditTriggers(model->takesTyping() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                                       QAbstractItemView::AnyKeyPressed

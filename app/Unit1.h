@@ -140,7 +140,7 @@ public:
     QString cellProvenanceText(const ResultsGrid *grid, int column, int row) const;
 
     // The grid of a table's values (header false) or of its header row, by ResultTable.
-    ResultsGrid *grid(ResultTable table, bool header = false) const { return gridOf[header ? 1 : 0][table]; }
+    ResultsGrid *grid(ResultTable table, bool header = false) const { return gridOf[header ? 1 : 0][size_t(table)]; }
     // The width of the results side, which the splitter sets, and a new one as if the splitter were
     // dragged there.
     int resultsWidth() const;

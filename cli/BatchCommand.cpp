@@ -303,6 +303,7 @@ int runBatch(const BatchOptions &options, std::ostream &out, std::ostream &err, 
                             LoadWorkingImage(worker.state, worker.bitmaps, file, choice);
                             decoded = worker.bitmaps.RgbBitmap;
                         } else {
+                            // NOLINTNEXTLINE(bugprone-use-after-move): moved only for the last channel, not used after
                             ReloadWorkingImage(worker.state, worker.bitmaps, more ? decoded : std::move(decoded));
                         }
                         AnalyseLoadedImage(worker.state, worker.bitmaps, channelSettings, outcome.after.lower,

@@ -185,7 +185,7 @@ std::optional<StackLayout> omeLayout(const QByteArray &xml, const QString &path)
                                          std::clamp(d.t, 0, layout.frames - 1));
             const int count = d.count < 0 ? planes - start : d.count;
             for (int k = 0; k < count && start + k < planes; ++k)
-                layout.pages[size_t(start + k)] = d.other ? -1 : d.ifd + k;
+                layout.pages[size_t(start) + size_t(k)] = d.other ? -1 : d.ifd + k;
         }
     }
     return layout;

@@ -400,6 +400,7 @@ bool tiffTagsEndEarly(QByteArrayView bytes)
     if ((size - directory - countBytes) / entryBytes < entries)
         return true;
     for (uint64_t k = 0; k < entries; ++k) {
+        // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): 64 bits to 64, and the sum is below size (checked above)
         const qsizetype entry = qsizetype(directory + countBytes + k * entryBytes);
         static const uint8_t typeBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
         const uint32_t type = u16(entry + 2);

@@ -212,7 +212,7 @@ RecountChoice ErrorCatcher::askRecountTarget(const QString &question, bool ownCe
     return recountAnswer;
 }
 
-DuringBatch::DuringBatch(QWidget *image1, std::function<void()> action) : action(std::move(action))
+DuringBatch::DuringBatch(QWidget *image1, std::function<void()> onPaint) : action(std::move(onPaint))
 {
     image1->installEventFilter(this);
 }

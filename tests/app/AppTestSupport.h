@@ -115,7 +115,7 @@ struct ShownWindow {
 // Runs an action the first time Image1 is painted while a command runs: the user acting during a batch.
 class DuringBatch : public QObject {
 public:
-    DuringBatch(QWidget *image1, std::function<void()> action);
+    DuringBatch(QWidget *image1, std::function<void()> onPaint);
     bool ran = false;
 
 protected:

@@ -26,7 +26,7 @@ namespace {
 // The sizes of the pictures Image1 was painted with, in order.
 class PaintLog : public QObject {
 public:
-    explicit PaintLog(ImageView *view) : view(view) { view->installEventFilter(this); }
+    explicit PaintLog(ImageView *image1) : view(image1) { view->installEventFilter(this); }
     QList<QSize> sizes;
 
 protected:

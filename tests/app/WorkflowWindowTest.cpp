@@ -218,7 +218,7 @@ void WorkflowWindowTest::goneChangedAndHandEditedValuesAreKept()
     const ResultsTables &t = w.form.Document.tables();
     for (ResultTable table : {RedTable, GreenTable})
         for (int r : {1, 2}) {
-            QCOMPARE(t.values[table].text(0, r), before.values[table].text(0, r));
+            QCOMPARE(t.values[size_t(table)].text(0, r), before.values[size_t(table)].text(0, r));
             QCOMPARE(w.form.Document.record({table, 0, r})->threshold, 30);
         }
     QCOMPARE(w.form.Document.record({RedTable, 0, 1})->fileCheck, FileCheck::Gone);

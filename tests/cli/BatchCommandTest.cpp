@@ -639,8 +639,9 @@ TEST_F(BatchCommandTest, PairedChannelFilesCountAsTheirColourPicture)
     const std::string stem = dir.filePath(QStringLiteral("two")).toStdString();
     std::string expected = colour.out;
     expected.insert(expected.find('\n'), ",channel_files");
-    for (size_t at; (at = expected.find(whole.toStdString())) != std::string::npos;)
-        expected.replace(at, whole.size(), stem);
+    const std::string wholePath = whole.toStdString();
+    for (size_t at; (at = expected.find(wholePath)) != std::string::npos;)
+        expected.replace(at, wholePath.size(), stem);
     std::istringstream lines(expected);
     std::string withFiles;
     std::getline(lines, withFiles);

@@ -260,12 +260,11 @@ TEST_F(CountCheckTest, OutlineColoursFollowTheTableOfObjects)
     ASSERT_EQ(o.status, 0) << o.err;
     QFile table(objects);
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-    const QString file = path;
+    const std::string file = path.toStdString();
     EXPECT_EQ(QString::fromUtf8(table.readAll()).toStdString(),
-              "file,label,size,left,top,right,bottom,centroid_x,centroid_y,class,in_range\n" + file.toStdString() +
-                  ",1,1,0,0,0,0,0.00,0.00,too_small,0\n" + file.toStdString() + ",2,9,2,1,4,3,3.00,2.00,accepted,1\n" +
-                  file.toStdString() + ",3,36,6,1,11,6,8.50,3.50,too_large,0\n" + file.toStdString() +
-                  ",4,12,1,8,12,8,6.50,8.00,accepted,1\n");
+              "file,label,size,left,top,right,bottom,centroid_x,centroid_y,class,in_range\n" + file +
+                  ",1,1,0,0,0,0,0.00,0.00,too_small,0\n" + file + ",2,9,2,1,4,3,3.00,2.00,accepted,1\n" + file +
+                  ",3,36,6,1,11,6,8.50,3.50,too_large,0\n" + file + ",4,12,1,8,12,8,6.50,8.00,accepted,1\n");
     const QImage outlines(QDir(checks).filePath(QStringLiteral("shapes-outlines.png")));
     ASSERT_FALSE(outlines.isNull());
     EXPECT_EQ(outlines.pixel(0, 0), TooSmallOutline);

@@ -111,7 +111,7 @@ TEST_F(StackTest, HyperstackChannelsSlicesAndFrames)
          [] {
              std::vector<uint8_t> bgr = expected(2, 0, {0}, 0);
              for (int i = 0; i < 2; ++i)
-                 bgr[size_t(3 * i)] = scaled(sample(0, 0, 0, i), 4095);
+                 bgr[3 * size_t(i)] = scaled(sample(0, 0, 0, i), 4095);
              return bgr;
          }(),
          "1"},

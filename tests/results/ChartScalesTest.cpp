@@ -151,9 +151,9 @@ TEST(ChartScales, XTicksOnTheHeaderValuesWhenFew)
     EXPECT_EQ(joined(scales.counts), "0.0 0.2 0.4 0.6 0.8 1.0");
     // No Y axis holds more than six labels, which fit one above the other.
     for (const double high : {1.0, 7.0, 9.5, 44.0, 133.7, 999.0, 12345.0}) {
-        ChartSeriesData one;
-        one.points[RedTable] = {{1, high}};
-        EXPECT_LE(chartScales(one, Point).counts.ticks.size(), 6) << high;
+        ChartSeriesData single;
+        single.points[RedTable] = {{1, high}};
+        EXPECT_LE(chartScales(single, Point).counts.ticks.size(), 6) << high;
     }
 }
 

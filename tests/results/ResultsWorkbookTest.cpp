@@ -220,7 +220,7 @@ QString checkWithOpenpyxl(const QString &workbook, const QJsonObject &expected, 
     if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return output;
     int expectedCells = 0;
-    for (const QJsonValue &sheet : expected[s("cells")].toArray())
+    for (const QJsonValue sheet : expected[s("cells")].toArray())
         expectedCells += int(sheet.toArray().size());
     EXPECT_EQ(output.trimmed(), s("%1 cells checked").arg(expectedCells));
     return QString();
@@ -284,7 +284,7 @@ TEST(ResultsWorkbook, SummarySheetHoldsTheFiguresAsNumbers)
             QJsonArray{2, 3, s("number"), 0.5}, QJsonArray{2, 4, s("number"), 3}, QJsonArray{2, 5, s("number"), 93},
             QJsonArray{2, 6, s("number"), QString::number(std::sqrt(1489.0), 'g', 16).toDouble()},
             QJsonArray{2, 7, s("number"), QString::number(std::sqrt(1489.0 / 3), 'g', 16).toDouble()}};
-        for (const QJsonValue &cell : firstRow)
+        for (const QJsonValue cell : firstRow)
             EXPECT_TRUE(summary.contains(cell)) << QJsonDocument(cell.toArray()).toJson().toStdString();
         const QString path = folder.filePath(s("results.xlsx"));
         writeResultsWorkbook(tables, path, separator);

@@ -17,7 +17,10 @@ struct Voxels {
     uint32_t w = 0, h = 0, d = 0;
     std::vector<uint8_t> v; // x fastest, then y, then z (slice 0 on the substratum)
 
-    Voxels(uint32_t w, uint32_t h, uint32_t d) : w(w), h(h), d(d), v(size_t(w) * h * d, 0) {}
+    Voxels(uint32_t width, uint32_t height, uint32_t depth)
+        : w(width), h(height), d(depth), v(size_t(width) * height * depth, 0)
+    {
+    }
     uint8_t &at(uint32_t x, uint32_t y, uint32_t z) { return v[(size_t(z) * h + y) * w + x]; }
     uint8_t at(uint32_t x, uint32_t y, uint32_t z) const { return v[(size_t(z) * h + y) * w + x]; }
     const uint8_t *slice(uint32_t z) const { return v.data() + size_t(z) * h * w; }

@@ -19,9 +19,10 @@ void blur(std::vector<float> &plane, uint32_t width, uint32_t height, double sig
 {
     const int reach = int(std::ceil(3 * sigma));
     std::vector<double> kernel(size_t(2 * reach + 1));
+    double *const centre = kernel.data() + reach; // centre[k] for k in [-reach, reach]
     double sum = 0;
     for (int k = -reach; k <= reach; ++k)
-        sum += kernel[size_t(k + reach)] = std::exp(-0.5 * k * k / (sigma * sigma));
+        sum += centre[k] = std::exp(-0.5 * k * k / (sigma * sigma));
     for (double &k : kernel)
         k /= sum;
     std::vector<float> out(plane.size());
@@ -31,7 +32,7 @@ void blur(std::vector<float> &plane, uint32_t width, uint32_t height, double sig
                 double v = 0;
                 for (int k = -reach; k <= reach; ++k) {
                     const int j = std::clamp(int(i) + k, 0, int(length) - 1);
-                    v += kernel[size_t(k + reach)] * plane[l * across + size_t(j) * along];
+                    v += centre[k] * plane[l * across + size_t(j) * along];
                 }
                 out[l * across + i * along] = float(v);
             }

@@ -39,8 +39,8 @@ std::vector<size_t> cellPixels(double x0, double y0, double x1, double y1, doubl
 
 class Painter {
 public:
-    Painter(const BiofilmRecipe &recipe)
-        : recipe(recipe), random(recipe.seed), occupied(size_t(recipe.width) * recipe.height, 0),
+    Painter(const BiofilmRecipe &wanted)
+        : recipe(wanted), random(wanted.seed), occupied(size_t(wanted.width) * wanted.height, 0),
           cellAt(occupied.size(), 0)
     {
     }
