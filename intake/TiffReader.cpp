@@ -150,8 +150,8 @@ uint32_t sampleAt(const uint8_t *row, uint32_t index, uint16_t bits)
 
 class RowConverter {
 public:
-    RowConverter(const Layout &layout, const Palette &palette, SampleScale &scale)
-        : layout(layout), palette(palette), scale(scale)
+    RowConverter(const Layout &pageLayout, const Palette &pagePalette, SampleScale &sampleScale)
+        : layout(pageLayout), palette(pagePalette), scale(sampleScale)
     {
     }
 
@@ -482,10 +482,10 @@ double declaredMaximum(TIFF *tiff, QString &declaredBy)
 // point ones are scaled from 0 to 'maximum' to 0 to 255, rounded, values above it 255.
 class LevelMapper {
 public:
-    LevelMapper(const Layout &layout, uint16_t sampleFormat, double maximum)
-        : layout(layout), sampleFormat(sampleFormat), maximum(maximum),
-          perPlane(size_t(layout.width) * (layout.separatePlanes ? 1 : layout.samplesPerPixel)),
-          levels(layout.separatePlanes ? layout.colourSamples : 1, std::vector<uint16_t>(perPlane))
+    LevelMapper(const Layout &pageLayout, uint16_t format, double largest)
+        : layout(pageLayout), sampleFormat(format), maximum(largest),
+          perPlane(size_t(pageLayout.width) * (pageLayout.separatePlanes ? 1 : pageLayout.samplesPerPixel)),
+          levels(pageLayout.separatePlanes ? pageLayout.colourSamples : 1, std::vector<uint16_t>(perPlane))
     {
     }
 
