@@ -301,14 +301,14 @@ private:
     // cell, unless it holds another image's value and the user chooses the image's own cell; none when
     // the user cancels the command.
     std::optional<TableCell> askRecountTarget(const QString &fileOnShow) const;
-    // Analyses one file for each target channel in turn (the picture decoded once) into the views,
-    // the channel's edits and its table's cells; false when a cell lies below the table's last row
-    // and was not written.
     // The gauge for the engine's thread: its progress posted to the window's thread at most once a frame.
     Progress engineProgress();
     // Runs work on the engine with copies of the size sliders, put back on the sliders after it, also
     // when it fails.
     QCoro::Task<> runWithSliders(std::function<void(SizeSlider &lower, SizeSlider &upper)> work);
+    // Analyses one file for each target channel in turn (the picture decoded once) into the views,
+    // the channel's edits and its table's cells; false when a cell lies below the table's last row
+    // and was not written.
     QCoro::Task<bool> analyseFile(WorkingBitmaps &bitmaps, QString path, std::vector<ChannelTarget> targets);
     // One picture of a command that works through files: the file, how its stack is read, and the
     // channels it is counted for with the cells their values go to.

@@ -212,7 +212,6 @@ QCoro::Task<> TForm1::reanalyseValues(std::vector<TableCell> cells, QString step
             leftOut << files[size_t(rest)].path;
         markRest(outcome.stopped);
     }
-    const QStringList &pictureWarnings = outcome.pictureWarnings;
     step.finish();
     if (!kept.isEmpty())
         dialogs().showNotice(
@@ -228,8 +227,8 @@ QCoro::Task<> TForm1::reanalyseValues(std::vector<TableCell> cells, QString step
                            "re-analysed; they are left as they were and marked:\n%2")
                 .arg(leftOut.size())
                 .arg(shortList(fileNames(leftOut))));
-    if (!pictureWarnings.isEmpty())
-        dialogs().showNotice(shortList(pictureWarnings, QStringLiteral("\n\n")));
+    if (!outcome.pictureWarnings.isEmpty())
+        dialogs().showNotice(shortList(outcome.pictureWarnings, QStringLiteral("\n\n")));
     tellUncounted();
 }
 
